@@ -1,0 +1,114 @@
+// The reference host: owns a scene, the time, the logs, the service records
+// that the module looks up, and the module's server instances.
+//
+// The service records are plain C tables whose functions reach the host
+// through Host::active(): one host is active at a time (the last one made).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/api.h"
+#include "simhost/scene.h"
+
+namespace simhost {
+
+struct Message {
+  std::string kind;  // "info", "error" or "warning"
+  std::string text, text2;
+};
+
+// The activation functions of the three servers of one module.
+struct ServerSet {
+  ActivateFunc handler = nullptr;
+  ActivateFunc interface = nullptr;
+  ActivateFunc gizmo = nullptr;
+};
+
+// One master-handler instance with its overlay table.
+struct Instance {
+  void *data = nullptr;
+  OverlayFuncs overlay{};
+  bool overlayActive = false;
+};
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host &) = delete;
+  Host &operator=(const Host &) = delete;
+
+  // The host the C service tables talk to; the most recently made one.
+  static Host &active();
+
+  Scene &scene() { return *scene_; }
+  // Replaces the scene (a load); instances are kept.
+  void resetScene();
+
+  // ---- Services ---------------------------------------------------------------
+  // The lookup function handed to activations.
+  static GlobalFunc lookup();
+  // Record of a service by exact name, none when unknown or made missing.
+  void *service(std::string_view name) const;
+  void setServiceMissing(std::string_view name, bool missing = true);
+  void registerService(std::string name, void *record);
+
+  // ---- Time ---------------------------------------------------------------------
+  double time() const;
+  double fps() const;
+  void setFps(double framesPerSecond);
+  // Sets the time and sends every instance the time event.
+  void setTime(double seconds);
+
+  // ---- Logs ---------------------------------------------------------------------
+  std::vector<Message> messages;
+  std::vector<std::string> commands;   // every command line run, known or not
+  std::vector<EnvelopeId> graphEditor;  // envelopes the graph editor shows, in order
+  // Runs a command line: "GoToFrame N", "GE_SetEnvID id flag"; others fail with 0.
+  int runCommand(const char *line);
+
+  // ---- Servers and instances ------------------------------------------------------
+  // Activates the handler and interface servers (version 4); the first
+  // non-zero status, or 0.
+  int activateServers(const ServerSet &servers, int version = SERVER_API_VERSION);
+  const MasterHandler &handler() const { return handler_; }
+  const InterfaceHandler &interfaceHandler() const { return interface_; }
+
+  // Creates an instance and its overlay; its index, or -1 with the error
+  // text in lastError.
+  int createInstance();
+  void destroyInstance(int index);
+  // A new instance copied from index; its index or -1.
+  int copyInstance(int index);
+  std::size_t instanceCount() const { return instances_.size(); }
+  Instance &instance(int index) { return instances_.at(index); }
+  void *instanceData(int index) { return instances_.at(index).data; }
+  // Runs the interface's options panel for an instance; its error text or none.
+  const char *openOptions(int index);
+  // Sends every instance a master event.
+  void sendEvent(int code, const void *data = nullptr);
+  // Tells every instance about changed item identifiers; pairs end with (none, none).
+  void changeItemIds(const std::vector<std::pair<ItemId, ItemId>> &pairs);
+  std::string lastError;
+
+ private:
+  void installCoreServices();
+
+  std::unique_ptr<Scene> scene_;
+  std::map<std::string, void *, std::less<>> services_;
+  std::vector<std::string> missing_;
+  ServerSet servers_;
+  MasterHandler handler_{};
+  InstanceFuncs instanceFuncs_{};
+  ItemFuncs itemFuncs_{};
+  InterfaceHandler interface_{};
+  std::vector<Instance> instances_;
+  struct CoreRecords;
+  std::unique_ptr<CoreRecords> records_;
+};
+
+}  // namespace simhost

@@ -1,0 +1,36 @@
+// Loads a module file the way the host does: dlopen, read _mod_descrip,
+// check it, call the startup function, find servers by class and name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/api.h"
+#include "simhost/host.h"
+
+namespace simhost {
+
+class LoadedModule {
+ public:
+  // Loads and starts the module; throws std::runtime_error with a clear text
+  // for a missing file, a missing descriptor, a wrong synchronisation word,
+  // version or machine word, or a failing startup.
+  static std::unique_ptr<LoadedModule> load(const std::string &path);
+  ~LoadedModule();  // calls the shutdown function, then unloads
+
+  const ModuleDescriptor &descriptor() const { return *descriptor_; }
+  // The activation of the server of that class and name, or none.
+  ActivateFunc findServer(std::string_view className, std::string_view name) const;
+  // The three servers named name; throws std::runtime_error when the
+  // handler server is missing.
+  ServerSet servers(std::string_view name) const;
+
+ private:
+  LoadedModule() = default;
+  void *handle_ = nullptr;
+  const ModuleDescriptor *descriptor_ = nullptr;
+  void *startupValue_ = nullptr;
+};
+
+}  // namespace simhost

@@ -1,0 +1,86 @@
+// The slider bank: the master handler's instance, shared with the overlay
+// and the configuration panel. One fixed-size record holds all 64 sliders,
+// so making a bank is a single allocation.
+#pragma once
+
+#include <cstdint>
+
+#include "host/api.h"
+
+namespace sliders {
+
+constexpr int MAX_SLIDERS = 64;
+constexpr int MAX_PATH_NAMES = 24;
+constexpr int LABEL_SIZE = 80;   // 79 characters and the terminating zero
+constexpr int TITLE_SIZE = 256;  // 255 characters and the terminating zero
+
+// Bank flags; bits not named here are carried along unchanged.
+constexpr uint32_t BANK_AUTOKEY = 0x1;          // a knob drag without a key creates one
+constexpr uint32_t BANK_UNCLAMPED = 0x2;        // dragged values may leave the range
+constexpr uint32_t BANK_COLLAPSE_LATCH = 0x20;  // collapse already toggled in this press
+
+// Slider flags.
+constexpr uint32_t ENTRY_CAPTURED = 0x2;       // value read from the envelope at the first drag
+constexpr uint32_t ENTRY_DEGREES = 0x4;        // angle channel: shown in degrees
+constexpr uint32_t ENTRY_PERCENT = 0x8;        // percentage channel: shown in percent
+constexpr uint32_t ENTRY_CUSTOM_LABEL = 0x10;  // label typed by the user
+
+struct SliderEntry {
+  ChannelId channel;  // none while unbound
+  ItemId item;        // owner of the channel; kept while unbound
+  int32_t pathCount;
+  char *path[MAX_PATH_NAMES + 1];  // owned names, outermost group first, then an empty slot
+  double rangeMin, rangeMax;       // in the channel's own unit
+  double value;
+  float color[4];  // red, green, blue, alpha (always 1)
+  uint32_t flags;
+  char label[LABEL_SIZE];
+};
+
+struct SliderBank {
+  // Controls of the open configuration panel; meaningful only while it is open.
+  PanelControl *channelControl;
+  PanelControl *selectedList;
+  PanelControl *rangeMinControl;
+  PanelControl *rangeMaxControl;
+  PanelControl *sliderColorControl;
+  PanelControl *labelControl;
+  PanelControl *presetControl;
+  PanelControl *titleControl;
+  PanelControl *titleColorControl;
+
+  SliderEntry entries[MAX_SLIDERS];  // the first count are the sliders, the rest empty
+  double evalTime;                   // time of the last time event; drags key here
+  double width, height;
+  double resizeStartWidth;
+  int32_t selected;
+  uint32_t flags;
+  int32_t count;
+  int32_t dirty;
+  int16_t labelWidth;  // widest label in pixels
+  double x, y;         // top-left corner of the overlay panel, viewport pixels
+  float titleColor[3];
+  double moveOriginX, moveOriginY;
+  char name[TITLE_SIZE];
+  int32_t collapsed;
+  int32_t moveLatched;
+  int32_t minWidth;
+  double valueDragOffset;
+  double trackX, trackLength;
+  double viewWidth, viewHeight;
+  char description[TITLE_SIZE];
+};
+
+// Master-handler instance operations.
+void *createBank(void *priv, void *context, const char **error);
+void destroyBank(void *bank);
+const char *copyBank(void *destination, void *source);
+const char *describeBank(void *bank);
+void changeItemIds(void *bank, const ItemId *pairs);
+
+// Derived geometry and label width.
+void updateTrack(SliderBank *bank);
+void fitLabelWidth(SliderBank *bank, const char *label);
+void measureLabelWidths(SliderBank *bank);
+
+}  // namespace sliders

@@ -1,0 +1,99 @@
+#include "host/module.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/services.h"
+
+namespace sliders {
+
+namespace {
+
+// Acquires one service; none when missing. With a name in failureMessage,
+// a missing service is also shown as "Can't get global" and that name.
+template <typename Record>
+bool acquire(GlobalFunc global, const char *name, bool showFailure, Record &out) {
+  void *record = global(name, GLOBAL_USE_TRANSIENT);
+  out = reinterpret_cast<Record>(record);
+  if (record) return true;
+  if (showFailure && host.messages) host.messages->error("Can't get global", name);
+  return false;
+}
+
+bool acquireHandlerServices(GlobalFunc global) {
+  return acquire(global, SERVICE_MESSAGES, false, host.messages) &&
+         acquire(global, SERVICE_TIME, false, host.time) &&
+         acquire(global, SERVICE_ITEMS, false, host.items) &&
+         acquire(global, SERVICE_INSTANCE_UPDATE, true, host.instanceUpdate) &&
+         acquire(global, SERVICE_CHANNELS, true, host.channels) &&
+         acquire(global, SERVICE_ENVELOPES, false, host.envelopes) &&
+         acquire(global, SERVICE_INTERFACE_INFO, true, host.interfaceInfo) &&
+         acquire(global, SERVICE_VIEWPORTS, true, host.viewports) &&
+         acquire(global, SERVICE_PANELS, true, host.panels) &&
+         acquire(global, SERVICE_SCENE, true, host.scene);
+}
+
+}  // namespace
+
+void *moduleStartup() { return reinterpret_cast<void *>(static_cast<intptr_t>(4)); }
+
+void moduleShutdown(void *) {}
+
+const ItemId *bankUseItems(void *) { return nullptr; }
+
+unsigned int bankFlags(void *) { return 2; }
+
+int activateHandler(int version, GlobalFunc global, void *local, void *) {
+  if (version != SERVER_API_VERSION) return AFUNC_BADVERSION;
+  host.global = global;
+  if (!acquireHandlerServices(global)) return AFUNC_BADGLOBAL;
+
+  auto *handler = static_cast<MasterHandler *>(local);
+  handler->item->useItems = bankUseItems;
+  handler->type = MASTER_TYPE_SCENE;
+  handler->flags = bankFlags;
+  return AFUNC_OK;
+}
+
+int activateInterface(int version, GlobalFunc global, void *local, void *) {
+  if (version != SERVER_API_VERSION) return AFUNC_BADVERSION;
+  if (!acquire(global, SERVICE_PANELS, false, host.panels)) return AFUNC_BADGLOBAL;
+
+  auto *panel = static_cast<InterfaceHandler *>(local);
+  panel->panel = nullptr;
+  panel->command = nullptr;
+  return AFUNC_OK;
+}
+
+// No version check and no lookups: the instance is a bank, so the handler
+// activation has already acquired the services.
+int activateGizmo(int, GlobalFunc, void *local, void *) {
+  auto *overlay = static_cast<OverlayHandler *>(local);
+  (void)overlay;
+  return AFUNC_OK;
+}
+
+const ServerRecord serverTable[4] = {
+    {SERVER_CLASS_HANDLER, SERVER_NAME, activateHandler, nullptr},
+    {SERVER_CLASS_INTERFACE, SERVER_NAME, activateInterface, nullptr},
+    {SERVER_CLASS_GIZMO, SERVER_NAME, activateGizmo, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace sliders
+
+ModuleDescriptor _mod_descrip = {
+    MODULE_SYNC, MODULE_VERSION, MODULE_MACHINE, sliders::moduleStartup, sliders::moduleShutdown,
+    sliders::serverTable,
+};
+
+// The host reads the descriptor and the server records by position.
+static_assert(offsetof(ModuleDescriptor, sync) == 0);
+static_assert(offsetof(ModuleDescriptor, version) == 4);
+static_assert(offsetof(ModuleDescriptor, machine) == 8);
+static_assert(offsetof(ModuleDescriptor, startup) == 16);
+static_assert(offsetof(ModuleDescriptor, shutdown) == 16 + sizeof(void *));
+static_assert(offsetof(ModuleDescriptor, servers) == 16 + 2 * sizeof(void *));
+static_assert(sizeof(ServerRecord) == 4 * sizeof(void *));
+static_assert(offsetof(MasterHandler, event) == 3 * sizeof(void *));
+static_assert(offsetof(OverlayFuncs, up) == 10 * sizeof(void *));
