@@ -13,7 +13,11 @@ namespace simhost {
 
 namespace {
 
-PanelService *active = nullptr;
+// Services in the order they were made; the last one is current.
+std::vector<PanelService *> &liveServices() {
+  static std::vector<PanelService *> services;
+  return services;
+}
 
 // ---- Measuring ---------------------------------------------------------------
 
@@ -217,8 +221,9 @@ PanelControl *panelAddControl(PanelId id, const char *typeName, LWPanControlDesc
   return PanelService::current().addControl(id, typeName, desc, label);
 }
 
-int drawTextWidth(PanelId, const char *text) { return panelTextWidth(text); }
-int drawTextHeight(PanelId, const char *text) { return panelTextHeight(text); }
+// Text measures in the panel font; the panel does not matter.
+int drawTextWidth(PanelId, const char *text) { return text ? textWidth(text) : 0; }
+int drawTextHeight(PanelId, const char *text) { return text ? textHeight() : 0; }
 
 const PanelDrawFuncs DRAW_FUNCS = {drawTextWidth, drawTextHeight};
 
@@ -455,17 +460,14 @@ PanelService::PanelService(std::function<const Scene *()> scene) : scene_(std::m
   funcs_.set = panelSet;
   funcs_.addControl = panelAddControl;
   funcs_.drawFuncs = &DRAW_FUNCS;
-  previous_ = active;
-  active = this;
+  liveServices().push_back(this);
 }
 
-PanelService::~PanelService() {
-  if (active == this) active = previous_;
-}
+PanelService::~PanelService() { std::erase(liveServices(), this); }
 
 PanelService &PanelService::current() {
-  if (!active) throw std::logic_error("no panel service");
-  return *active;
+  if (liveServices().empty()) throw std::logic_error("no panel service");
+  return *liveServices().back();
 }
 
 void PanelService::queue(PanelAction action) { actions_.push_back(std::move(action)); }
@@ -572,9 +574,5 @@ void PanelService::play(Panel &panel, const PanelAction &action) {
   Control *c = applyAction(panel, action, scene());
   if (c && c->event) c->event(&c->record, c->userData);
 }
-
-int panelTextWidth(const char *text) { return text ? textWidth(text) : 0; }
-
-int panelTextHeight(const char *text) { return text ? textHeight() : 0; }
 
 }  // namespace simhost

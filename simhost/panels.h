@@ -212,11 +212,6 @@ class PanelService {
   bool failCreate_ = false;
   int failControlAt_ = 0;
   int openResult_ = 1;
-  PanelService *previous_ = nullptr;
 };
-
-// The text width of the panel font, as the drawing functions report it.
-int panelTextWidth(const char *text);
-int panelTextHeight(const char *text);
 
 }  // namespace simhost

@@ -70,6 +70,7 @@ TEST_F(PanelActionsTest, RangeFieldsShowAndStoreInTheSliderUnits) {
     addSlider("Ball/Position.X");
     addSlider(c.path);
     entry(1).flags |= c.extraFlags;
+    bank->selected = 0;
     play({PanelAction::choose("Selected Channels", 1), check([&](Panel &p) {
             EXPECT_EQ(p.control("Range Min").real, c.shownMin);
             EXPECT_EQ(p.control("Range Max").real, c.shownMax);
@@ -166,14 +167,14 @@ TEST_F(PanelActionsTest, LabelEditsMarkTheLabelCustomOnlyWhenItChanges) {
 
 TEST_F(PanelActionsTest, ALabelEditMeasuresTheLabelsAgainAndRedrawsTheList) {
   addSlider("Cube/Position.X");
-  ASSERT_EQ(bank->labelWidth, 15 * fixture::CHAR_WIDTH);
+  ASSERT_EQ(bank->labelWidth, 15 * fixture::GLYPH_WIDTH);
   play({PanelAction::type("Label", "Knob"), check([&](Panel &p) {
-          EXPECT_EQ(bank->labelWidth, 4 * fixture::CHAR_WIDTH);
+          EXPECT_EQ(bank->labelWidth, 4 * fixture::GLYPH_WIDTH);
           EXPECT_EQ(p.control("Selected Channels").draws, 1);
           EXPECT_EQ(p.control("Selected Channels").rowText(0), "Cube:Position.X : Knob");
         }),
         PanelAction::type("Label", std::string(100, 'k'))});
-  EXPECT_EQ(bank->labelWidth, 78 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 78 * fixture::GLYPH_WIDTH);
   EXPECT_EQ(std::strlen(entry(0).label), 78u);  // read with a 79-character buffer
 }
 
