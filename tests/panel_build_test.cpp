@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "panel/actions.h"
@@ -235,6 +237,33 @@ TEST_F(PanelCloseTest, AFailedOpenGivesYowWithoutEvaluating) {
   EXPECT_EQ(entry(1).value, 5.0);
   EXPECT_STREQ(bank->name, "Kept");  // what the user did while it was open stays
   EXPECT_EQ(panels().livePanels(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The panel as a user sees it, in the real panel font: three sliders, the
+// second one selected and its channel picked in the tree.
+TEST_F(PanelBuildTest, RendersTheOpenPanelWithThreeSliders) {
+  simhost::setFixedCharWidth(0);
+  scene().addChannel(scene().findGroup("Cube"), "Smile", CHANNEL_TYPE_PERCENT);
+  std::strcpy(bank->name, "Face Rig");
+  addSlider("Cube/Position.Y");
+  addSlider("Cube/Rotation.H");
+  addSlider("Cube/Smile");
+  bank->selected = 0;
+  const std::string path = ::testing::TempDir() + "panel.png";
+  std::remove(path.c_str());
+  EXPECT_EQ(runPanel({PanelAction::choose("Selected Channels", 1),
+                      PanelAction::type("Label", "Turn"),
+                      PanelAction::chooseNamed("Color Preset", "Cyan"),
+                      PanelAction::render(path)}),
+            nullptr);
+  EXPECT_TRUE(panels().faults.empty()) << panels().faults[0];
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(file) << path;
+  std::fclose(file);
 }
 
 }  // namespace
