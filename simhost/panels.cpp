@@ -1,6 +1,7 @@
 #include "simhost/panels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -140,6 +141,13 @@ bool readNumber(const LWValue *value, double &number) {
   return true;
 }
 
+// A position or size from an integer or float value record.
+void readPixels(Control &c, const LWValue *value, int &pixels) {
+  double number = 0;
+  if (readNumber(value, number) && std::abs(number) < 1e9) pixels = static_cast<int>(number);
+  else fault(c, "a position or size set as kind " + std::to_string(value->type));
+}
+
 void getValue(Control &c, LWValue *value) {
   if (c.type == ControlType::Edit && value->type == VALUE_STRING) {
     if (!value->str.buf || value->str.bufLen <= 0) return;
@@ -191,14 +199,12 @@ void controlGet(PanelControl *record, int attribute, LWValue *value) {
 void controlSet(PanelControl *record, int attribute, LWValue *value) {
   Control *c = controlOf(record);
   if (!c || !value) return;
-  double number = 0;
   switch (attribute) {
-    case CTL_X:
-      if (readNumber(value, number)) c->x = static_cast<int>(number);
-      break;
-    case CTL_Y:
-      if (readNumber(value, number)) c->y = static_cast<int>(number);
-      break;
+    case CTL_X: readPixels(*c, value, c->x); break;
+    case CTL_Y: readPixels(*c, value, c->y); break;
+    case CTL_W: readPixels(*c, value, c->width); break;
+    case CTL_H: readPixels(*c, value, c->height); break;
+    case CTL_LABELWIDTH: readPixels(*c, value, c->labelWidth); break;
     case CTL_VALUE: setValue(*c, value); break;
     case CTL_EVENT: c->event = reinterpret_cast<ControlEventFunc>(value->intv.value); break;
     case CTL_USERDATA: c->userData = reinterpret_cast<void *>(value->intv.value); break;

@@ -196,6 +196,10 @@ TEST_F(PanelsTest, GivesBackEventAndUserDataAndCountsRedraws) {
   button->draw(button, DRAW_REFRESH);
   button->draw(button, DRAW_REFRESH);
   EXPECT_EQ(shown().control("Go").draws, 2);
+  LWValue v{};
+  v.flt = {VALUE_FLOAT, 77.0};  // sizes may be given as any number
+  button->set(button, CTL_W, &v);
+  EXPECT_EQ(attr(button, CTL_W), 77);
   int height = 0;
   funcs->set(panel, PAN_H, &height);
   EXPECT_EQ(shown().heightSetting, 0);
