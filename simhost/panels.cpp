@@ -323,11 +323,13 @@ PopDownItem decodePopDownItem(const char *text) {
   int consumed = 0;
   if (item.text.size() > 1 && item.text[0] == '\x03' &&
       std::sscanf(item.text.c_str() + 1, "(i:140,%lu)%n", &code, &consumed) == 1 && consumed > 0) {
-    unsigned long packed = code - 16777216ul;
     item.hasSwatch = code >= 16777216ul;
-    item.rgb[0] = static_cast<int>((packed >> 16) & 0xff);
-    item.rgb[2] = static_cast<int>((packed >> 8) & 0xff);
-    item.rgb[1] = static_cast<int>(packed & 0xff);
+    if (item.hasSwatch) {
+      unsigned long packed = code - 16777216ul;
+      item.rgb[0] = static_cast<int>((packed >> 16) & 0xff);
+      item.rgb[2] = static_cast<int>((packed >> 8) & 0xff);
+      item.rgb[1] = static_cast<int>(packed & 0xff);
+    }
     item.name = trimmed(item.text.substr(1 + consumed));
   } else if (!item.text.empty() && item.text[0] == '\x03') {
     item.name = item.text.substr(1);

@@ -296,6 +296,7 @@ TEST(PopDownItems, DecodeTheSwatchColourInRedBlueGreenOrder) {
       {"\x03(i:140,16810032) Dark Blue", "Dark Blue", true, 0, 48, 128},
       {"\x03(i:140,32514240) Orange", "Orange", true, 240, 192, 32},
       {"\x03(i:140,16777216) Black", "Black", true, 0, 0, 0},
+      {"\x03(i:140,5) Low", "Low", false, 0, 0, 0},
       {"\x03Plain", "Plain", false, 0, 0, 0},
       {"Plain", "Plain", false, 0, 0, 0},
   };
