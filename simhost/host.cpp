@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "simhost/fonts.h"
+#include "simhost/panels.h"
 
 namespace simhost {
 
@@ -204,6 +205,8 @@ struct Host::CoreRecords {
 
 Host::Host() : scene_(std::make_unique<Scene>()), records_(std::make_unique<CoreRecords>()) {
   installCoreServices();
+  panels_ = std::make_unique<PanelService>([this]() -> const Scene * { return scene_.get(); });
+  registerService(SERVICE_PANELS, panels_->funcs());
   liveHosts().push_back(this);
 }
 
@@ -260,6 +263,8 @@ void Host::setServiceMissing(std::string_view name, bool missing) {
 }
 
 void Host::registerService(std::string name, void *record) { services_[std::move(name)] = record; }
+
+PanelService &Host::panels() { return *panels_; }
 
 // ---- Time ---------------------------------------------------------------------------------------
 

@@ -15,6 +15,10 @@
 #include "simhost/scene.h"
 
 namespace simhost {
+class PanelService;
+}
+
+namespace simhost {
 
 struct Message {
   std::string kind;  // "info", "error" or "warning"
@@ -66,6 +70,8 @@ class Host {
   void *service(std::string_view name) const;
   void setServiceMissing(std::string_view name, bool missing = true);
   void registerService(std::string name, void *record);
+  // The panel service registered as "LWPanelServices".
+  PanelService &panels();
 
   // ---- Time ---------------------------------------------------------------------
   double time() const;
@@ -124,6 +130,7 @@ class Host {
   std::vector<std::unique_ptr<Instance>> instances_;
   struct CoreRecords;
   std::unique_ptr<CoreRecords> records_;
+  std::unique_ptr<PanelService> panels_;
 };
 
 }  // namespace simhost

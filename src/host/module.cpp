@@ -6,6 +6,7 @@
 #include "bank/bank.h"
 #include "bank/binding.h"
 #include "host/services.h"
+#include "panel/build.h"
 
 namespace sliders {
 
@@ -69,6 +70,7 @@ int activateInterface(int version, GlobalFunc global, void *local, void *) {
 
   auto *panel = static_cast<InterfaceHandler *>(local);
   panel->panel = nullptr;
+  panel->options = runBankPanel;
   panel->command = nullptr;
   return AFUNC_OK;
 }

@@ -1,0 +1,276 @@
+#include "simhost/panelrender.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "simhost/fonts.h"
+#include "simhost/panels.h"
+#include "simhost/scene.h"
+
+namespace simhost {
+
+namespace {
+
+constexpr int MARGIN = 12;
+constexpr int TITLE_BAR = 26;
+
+struct Rgb {
+  double r, g, b;
+};
+
+constexpr Rgb WINDOW{0.30, 0.32, 0.35};
+constexpr Rgb TITLE_BACK{0.18, 0.19, 0.21};
+constexpr Rgb LABEL_TEXT{0.90, 0.90, 0.90};
+constexpr Rgb FIELD_BACK{0.17, 0.18, 0.19};
+constexpr Rgb FIELD_EDGE{0.11, 0.11, 0.12};
+constexpr Rgb FIELD_TEXT{0.96, 0.96, 0.96};
+constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
+constexpr Rgb BUTTON_EDGE{0.60, 0.62, 0.66};
+constexpr Rgb HIGHLIGHT{0.24, 0.44, 0.71};
+constexpr Rgb DIM_TEXT{0.62, 0.64, 0.67};
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+struct Box {
+  double x, y, w, h;
+};
+
+void setColor(cairo_t *cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void fillBox(cairo_t *cr, Box b, Rgb fill, Rgb edge) {
+  cairo_rectangle(cr, b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1);
+  setColor(cr, fill);
+  cairo_fill_preserve(cr);
+  setColor(cr, edge);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+enum class Align { Left, Center, Right };
+
+// Draws Latin-1 text vertically centred in the box, clipped to it.
+void drawText(cairo_t *cr, const std::string &latin1, Box b, Rgb color, Align align) {
+  std::string text = latin1ToUtf8(latin1.c_str());
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  double x = b.x;
+  if (align == Align::Center) x = b.x + (b.w - extents.x_advance) / 2;
+  if (align == Align::Right) x = b.x + b.w - extents.x_advance;
+  double baseline = b.y + (b.h + font.ascent - font.descent) / 2;
+  cairo_save(cr);
+  cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+  cairo_clip(cr);
+  setColor(cr, color);
+  cairo_move_to(cr, x, baseline);
+  cairo_show_text(cr, text.c_str());
+  cairo_restore(cr);
+}
+
+Box inset(Box b, double d) { return {b.x + d, b.y + d, b.w - 2 * d, b.h - 2 * d}; }
+
+// The label of a control whose label hangs left of its body, right-aligned
+// against the body.
+void drawHangingLabel(cairo_t *cr, const Control &c) {
+  Box label{static_cast<double>(c.x), static_cast<double>(c.y),
+            static_cast<double>(c.labelWidth - LABEL_GAP / 2), ROW_HEIGHT};
+  drawText(cr, c.label, label, LABEL_TEXT, Align::Right);
+}
+
+Box body(const Control &c) {
+  double x = c.bodyX(), y = c.bodyY();
+  double w = c.x + c.width - x;
+  return {x, y, w, ROW_HEIGHT};
+}
+
+void drawField(cairo_t *cr, Box b, const std::string &text, Align align) {
+  fillBox(cr, b, FIELD_BACK, FIELD_EDGE);
+  drawText(cr, text, inset(b, FIELD_PADDING), FIELD_TEXT, align);
+}
+
+std::string formatNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+void drawSwatch(cairo_t *cr, Box b, const int rgb[3]) {
+  Rgb c{rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
+  fillBox(cr, b, c, FIELD_EDGE);
+}
+
+void drawColorControl(cairo_t *cr, const Control &c) {
+  drawHangingLabel(cr, c);
+  Box b = body(c);
+  drawSwatch(cr, {b.x, b.y + 1, SWATCH - 2, b.h - 2}, c.rgb);
+  double x = b.x + SWATCH;
+  double w = (b.w - SWATCH) / 3;
+  for (int i = 0; i < 3; ++i)
+    drawField(cr, {x + i * w, b.y, w - RGB_SPACING, b.h}, std::to_string(c.rgb[i]), Align::Right);
+}
+
+void drawPopDown(cairo_t *cr, const Control &c) {
+  drawHangingLabel(cr, c);
+  Box b = body(c);
+  fillBox(cr, b, BUTTON_BACK, BUTTON_EDGE);
+  bool chosen = c.integer >= 0 && c.integer < static_cast<intptr_t>(c.items.size());
+  if (chosen) {
+    const PopDownItem &item = c.items[static_cast<std::size_t>(c.integer)];
+    if (item.hasSwatch) drawSwatch(cr, {b.x + 4, b.y + 4, SWATCH - 6, b.h - 8}, item.rgb);
+    drawText(cr, item.name, {b.x + SWATCH + 2, b.y, b.w - SWATCH - ARROW, b.h}, FIELD_TEXT,
+             Align::Left);
+  }
+  double ax = b.x + b.w - ARROW / 2.0 - 2, ay = b.y + b.h / 2;
+  cairo_move_to(cr, ax - 4, ay - 2);
+  cairo_line_to(cr, ax + 4, ay - 2);
+  cairo_line_to(cr, ax, ay + 3);
+  cairo_close_path(cr);
+  setColor(cr, FIELD_TEXT);
+  cairo_fill(cr);
+}
+
+void drawButton(cairo_t *cr, const Control &c) {
+  Box b{static_cast<double>(c.x), static_cast<double>(c.y), static_cast<double>(c.width),
+        ROW_HEIGHT};
+  fillBox(cr, b, BUTTON_BACK, BUTTON_EDGE);
+  drawText(cr, c.label, b, FIELD_TEXT, Align::Center);
+}
+
+// A framed box of text rows under a label strip; rows[i] is drawn at row i - top.
+struct Row {
+  std::string text;
+  int depth = 0;
+  bool highlighted = false;
+  bool dim = false;
+};
+
+void drawRows(cairo_t *cr, const Control &c, Box frame, const std::vector<Row> &rows, int top) {
+  drawText(cr, c.label, {static_cast<double>(c.x), static_cast<double>(c.y), frame.w, LABEL_STRIP},
+           LABEL_TEXT, Align::Left);
+  fillBox(cr, frame, FIELD_BACK, FIELD_EDGE);
+  int visible = static_cast<int>((frame.h - 2) / LIST_ROW);
+  for (int i = 0; i < visible && top + i < static_cast<int>(rows.size()); ++i) {
+    const Row &row = rows[static_cast<std::size_t>(top + i)];
+    Box line{frame.x + 1, frame.y + 1 + i * LIST_ROW, frame.w - 2, LIST_ROW};
+    if (row.highlighted) {
+      cairo_rectangle(cr, line.x, line.y, line.w, line.h);
+      setColor(cr, HIGHLIGHT);
+      cairo_fill(cr);
+    }
+    Box text{line.x + 4 + 12.0 * row.depth, line.y, line.w - 8 - 12.0 * row.depth, line.h};
+    drawText(cr, row.text, text, row.dim ? DIM_TEXT : FIELD_TEXT, Align::Left);
+  }
+  if (static_cast<int>(rows.size()) > visible && !rows.empty()) {  // scroll position
+    double length = frame.h * visible / rows.size();
+    double y = frame.y + frame.h * top / rows.size();
+    cairo_rectangle(cr, frame.x + frame.w - 5, y + 1, 3, length - 2);
+    setColor(cr, BUTTON_EDGE);
+    cairo_fill(cr);
+  }
+}
+
+// The first row to show so that row `shown` is visible.
+int scrolledTop(int top, int shown, int visible, int count) {
+  if (shown >= 0 && (shown < top || shown >= top + visible)) top = shown - visible / 2;
+  return std::max(0, std::min(top, count - visible));
+}
+
+void drawList(cairo_t *cr, const Control &c) {
+  std::vector<Row> rows;
+  int count = c.rowCount();
+  for (int i = 0; i < count; ++i) rows.push_back({c.rowText(i), 0, i == c.integer, false});
+  Box frame{static_cast<double>(c.x), static_cast<double>(c.bodyY()), static_cast<double>(c.width),
+            static_cast<double>(c.visibleRows * LIST_ROW + 2)};
+  int row = static_cast<int>(c.integer);
+  drawRows(cr, c, frame, rows, scrolledTop(c.topRow, row, c.visibleRows, count));
+}
+
+// ---- The channel tree: top-level groups, opened down to the picked channel -------
+
+bool groupHolds(const Scene &scene, GroupId group, ChannelId channel) {
+  for (GroupId g = channel ? scene.channelParent(channel) : nullptr; g; g = scene.groupParent(g))
+    if (g == group) return true;
+  return false;
+}
+
+std::string nameOr(const char *name) { return name ? name : "(unnamed)"; }
+
+void treeRows(const Scene &scene, GroupId group, int depth, ChannelId picked, std::vector<Row> &rows) {
+  for (GroupId g = scene.nextGroup(group, nullptr); g; g = scene.nextGroup(group, g)) {
+    bool open = groupHolds(scene, g, picked);
+    rows.push_back({std::string(open ? "- " : "+ ") + nameOr(scene.groupName(g)), depth, false, false});
+    if (open) treeRows(scene, g, depth + 1, picked, rows);
+  }
+  if (!groupHolds(scene, group, picked)) return;
+  for (ChannelId ch = scene.nextChannel(group, nullptr); ch; ch = scene.nextChannel(group, ch))
+    rows.push_back({nameOr(scene.channelName(ch)), depth, ch == picked, ch != picked});
+}
+
+void drawTree(cairo_t *cr, const Control &c, const Scene *scene) {
+  std::vector<Row> rows;
+  if (scene) treeRows(*scene, nullptr, 0, c.channel(), rows);
+  Box frame{static_cast<double>(c.x), static_cast<double>(c.bodyY()), static_cast<double>(c.width),
+            static_cast<double>(c.height - LABEL_STRIP - CONTROL_GAP)};
+  int picked = -1;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].highlighted) picked = static_cast<int>(i);
+  int visible = static_cast<int>((frame.h - 2) / LIST_ROW);
+  drawRows(cr, c, frame, rows, scrolledTop(0, picked, visible, static_cast<int>(rows.size())));
+}
+
+void drawControl(cairo_t *cr, const Control &c, const Scene *scene) {
+  switch (c.type) {
+    case ControlType::Edit:
+      drawHangingLabel(cr, c);
+      drawField(cr, body(c), c.text, Align::Left);
+      break;
+    case ControlType::Float:
+      drawHangingLabel(cr, c);
+      drawField(cr, body(c), formatNumber(c.real), Align::Right);
+      break;
+    case ControlType::MiniRgb: drawColorControl(cr, c); break;
+    case ControlType::PopDown: drawPopDown(cr, c); break;
+    case ControlType::Button: drawButton(cr, c); break;
+    case ControlType::ListBox: drawList(cr, c); break;
+    case ControlType::Channel: drawTree(cr, c, scene); break;
+  }
+}
+
+void drawFrame(cairo_t *cr, const Panel &panel, double width) {
+  setColor(cr, WINDOW);
+  cairo_paint(cr);
+  cairo_rectangle(cr, 0, 0, width, TITLE_BAR);
+  setColor(cr, TITLE_BACK);
+  cairo_fill(cr);
+  drawText(cr, panel.title, {MARGIN, 0, width - 2 * MARGIN, TITLE_BAR}, FIELD_TEXT, Align::Left);
+}
+
+}  // namespace
+
+void renderPanel(const Panel &panel, const Scene *scene, const std::string &path, double scale) {
+  double width = panel.contentWidth() + 2 * MARGIN;
+  double height = TITLE_BAR + panel.contentHeight() + 2 * MARGIN;
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale),
+                                             static_cast<int>(height * scale)),
+                  cairo_surface_destroy);
+  Context context(cairo_create(surface.get()), cairo_destroy);
+  cairo_t *cr = context.get();
+  cairo_scale(cr, scale, scale);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, PANEL_FONT_SIZE);
+  drawFrame(cr, panel, width);
+  cairo_translate(cr, MARGIN, TITLE_BAR + MARGIN);
+  for (const auto &c : panel.controls) drawControl(cr, *c, scene);
+  cairo_surface_flush(surface.get());
+  if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cannot write the panel image " + path);
+}
+
+}  // namespace simhost

@@ -1,0 +1,28 @@
+// The configuration panel's event operations: each reads its control,
+// changes the bank and brings the other controls in line. The host calls
+// them with the control and its user data, the bank.
+#pragma once
+
+#include "bank/bank.h"
+
+namespace sliders {
+
+// Shows the selected slider in the list, the range fields (in display
+// units), the slider colour and the "Label" field.
+void refreshSliderControls(SliderBank *bank);
+
+void onSelectedListEvent(PanelControl *control, void *bank);
+void onMoveUp(PanelControl *control, void *bank);
+void onMoveDown(PanelControl *control, void *bank);
+void onRemoveChannel(PanelControl *control, void *bank);
+void onChannelControlEvent(PanelControl *control, void *bank);
+void onAddChannelButton(PanelControl *control, void *bank);
+void onRangeMinEvent(PanelControl *control, void *bank);
+void onRangeMaxEvent(PanelControl *control, void *bank);
+void onLabelEvent(PanelControl *control, void *bank);
+void onPanelNameEvent(PanelControl *control, void *bank);
+void onColorPresetEvent(PanelControl *control, void *bank);
+void onSliderColorEvent(PanelControl *control, void *bank);
+void onTitleColorEvent(PanelControl *control, void *bank);
+
+}  // namespace sliders
