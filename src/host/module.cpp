@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/services.h"
+#include "overlay/draw.h"
 
 namespace sliders {
 
@@ -69,7 +70,8 @@ int activateInterface(int version, GlobalFunc global, void *local, void *) {
 // activation has already acquired the services.
 int activateGizmo(int, GlobalFunc, void *local, void *) {
   auto *overlay = static_cast<OverlayHandler *>(local);
-  (void)overlay;
+  overlay->funcs->draw = draw;
+  overlay->funcs->help = help;
   return AFUNC_OK;
 }
 
