@@ -18,7 +18,8 @@
 #include "util/text.h"
 
 // Every global operator new of the test program is counted, so a test can
-// see that a callback allocates nothing.
+// see that a callback allocates nothing. Each form of new has its delete
+// here too, so that allocation and release always pair up.
 namespace {
 long globalNewCalls = 0;
 
@@ -31,10 +32,19 @@ void *countedAllocation(std::size_t size) {
 
 void *operator new(std::size_t size) { return countedAllocation(size); }
 void *operator new[](std::size_t size) { return countedAllocation(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  ++globalNewCalls;
+  return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept {
+  return operator new(size, tag);
+}
 void operator delete(void *block) noexcept { std::free(block); }
 void operator delete[](void *block) noexcept { std::free(block); }
 void operator delete(void *block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void *block, std::size_t) noexcept { std::free(block); }
+void operator delete(void *block, const std::nothrow_t &) noexcept { std::free(block); }
+void operator delete[](void *block, const std::nothrow_t &) noexcept { std::free(block); }
 
 namespace {
 
