@@ -34,12 +34,14 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string &path) {
       static_cast<const ModuleDescriptor *>(dlsym(module->handle_, MODULE_DESCRIPTOR_SYMBOL));
   if (!descriptor) fail("no _mod_descrip; this is not a module");
   if (descriptor->sync != MODULE_SYNC)
-    fail("wrong synchronisation word: expected " + hex(MODULE_SYNC) + ", found " + hex(descriptor->sync));
+    fail("wrong synchronisation word: expected " + hex(MODULE_SYNC) + ", found " +
+         hex(descriptor->sync));
   if (descriptor->version != MODULE_VERSION)
     fail("wrong module format version: expected " + std::to_string(MODULE_VERSION) + ", found " +
          std::to_string(descriptor->version));
   if (descriptor->machine != MODULE_MACHINE)
-    fail("wrong machine word: expected " + hex(MODULE_MACHINE) + ", found " + hex(descriptor->machine));
+    fail("wrong machine word: expected " + hex(MODULE_MACHINE) + ", found " +
+         hex(descriptor->machine));
   if (!descriptor->startup) fail("no startup function");
 
   module->descriptor_ = descriptor;
@@ -55,7 +57,8 @@ LoadedModule::~LoadedModule() {
 
 ActivateFunc LoadedModule::findServer(std::string_view className, std::string_view name) const {
   for (const ServerRecord *server = descriptor_->servers; server && server->className; ++server)
-    if (sameText(server->className, className) && sameText(server->name, name)) return server->activate;
+    if (sameText(server->className, className) && sameText(server->name, name))
+      return server->activate;
   return nullptr;
 }
 
@@ -65,7 +68,8 @@ ServerSet LoadedModule::servers(std::string_view name) const {
   set.interface = findServer(SERVER_CLASS_INTERFACE, name);
   set.gizmo = findServer(SERVER_CLASS_GIZMO, name);
   if (!set.handler)
-    throw std::runtime_error(path_ + ": no " SERVER_CLASS_HANDLER " server named \"" + std::string(name) + "\"");
+    throw std::runtime_error(path_ + ": no " SERVER_CLASS_HANDLER " server named \"" +
+                             std::string(name) + "\"");
   return set;
 }
 

@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoaderErrors,
     testing::Values(ErrorCase{"missing file", "/no/such/dir/zorvo_Sliders.so", "No such file"},
                     ErrorCase{"no descriptor", ZORVO_NO_DESCRIPTOR_MODULE_PATH, "no _mod_descrip"},
-                    ErrorCase{"wrong sync word", ZORVO_BAD_SYNC_MODULE_PATH,
-                              "wrong synchronisation word: expected 0x04121994, found 0x12345678"}));
+                    ErrorCase{
+                        "wrong sync word", ZORVO_BAD_SYNC_MODULE_PATH,
+                        "wrong synchronisation word: expected 0x04121994, found 0x12345678"}));
 
 TEST(Loader, AMissingHandlerServerIsAnError) {
   auto module = LoadedModule::load(ZORVO_MODULE_PATH);

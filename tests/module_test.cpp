@@ -1,5 +1,7 @@
 // The module as the host sees it: the built file's descriptor and symbols,
 // and the activations of its three servers.
+#include "host/module.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/module.h"
 #include "simhost/host.h"
 #include "simhost/loader.h"
 
@@ -42,7 +43,7 @@ TEST(ModuleFile, DescriptorListsTheThreeServers) {
 
 std::vector<std::string> exportedSymbols(const std::string &path) {
   std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(("nm -D --defined-only " + path).c_str(), "r"),
-                                               pclose);
+                                              pclose);
   std::vector<std::string> names;
   if (!pipe) return names;
   char line[512];
@@ -123,7 +124,8 @@ TEST_F(Activation, HandlerFillsTheHostsRecord) {
 
 TEST_F(Activation, HandlerRefusesOtherVersionsAndChangesNothing) {
   for (int version : {3, 5}) {
-    EXPECT_EQ(sliders::activateHandler(version, Host::lookup(), &handler, nullptr), AFUNC_BADVERSION);
+    EXPECT_EQ(sliders::activateHandler(version, Host::lookup(), &handler, nullptr),
+              AFUNC_BADVERSION);
     EXPECT_TRUE(handlerUntouched()) << version;
   }
   EXPECT_TRUE(host.messages.empty());
@@ -152,17 +154,14 @@ TEST_P(MissingService, FailsTheHandlerWithOrWithoutAMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, MissingService,
-                         testing::Values(MissingCase{"Info Messages 2", false},
-                                         MissingCase{"LW Time Info", false},
-                                         MissingCase{"LW Item Info 4", false},
-                                         MissingCase{"Instance Update", true},
-                                         MissingCase{"Channel Info 2", true},
-                                         MissingCase{"Animation Envelopes", false},
-                                         MissingCase{"LW Interface Info 5", true},
-                                         MissingCase{"LW Viewport Info 3", true},
-                                         MissingCase{"LWPanelServices", true},
-                                         MissingCase{"LW Scene Info 5", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Services, MissingService,
+    testing::Values(MissingCase{"Info Messages 2", false}, MissingCase{"LW Time Info", false},
+                    MissingCase{"LW Item Info 4", false}, MissingCase{"Instance Update", true},
+                    MissingCase{"Channel Info 2", true}, MissingCase{"Animation Envelopes", false},
+                    MissingCase{"LW Interface Info 5", true},
+                    MissingCase{"LW Viewport Info 3", true}, MissingCase{"LWPanelServices", true},
+                    MissingCase{"LW Scene Info 5", true}));
 
 TEST_F(Activation, InterfaceNeedsVersion4AndThePanelServices) {
   InterfaceHandler panel = filledWith<InterfaceHandler>(0xA5);
