@@ -321,7 +321,9 @@ void applyStateChange(const DrawCommand &command, DrawState &state) {
 }
 
 // Lines, quads and texts with their state, far depth first and in call
-// order within one depth. Corner UVs apply to the next quad only.
+// order within one depth. Corner UVs apply to the next quad only. Only
+// viewport pixels are a coordinate system this host paints; points in any
+// other are left out.
 std::vector<Primitive> primitivesFarFirst(const DisplayList &list) {
   std::vector<Primitive> primitives;
   DrawState state;
