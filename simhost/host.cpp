@@ -207,6 +207,7 @@ Host::Host() : scene_(std::make_unique<Scene>()), records_(std::make_unique<Core
   installCoreServices();
   panels_ = std::make_unique<PanelService>([this]() -> const Scene * { return scene_.get(); });
   registerService(SERVICE_PANELS, panels_->funcs());
+  registerService(SERVICE_VIEWPORTS, viewports_.info());
   liveHosts().push_back(this);
 }
 

@@ -6,6 +6,7 @@
 #include "bank/bank.h"
 #include "bank/binding.h"
 #include "host/services.h"
+#include "overlay/draw.h"
 #include "panel/build.h"
 
 namespace sliders {
@@ -79,7 +80,8 @@ int activateInterface(int version, GlobalFunc global, void *local, void *) {
 // activation has already acquired the services.
 int activateGizmo(int, GlobalFunc, void *local, void *) {
   auto *overlay = static_cast<OverlayHandler *>(local);
-  (void)overlay;
+  overlay->funcs->draw = draw;
+  overlay->funcs->help = help;
   return AFUNC_OK;
 }
 
