@@ -32,9 +32,21 @@ void writeFloats(const SaveState *state, const float *values, int count) {
   state->writeFP(state->writeData, values, count);
 }
 
+// Number of groups from the channel's own group out to the outermost one.
+int chainLength(ChannelId channel) {
+  int length = 0;
+  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g)) ++length;
+  return length;
+}
+
+GroupId ancestor(GroupId group, int steps) {
+  for (int i = 0; i < steps && group; ++i) group = host.channels->groupParent(group);
+  return group;
+}
+
 // At most MAX_PATH_NAMES names, ending before a missing or empty one: the
 // reader takes an empty text for the end of the names.
-void writeNames(char *const path[], int count, const SaveState *state) {
+void writeNames(const char *const path[], int count, const SaveState *state) {
   for (int i = 0; i < count && i < MAX_PATH_NAMES && path[i] && path[i][0]; ++i)
     state->writeStr(state->writeData, path[i]);
 }
@@ -146,11 +158,23 @@ void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const Load
 
 }  // namespace
 
+// Names straight from the host, so that saving needs no allocation: the
+// groups from below the outermost one (or the outermost one when it is the
+// channel's own) down to the channel's group, then the channel; nameless
+// groups are passed over, as capturePath does.
 void writePathNames(ChannelId channel, const SaveState *state) {
-  char *names[MAX_PATH_NAMES + 1] = {};
-  int count = capturePath(channel, names);
+  const char *names[MAX_PATH_NAMES];
+  int count = 0;
+  const int depth = chainLength(channel);
+  const int recorded = depth > 1 ? depth - 1 : depth;
+  const GroupId own = host.channels->channelParent(channel);
+  for (int k = recorded - 1; k >= 0 && count < MAX_PATH_NAMES; --k) {
+    const char *name = host.channels->groupName(ancestor(own, k));
+    if (name) names[count++] = name;
+  }
+  const char *channelName = host.channels->channelName(channel);
+  if (channelName && count < MAX_PATH_NAMES) names[count++] = channelName;
   writeNames(names, count, state);
-  freePath(names, count);
 }
 
 int readPathNames(const LoadState *state, char *path[], int max) {

@@ -23,7 +23,8 @@ constexpr int LABEL_READ_LIMIT = 79;
 const char *saveBank(void *bank, const SaveState *state);
 const char *loadBank(void *bank, const LoadState *state);
 
-// Writes the names that capturePath takes from the channel, as they are now.
+// Writes the names that capturePath would take from the channel now, at
+// most MAX_PATH_NAMES and none from an empty name on.
 void writePathNames(ChannelId channel, const SaveState *state);
 
 // Reads path names into empty slots until a read yields no text, keeping at
