@@ -431,11 +431,6 @@ void buildScene(Scene &scene, const SceneDoc &doc) {
     buildGroupContents(scene, scene.addGroup(nullptr, cName(group.name)), group.channels, group.groups);
 }
 
-void destroyInstances(Host &host) {
-  for (std::size_t i = host.instanceCount(); i-- > 0;)
-    if (host.instanceData(static_cast<int>(i))) host.destroyInstance(static_cast<int>(i));
-}
-
 void createInstance(Host &host, const ValueStream &block, std::size_t number) {
   const int index = host.createInstance();
   const std::string place = "/instances/" + std::to_string(number);
@@ -653,7 +648,7 @@ void loadScene(Host &host, std::string_view text) {
   const SceneDoc doc = readScene(parseText(text));
   if (!doc.blocks.empty() && !(host.handler().inst && host.handler().inst->load))
     throw std::runtime_error("/instances: the scene has handler instances, but no master handler is active");
-  destroyInstances(host);
+  host.destroyAllInstances();
   host.resetScene();
   buildScene(host.scene(), doc);
   host.setFps(doc.fps);
