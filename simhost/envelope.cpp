@@ -57,7 +57,8 @@ double Envelope::evaluate(double time) const {
     case KeyShape::Tcb:
       break;
   }
-  return hermite(from.value, to.value, tangent(keys_, end - 1, false), tangent(keys_, end, true), s);
+  return hermite(from.value, to.value, tangent(keys_, end - 1, false), tangent(keys_, end, true),
+                 s);
 }
 
 int Envelope::find(double time) const {

@@ -1,8 +1,8 @@
 #include "simhost/host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
@@ -109,9 +109,14 @@ int envelopeKeySet(EnvelopeId envelope, KeyId key, int attribute, void *value) {
   if (index < 0 || !value) return 0;
   const double number = *static_cast<const double *>(value);
   switch (attribute) {
-    case KEY_ATTR_VALUE: found->setValue(index, number); return 1;
-    case KEY_ATTR_TIME: found->moveKey(index, number); return 1;
-    default: return 0;
+    case KEY_ATTR_VALUE:
+      found->setValue(index, number);
+      return 1;
+    case KEY_ATTR_TIME:
+      found->moveKey(index, number);
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -121,9 +126,14 @@ int envelopeKeyGet(EnvelopeId envelope, KeyId key, int attribute, void *value) {
   if (index < 0 || !value) return 0;
   const Key &k = found->keys()[static_cast<std::size_t>(index)];
   switch (attribute) {
-    case KEY_ATTR_VALUE: *static_cast<double *>(value) = k.value; return 1;
-    case KEY_ATTR_TIME: *static_cast<double *>(value) = k.time; return 1;
-    default: return 0;
+    case KEY_ATTR_VALUE:
+      *static_cast<double *>(value) = k.value;
+      return 1;
+    case KEY_ATTR_TIME:
+      *static_cast<double *>(value) = k.time;
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -171,15 +181,15 @@ struct Host::CoreRecords {
   MessageFuncs messages{messageInfo, messageError, messageWarning};
   TimeInfo time{0, 0};
   ItemInfo items{
-      SceneCall<&Scene::firstItem>::call, SceneCall<&Scene::nextItem>::call,
+      SceneCall<&Scene::firstItem>::call,  SceneCall<&Scene::nextItem>::call,
       SceneCall<&Scene::itemParent>::call, SceneCall<&Scene::itemType>::call,
-      SceneCall<&Scene::itemName>::call, SceneCall<&Scene::itemGroup>::call,
+      SceneCall<&Scene::itemName>::call,   SceneCall<&Scene::itemGroup>::call,
   };
   ChannelInfo channels{
-      SceneCall<&Scene::nextGroup>::call,      SceneCall<&Scene::nextChannel>::call,
-      SceneCall<&Scene::groupName>::call,      SceneCall<&Scene::channelName>::call,
-      SceneCall<&Scene::groupParent>::call,    SceneCall<&Scene::channelParent>::call,
-      SceneCall<&Scene::channelType>::call,    SceneCall<&Scene::channelEnvelope>::call,
+      SceneCall<&Scene::nextGroup>::call,       SceneCall<&Scene::nextChannel>::call,
+      SceneCall<&Scene::groupName>::call,       SceneCall<&Scene::channelName>::call,
+      SceneCall<&Scene::groupParent>::call,     SceneCall<&Scene::channelParent>::call,
+      SceneCall<&Scene::channelType>::call,     SceneCall<&Scene::channelEnvelope>::call,
       SceneCall<&Scene::setChannelEvent>::call,
   };
   EnvelopeFuncs envelopes{envelopeEvaluate, envelopeEdit,   envelopeCreateKey, envelopeFindKey,
@@ -293,7 +303,8 @@ int Host::runCommand(const char *line) {
     int flag = 0;
     if (!(in >> id >> flag) || !atEnd(in)) return 0;
     // The module writes the identifier as a signed 32-bit number.
-    graphEditor.push_back(reinterpret_cast<EnvelopeId>(static_cast<uintptr_t>(static_cast<uint32_t>(id))));
+    graphEditor.push_back(
+        reinterpret_cast<EnvelopeId>(static_cast<uintptr_t>(static_cast<uint32_t>(id))));
     return 1;
   }
   return 0;

@@ -41,11 +41,12 @@ Record *recordAt(std::deque<Record> &records, Handle handle) {
   return index < records.size() ? &records[index] : nullptr;
 }
 
-const char *nameOf(const std::optional<std::string> &name) { return name ? name->c_str() : nullptr; }
+const char *nameOf(const std::optional<std::string> &name) {
+  return name ? name->c_str() : nullptr;
+}
 
 void assignName(std::optional<std::string> &field, const char *name) {
-  if (name) field = name;
-  else field.reset();
+  field = name ? std::optional<std::string>(name) : std::nullopt;
 }
 
 bool named(const std::optional<std::string> &name, std::string_view wanted) {
@@ -85,7 +86,9 @@ ItemId Scene::addBone(ItemId object, std::string_view name) {
   return addItem(ITEM_BONE, object, name, owner->group);
 }
 
-ItemId Scene::addLight(std::string_view name) { return addItem(ITEM_LIGHT, nullptr, name, nullptr); }
+ItemId Scene::addLight(std::string_view name) {
+  return addItem(ITEM_LIGHT, nullptr, name, nullptr);
+}
 
 ItemId Scene::addCamera(std::string_view name) {
   return addItem(ITEM_CAMERA, nullptr, name, nullptr);
@@ -235,9 +238,11 @@ GroupId Scene::findGroup(std::string_view path) const {
 
 ChannelId Scene::findChannel(std::string_view path) const {
   const std::size_t slash = path.rfind('/');
-  const GroupId owner = slash == std::string_view::npos ? outermostGroup() : findGroup(path.substr(0, slash));
+  const GroupId owner =
+      slash == std::string_view::npos ? outermostGroup() : findGroup(path.substr(0, slash));
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  for (ChannelId channel = nextChannel(owner, nullptr); channel; channel = nextChannel(owner, channel))
+  for (ChannelId channel = nextChannel(owner, nullptr); channel;
+       channel = nextChannel(owner, channel))
     if (named(this->channel(channel)->name, name)) return channel;
   return nullptr;
 }
@@ -267,7 +272,9 @@ ChannelRecord *Scene::liveChannel(ChannelId id) {
   return record && record->alive ? record : nullptr;
 }
 
-const GroupRecord *Scene::group(GroupId id) const { return const_cast<Scene *>(this)->groupRecord(id); }
+const GroupRecord *Scene::group(GroupId id) const {
+  return const_cast<Scene *>(this)->groupRecord(id);
+}
 
 GroupRecord *Scene::groupRecord(GroupId id) { return recordAt(groups_, id); }
 
@@ -282,17 +289,24 @@ ItemRecord *Scene::itemRecord(ItemId id) {
 
 std::deque<ItemRecord> *Scene::itemsOfType(int type) {
   switch (type) {
-    case ITEM_OBJECT: return &objectItems_;
-    case ITEM_LIGHT: return &lightItems_;
-    case ITEM_CAMERA: return &cameraItems_;
-    case ITEM_BONE: return &boneItems_;
-    default: return nullptr;
+    case ITEM_OBJECT:
+      return &objectItems_;
+    case ITEM_LIGHT:
+      return &lightItems_;
+    case ITEM_CAMERA:
+      return &cameraItems_;
+    case ITEM_BONE:
+      return &boneItems_;
+    default:
+      return nullptr;
   }
 }
 
 Envelope *Scene::envelope(EnvelopeId id) { return recordAt(envelopes_, id); }
 
-const Envelope *Scene::envelope(EnvelopeId id) const { return const_cast<Scene *>(this)->envelope(id); }
+const Envelope *Scene::envelope(EnvelopeId id) const {
+  return const_cast<Scene *>(this)->envelope(id);
+}
 
 EnvelopeId Scene::channelEnvelope(ChannelId id) const {
   const ChannelRecord *record = channel(id);
@@ -308,11 +322,16 @@ const std::vector<ItemId> &Scene::bones(ItemId object) const {
 // The list an item of that type (and, for a bone, that object) is kept in.
 std::vector<ItemId> *Scene::itemList(int type, ItemId object) {
   switch (type) {
-    case ITEM_OBJECT: return &objects_;
-    case ITEM_LIGHT: return &lights_;
-    case ITEM_CAMERA: return &cameras_;
-    case ITEM_BONE: break;
-    default: return nullptr;
+    case ITEM_OBJECT:
+      return &objects_;
+    case ITEM_LIGHT:
+      return &lights_;
+    case ITEM_CAMERA:
+      return &cameras_;
+    case ITEM_BONE:
+      break;
+    default:
+      return nullptr;
   }
   const ItemRecord *owner = item(object);
   if (!owner || owner->type != ITEM_OBJECT) return nullptr;
@@ -376,8 +395,10 @@ int Scene::setChannelEvent(ChannelId channel, ChannelEventFunc func, void *data)
   std::vector<Subscription> &list = record->subscribers;
   for (auto at = list.begin(); at != list.end(); ++at) {
     if (at->data != data) continue;
-    if (func) at->func = func;
-    else list.erase(at);
+    if (func)
+      at->func = func;
+    else
+      list.erase(at);
     return 1;
   }
   if (func) list.push_back({func, data});
@@ -397,7 +418,8 @@ ItemId Scene::firstItem(int type, ItemId parent) const {
 ItemId Scene::nextItem(ItemId item) const {
   const ItemRecord *record = this->item(item);
   if (!record) return nullptr;
-  const std::vector<ItemId> &list = *const_cast<Scene *>(this)->itemList(record->type, record->parent);
+  const std::vector<ItemId> &list =
+      *const_cast<Scene *>(this)->itemList(record->type, record->parent);
   return record->slot + 1 < list.size() ? list[record->slot + 1] : nullptr;
 }
 

@@ -97,7 +97,9 @@ int failingActivation(int, GlobalFunc, void *, void *) { return AFUNC_BADGLOBAL;
 
 const ServerSet FAKE_SERVERS{fakeActivateHandler, fakeActivateInterface, fakeActivateGizmo};
 
-FakeInstance &fakeOf(Host &host, int index) { return *static_cast<FakeInstance *>(host.instanceData(index)); }
+FakeInstance &fakeOf(Host &host, int index) {
+  return *static_cast<FakeInstance *>(host.instanceData(index));
+}
 
 template <typename Record>
 const Record &serviceOf(const char *name) {
@@ -114,11 +116,12 @@ class HostTest : public testing::Test {
 
 TEST_F(HostTest, ServicesAreFoundByTheirExactName) {
   GlobalFunc global = Host::lookup();
-  for (const char *name : {SERVICE_MESSAGES, SERVICE_TIME, SERVICE_ITEMS, SERVICE_INSTANCE_UPDATE,
-                           SERVICE_CHANNELS, SERVICE_ENVELOPES, SERVICE_INTERFACE_INFO, SERVICE_PANELS,
-                           SERVICE_SCENE, SERVICE_COMMANDS})
+  for (const char *name :
+       {SERVICE_MESSAGES, SERVICE_TIME, SERVICE_ITEMS, SERVICE_INSTANCE_UPDATE, SERVICE_CHANNELS,
+        SERVICE_ENVELOPES, SERVICE_INTERFACE_INFO, SERVICE_PANELS, SERVICE_SCENE, SERVICE_COMMANDS})
     EXPECT_NE(global(name, GLOBAL_USE_TRANSIENT), nullptr) << name;
-  EXPECT_EQ(global(SERVICE_VIEWPORTS, GLOBAL_USE_TRANSIENT), nullptr) << "registered by the display";
+  EXPECT_EQ(global(SERVICE_VIEWPORTS, GLOBAL_USE_TRANSIENT), nullptr)
+      << "registered by the display";
   EXPECT_EQ(global("channel info 2", GLOBAL_USE_TRANSIENT), nullptr);
   EXPECT_EQ(global("Channel Info 2 ", GLOBAL_USE_TRANSIENT), nullptr);
   EXPECT_EQ(global("Channel Info", GLOBAL_USE_TRANSIENT), nullptr);
@@ -190,8 +193,8 @@ class HostEnvelopes : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    envelope = host.scene().channelEnvelope(
-        host.scene().addChannel(host.scene().addGroup(nullptr, "Dial"), "Turn", CHANNEL_TYPE_ANGLE));
+    envelope = host.scene().channelEnvelope(host.scene().addChannel(
+        host.scene().addGroup(nullptr, "Dial"), "Turn", CHANNEL_TYPE_ANGLE));
   }
   double attribute(KeyId key, int which) {
     double value = -99;
@@ -249,8 +252,8 @@ TEST_F(HostEnvelopes, EditOpensTheGraphEditor) {
 struct CommandCase {
   const char *line;
   int result;
-  double time;                // the host's time afterwards
-  uintptr_t graphEnvelope;    // the envelope added to the graph editor, or 0
+  double time;              // the host's time afterwards
+  uintptr_t graphEnvelope;  // the envelope added to the graph editor, or 0
 };
 
 void PrintTo(const CommandCase &c, std::ostream *out) { *out << c.line; }
@@ -277,8 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, HostCommands,
                                          CommandCase{"GE_SetEnvID 7 1", 1, -1, 7},
                                          CommandCase{"GE_SetEnvID -1 1", 1, -1, 0xFFFFFFFFu},
                                          CommandCase{"GE_SetEnvID 7", 0, -1, 0},
-                                         CommandCase{"Quit", 0, -1, 0},
-                                         CommandCase{"", 0, -1, 0}));
+                                         CommandCase{"Quit", 0, -1, 0}, CommandCase{"", 0, -1, 0}));
 
 TEST_F(HostTest, TimeRecordsStayCurrent) {
   const auto &time = serviceOf<TimeInfo>(SERVICE_TIME);
@@ -306,8 +308,10 @@ TEST_F(HostTest, ActivationHandsOverTheHostsTables) {
   EXPECT_EQ(host.handler().inst->create, fakeCreate);
   EXPECT_EQ(host.interfaceHandler().options, fakeOptions);
 
-  EXPECT_EQ(host.activateServers({failingActivation, fakeActivateInterface, nullptr}), AFUNC_BADGLOBAL);
-  EXPECT_EQ(host.interfaceHandler().options, nullptr) << "the interface is not activated after a failure";
+  EXPECT_EQ(host.activateServers({failingActivation, fakeActivateInterface, nullptr}),
+            AFUNC_BADGLOBAL);
+  EXPECT_EQ(host.interfaceHandler().options, nullptr)
+      << "the interface is not activated after a failure";
   EXPECT_EQ(host.createInstance(), -1);
   EXPECT_FALSE(host.lastError.empty());
 }
@@ -323,7 +327,8 @@ TEST_F(HostTest, TimeChangesReachEveryInstance) {
   }
   const char *quit = "Quit";
   host.sendEvent(MASTER_EVENT_COMMAND, quit);
-  EXPECT_EQ(fakeOf(host, 1).eventCodes, (std::vector<int>{MASTER_EVENT_TIME, MASTER_EVENT_COMMAND}));
+  EXPECT_EQ(fakeOf(host, 1).eventCodes,
+            (std::vector<int>{MASTER_EVENT_TIME, MASTER_EVENT_COMMAND}));
   EXPECT_EQ(fakeOf(host, 1).eventData.back(), quit);
 }
 

@@ -64,8 +64,10 @@ TEST_F(SceneTest, ItemsGetTheNineMotionChannelsWithUnitScale) {
   EXPECT_EQ(names, std::vector<std::string>(MOTION_CHANNELS, MOTION_CHANNELS + 9));
   EXPECT_EQ(types, (std::vector<int>{1, 1, 1, 5, 5, 5, 0, 0, 0}));
 
-  const Envelope *scaleX = scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Spine/Scale.X")));
-  const Envelope *posX = scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Spine/Position.X")));
+  const Envelope *scaleX =
+      scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Spine/Scale.X")));
+  const Envelope *posX =
+      scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Spine/Position.X")));
   ASSERT_TRUE(scaleX && posX);
   EXPECT_EQ(scaleX->evaluate(3), 1);
   EXPECT_TRUE(posX->keys().empty());
