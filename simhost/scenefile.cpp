@@ -1,5 +1,6 @@
 #include "simhost/scenefile.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -312,11 +313,15 @@ std::optional<float> namedFloat(const std::string &name) {
   return value;
 }
 
+// Numbers up to halfway past the largest float round to it; further out
+// they would round to infinity, which the file writes as "inf".
+constexpr double FLOAT_ROUNDING_LIMIT = 0x1.ffffffp+127;
+
 float floatValue(const Node &node) {
   if (node.value.is_number()) {
     const double number = node.value.get<double>();
-    if (std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max())
-      return static_cast<float>(number);
+    const double largest = std::numeric_limits<float>::max();
+    if (std::fabs(number) < FLOAT_ROUNDING_LIMIT) return static_cast<float>(std::clamp(number, -largest, largest));
   } else if (node.value.is_string()) {
     if (std::optional<float> named = namedFloat(node.value.get<std::string>())) return *named;
   }
@@ -336,15 +341,18 @@ StoredValue readValue(const Node &node) {
   fail(inner.pointer, "unknown value type; expected i2, i4, u4, fp or str");
 }
 
+ValueStream readBlock(const Node &node) {
+  ValueStream block;
+  for (const Node &value : elements(node, "typed values")) block.push_back(readValue(value));
+  return block;
+}
+
 ValueStream readInstance(const Node &node) {
   expectObject(node, {"server", "block"});
   const Node server = requiredMember(node, "server", "a text");
   if (text(server) != SCENE_SERVER_NAME)
     fail(server.pointer, std::string("expected \"") + SCENE_SERVER_NAME + "\", the server this host runs");
-  ValueStream block;
-  for (const Node &value : elements(requiredMember(node, "block", "a list of typed values"), "typed values"))
-    block.push_back(readValue(value));
-  return block;
+  return readBlock(requiredMember(node, "block", "a list of typed values"));
 }
 
 void readItems(const Node &node, SceneDoc &doc) {
@@ -369,16 +377,49 @@ SceneDoc readScene(const Json &json) {
   return doc;
 }
 
-// nlohmann's text is "[json.exception.parse_error.101] parse error at line 3,
-// column 5: ..."; the place and the reason are kept.
-Json parseText(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error &error) {
-    const std::string message = error.what();
-    const std::size_t at = message.find("at line ");
-    throw std::runtime_error(at == std::string::npos ? message : message.substr(at + 3));
+// The parser that builds the document, remembering where it failed: a
+// number too large for a double fails without a place of its own.
+struct PlacedParser : nlohmann::detail::json_sax_dom_parser<Json> {
+  using json_sax_dom_parser::json_sax_dom_parser;
+  std::size_t failedAt = 0;
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string &token, const Exception &error) {
+    failedAt = position;
+    return json_sax_dom_parser::parse_error(position, token, error);
   }
+};
+
+// "line L, column C" after reading count characters of text (the end of
+// the text counts as one), as nlohmann counts them.
+std::string lineAndColumn(std::string_view text, std::size_t count) {
+  const std::string_view read = text.substr(0, std::min(count, text.size()));
+  const std::size_t lastNewline = read.rfind('\n');
+  const std::size_t column = lastNewline == std::string_view::npos ? count : count - lastNewline - 1;
+  const auto line = 1 + std::count(read.begin(), read.end(), '\n');
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// What went wrong, from nlohmann's text without its prefix and place:
+// "[json.exception.parse_error.101] parse error at line 3, column 5: ...".
+std::string reasonOf(const std::string &what) {
+  std::size_t start = what.find("] ");
+  start = start == std::string::npos ? 0 : start + 2;
+  const std::size_t place = what.find("column ", start);
+  const std::size_t colon = place == std::string::npos ? place : what.find(": ", place);
+  if (colon != std::string::npos) start = colon + 2;
+  return what.substr(start);
+}
+
+Json parseText(std::string_view text) {
+  Json document;
+  PlacedParser parser(document);
+  try {
+    Json::sax_parse(text, &parser);
+  } catch (const Json::exception &error) {
+    throw std::runtime_error(lineAndColumn(text, parser.failedAt) + ": " + reasonOf(error.what()));
+  }
+  return document;
 }
 
 // ---- Building ----------------------------------------------------------------------
@@ -590,6 +631,12 @@ Json valueJson(const StoredValue &value) {
   return out;
 }
 
+Json blockJson(const ValueStream &block) {
+  Json out = Json::array();
+  for (const StoredValue &value : block) out.push_back(valueJson(value));
+  return out;
+}
+
 Json instancesJson(Host &host) {
   Json out = Json::array();
   const InstanceFuncs *funcs = host.handler().inst;
@@ -600,8 +647,7 @@ Json instancesJson(Host &host) {
     if (funcs && funcs->save) funcs->save(data, &writer.state());
     Json instance;
     instance["server"] = SCENE_SERVER_NAME;
-    instance["block"] = Json::array();
-    for (const StoredValue &value : writer.values()) instance["block"].push_back(valueJson(value));
+    instance["block"] = blockJson(writer.values());
     out.push_back(std::move(instance));
   }
   return out;
@@ -690,6 +736,14 @@ std::string saveScene(Host &host) {
   writeLaidOut(out, root, 0);
   return out + "\n";
 }
+
+std::string blockToText(const ValueStream &block) {
+  std::string out;
+  writeLaidOut(out, blockJson(block), 0);
+  return out;
+}
+
+ValueStream blockFromText(std::string_view text) { return readBlock(Node{parseText(text), ""}); }
 
 void saveSceneFile(Host &host, const std::filesystem::path &path) {
   const std::string text = saveScene(host);

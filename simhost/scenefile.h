@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "simhost/host.h"
+#include "simhost/savestate.h"
 
 namespace simhost {
 
@@ -27,5 +28,11 @@ void loadSceneFile(Host &host, const std::filesystem::path &path);
 // The host's scene, time and every instance's block as a scene text.
 std::string saveScene(Host &host);
 void saveSceneFile(Host &host, const std::filesystem::path &path);
+
+// One instance's block as the file writes it, a JSON list of typed values
+// such as [{"i4": 2}, {"str": "zorvo_MasterPanel"}, {"fp": 256.0}], and back;
+// reading throws like loadScene.
+std::string blockToText(const ValueStream &block);
+ValueStream blockFromText(std::string_view text);
 
 }  // namespace simhost
