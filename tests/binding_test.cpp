@@ -14,6 +14,8 @@
 
 namespace {
 
+using fixture::pathNames;
+
 using sliders::SliderBank;
 using sliders::SliderEntry;
 using Names = std::vector<std::string>;
@@ -46,8 +48,8 @@ class BindingTest : public fixture::ModuleTest {
 TEST_F(BindingTest, PresetColoursAreFractionsOf255) {
   EXPECT_EQ(sliders::PRESET_CUSTOM, 15);
   for (float component : sliders::ColorPresets[0]) EXPECT_EQ(component, 0.0f);  // Black
-  EXPECT_FLOAT_EQ(sliders::ColorPresets[1][1], 0.1882353f);                     // Dark Blue's green, 48
-  EXPECT_EQ(sliders::ColorPresets[13][0], 240.0f / 255.0f);                     // Orange
+  EXPECT_FLOAT_EQ(sliders::ColorPresets[1][1], 0.1882353f);  // Dark Blue's green, 48
+  EXPECT_EQ(sliders::ColorPresets[13][0], 240.0f / 255.0f);  // Orange
   EXPECT_EQ(sliders::ColorPresets[13][1], 192.0f / 255.0f);
   EXPECT_EQ(sliders::ColorPresets[13][2], 32.0f / 255.0f);
   EXPECT_FLOAT_EQ(sliders::ColorPresets[14][2], 0.9411765f);  // White
@@ -69,9 +71,10 @@ TEST_F(BindingTest, FillsTheBankWithDarkeningColoursThenStopsSilently) {
   for (int i : {0, 1, 2, 13, 14, 15, 63}) {
     int preset = i < 14 ? 14 - i : 0;
     const float *color = bank->entries[i].color;
-    EXPECT_EQ(std::vector<float>(color, color + 4),
-              (std::vector<float>{sliders::ColorPresets[preset][0], sliders::ColorPresets[preset][1],
-                                  sliders::ColorPresets[preset][2], 1.0f}))
+    EXPECT_EQ(
+        std::vector<float>(color, color + 4),
+        (std::vector<float>{sliders::ColorPresets[preset][0], sliders::ColorPresets[preset][1],
+                            sliders::ColorPresets[preset][2], 1.0f}))
         << "slider " << i;
   }
 }
@@ -79,7 +82,8 @@ TEST_F(BindingTest, FillsTheBankWithDarkeningColoursThenStopsSilently) {
 TEST_F(BindingTest, RefusesDuplicatesByIdentifierAndByNamesOfTheSameItem) {
   ChannelId x = channel("Cube/Position.X");
   add(x);
-  ChannelId sameNames = scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
+  ChannelId sameNames =
+      scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
   for (ChannelId duplicate : {x, sameNames}) {
     host.messages.clear();
     EXPECT_EQ(sliders::addChannel(bank, duplicate), 0);
@@ -115,14 +119,17 @@ TEST_F(BindingTest, RangeAndUnitFollowTheTypeAndMorphGroups) {
       {"Morph", CHANNEL_TYPE_PERCENT, 0, 1, sliders::ENTRY_PERCENT},
       {"MorphGrou", CHANNEL_TYPE_NUMBER, 0, 1, 0},
   };
+  int row = 0;
   for (const auto &c : cases) {
-    ChannelId added = scene().addChannel(scene().addGroup(nullptr, c.group), "ch", c.type);
+    std::string name =
+        "ch" + std::to_string(row++);  // equal names in free groups would be duplicates
+    ChannelId added = scene().addChannel(scene().addGroup(nullptr, c.group), name.c_str(), c.type);
     const SliderEntry &slider = add(added);
     EXPECT_EQ(slider.rangeMin, c.rangeMin) << c.group << " " << c.type;
     EXPECT_EQ(slider.rangeMax, c.rangeMax) << c.group << " " << c.type;
     EXPECT_EQ(slider.flags, c.flags) << c.group << " " << c.type;
     EXPECT_EQ(slider.value, 0);
-    EXPECT_EQ(slider.label, std::string(c.group) + ":ch");
+    EXPECT_EQ(slider.label, std::string(c.group) + ":" + name);
   }
 }
 
@@ -134,13 +141,14 @@ TEST_F(BindingTest, NewSliderCarriesPathOwnerLabelAndSubscription) {
   EXPECT_EQ(slider.item, jaw);
   EXPECT_EQ(pathNames(slider), (Names{"Head", "Jaw", "Rotation.P"}));
   EXPECT_STREQ(slider.label, "Jaw:Rotation.P");
-  EXPECT_EQ(bank->labelWidth, 14 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 14 * fixture::GLYPH_WIDTH);
   EXPECT_EQ(scene().subscriberCount(pitch), 1u);
 
   std::string longName(100, 'n');
-  const SliderEntry &longer = add(scene().addChannel(scene().findGroup("Cube"), longName.c_str(), 0));
+  const SliderEntry &longer =
+      add(scene().addChannel(scene().findGroup("Cube"), longName.c_str(), 0));
   EXPECT_EQ(longer.label, ("Cube:" + longName).substr(0, 79));
-  EXPECT_EQ(bank->labelWidth, 79 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 79 * fixture::GLYPH_WIDTH);
 }
 
 // Panel controls that record what the module asks of them.
@@ -150,7 +158,9 @@ struct RecordedControl {
   std::vector<intptr_t> values;
 };
 
-RecordedControl *recorded(PanelControl *control) { return reinterpret_cast<RecordedControl *>(control); }
+RecordedControl *recorded(PanelControl *control) {
+  return reinterpret_cast<RecordedControl *>(control);
+}
 
 void recordDraw(PanelControl *control, int mode) { recorded(control)->draws.push_back(mode); }
 
@@ -217,7 +227,7 @@ TEST_F(BindingTest, RenameRetakesPathAndDefaultLabel) {
   EXPECT_EQ(pathNames(custom), (Names{"LongerCubeName", "Position.Y"}));
   EXPECT_STREQ(plain.label, "LongerCubeName:Slide");
   EXPECT_STREQ(custom.label, "Lift");
-  EXPECT_EQ(bank->labelWidth, 20 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 20 * fixture::GLYPH_WIDTH);
 
   EXPECT_EQ(sliders::channelEvent(bank, x, 5), 0);  // other codes change nothing
   EXPECT_EQ(plain.channel, x);
@@ -238,11 +248,15 @@ TEST_F(BindingTest, DeletedChannelRebindsOnceItExistsAgain) {
   EXPECT_EQ(pathNames(slider), (Names{"Cube", "Position.X"}));
   host.setTime(1);  // nothing to bind yet
   EXPECT_FALSE(slider.channel);
+  host.changeItemIds(
+      {{cube, scene().addLight("Lamp")}});  // the owner is taken again from the channel found
 
-  ChannelId again = scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
+  ChannelId again =
+      scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
   setKey(again, 2, 0.75);
   host.setTime(2);
   EXPECT_EQ(slider.channel, again);
+  EXPECT_EQ(slider.item, cube);
   EXPECT_EQ(scene().subscriberCount(again), 1u);
   EXPECT_EQ(slider.value, 0.75);  // evaluated in the same event
   EXPECT_STREQ(slider.label, "untouched");
@@ -252,27 +266,32 @@ TEST_F(BindingTest, DeletedChannelRebindsOnceItExistsAgain) {
 struct RenamedItemCase {
   const char *title;
   bool bone;
+  uint32_t flags;
   Names pathAfter;
   const char *labelAfter;
 };
 
 TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
   const RenamedItemCase cases[] = {
-      {"object", false, {"Box", "Position.X"}, "Box:Position.X"},
-      {"bone", true, {"Skull", "Jaw", "Rotation.P"}, "Jaw:Rotation.P"},
+      {"object", false, 0, {"Box", "Position.X"}, "Box:Position.X"},
+      {"bone", true, 0, {"Skull", "Jaw", "Rotation.P"}, "Jaw:Rotation.P"},
+      {"custom label", false, sliders::ENTRY_CUSTOM_LABEL, {"Box", "Position.X"}, "stale"},
   };
   for (const RenamedItemCase &c : cases) {
     SCOPED_TRACE(c.title);
-    ItemId object = scene().addObject(c.bone ? "Head" : "Cube2");
+    host.resetScene();
+    ItemId object = scene().addObject(c.bone ? "Head" : "Cube");
     ItemId owner = c.bone ? scene().addBone(object, "Jaw") : object;
-    ChannelId lost = channel(c.bone ? "Head/Jaw/Rotation.P" : "Cube2/Position.X");
+    ChannelId lost = channel(c.bone ? "Head/Jaw/Rotation.P" : "Cube/Position.X");
     SliderEntry &slider = add(lost);
     sliders::copyBounded(slider.label, "stale");
+    slider.flags |= c.flags;
 
     scene().deleteChannel(lost);
     scene().renameItem(object, c.bone ? "Skull" : "Box");
     GroupId home = scene().item(owner)->group;
-    ChannelId found = scene().addChannel(home, c.bone ? "Rotation.P" : "Position.X", CHANNEL_TYPE_NUMBER);
+    ChannelId found =
+        scene().addChannel(home, c.bone ? "Rotation.P" : "Position.X", CHANNEL_TYPE_NUMBER);
     host.setTime(1);
 
     EXPECT_EQ(slider.channel, found);
@@ -281,6 +300,19 @@ TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
     EXPECT_STREQ(slider.label, c.labelAfter);
     EXPECT_EQ(scene().subscriberCount(found), 1u);
   }
+}
+
+TEST_F(BindingTest, FallbackKeepsTheItemWhenAnotherItemBearsTheName) {
+  ItemId box = scene().addObject("Box");
+  ItemId late = scene().addObject("Late");
+  ChannelId lost = channel("Late/Position.X");
+  SliderEntry &slider = add(lost);
+  scene().deleteChannel(lost);
+  scene().renameItem(late, "Box");  // the first "Box" in host order is the other object
+  host.setTime(1);
+  EXPECT_EQ(slider.channel, channel("Box/Position.X"));
+  EXPECT_EQ(sliders::findChannelItem(slider.channel), box);
+  EXPECT_EQ(slider.item, late);
 }
 
 TEST_F(BindingTest, FallbackThatCannotCopyTheNameTriesAgainLater) {
@@ -316,7 +348,8 @@ class TimeEventTest : public BindingTest, public testing::WithParamInterface<int
 
 TEST_P(TimeEventTest, BindsThenEvaluatesAtTheHostsTime) {
   ChannelId x = channel("Cube/Position.X");
-  ChannelId noEnvelope = scene().addChannel(scene().findGroup("Cube"), "Bare", CHANNEL_TYPE_NUMBER, false);
+  ChannelId noEnvelope =
+      scene().addChannel(scene().findGroup("Cube"), "Bare", CHANNEL_TYPE_NUMBER, false);
   setKey(x, 0, 1);
   setKey(x, 2, 3);
   host.setTime(1);
@@ -406,9 +439,13 @@ int hostCalls;
 template <typename Record>
 const Record *original();
 template <>
-const ChannelInfo *original<ChannelInfo>() { return hostChannels; }
+const ChannelInfo *original<ChannelInfo>() {
+  return hostChannels;
+}
 template <>
-const EnvelopeFuncs *original<EnvelopeFuncs>() { return hostEnvelopes; }
+const EnvelopeFuncs *original<EnvelopeFuncs>() {
+  return hostEnvelopes;
+}
 
 template <auto Member>
 struct Counted;
@@ -426,16 +463,16 @@ class HostCallTest : public BindingTest {
     hostChannels = static_cast<const ChannelInfo *>(host.service(SERVICE_CHANNELS));
     hostEnvelopes = static_cast<const EnvelopeFuncs *>(host.service(SERVICE_ENVELOPES));
     channels = ChannelInfo{
-        Counted<&ChannelInfo::nextGroup>::call,      Counted<&ChannelInfo::nextChannel>::call,
-        Counted<&ChannelInfo::groupName>::call,      Counted<&ChannelInfo::channelName>::call,
-        Counted<&ChannelInfo::groupParent>::call,    Counted<&ChannelInfo::channelParent>::call,
-        Counted<&ChannelInfo::channelType>::call,    Counted<&ChannelInfo::channelEnvelope>::call,
+        Counted<&ChannelInfo::nextGroup>::call,       Counted<&ChannelInfo::nextChannel>::call,
+        Counted<&ChannelInfo::groupName>::call,       Counted<&ChannelInfo::channelName>::call,
+        Counted<&ChannelInfo::groupParent>::call,     Counted<&ChannelInfo::channelParent>::call,
+        Counted<&ChannelInfo::channelType>::call,     Counted<&ChannelInfo::channelEnvelope>::call,
         Counted<&ChannelInfo::setChannelEvent>::call,
     };
     envelopes = EnvelopeFuncs{
-        Counted<&EnvelopeFuncs::evaluate>::call, Counted<&EnvelopeFuncs::edit>::call,
+        Counted<&EnvelopeFuncs::evaluate>::call,  Counted<&EnvelopeFuncs::edit>::call,
         Counted<&EnvelopeFuncs::createKey>::call, Counted<&EnvelopeFuncs::findKey>::call,
-        Counted<&EnvelopeFuncs::nextKey>::call,  Counted<&EnvelopeFuncs::keySet>::call,
+        Counted<&EnvelopeFuncs::nextKey>::call,   Counted<&EnvelopeFuncs::keySet>::call,
         Counted<&EnvelopeFuncs::keyGet>::call,
     };
     host.registerService(SERVICE_CHANNELS, &channels);
@@ -446,7 +483,8 @@ class HostCallTest : public BindingTest {
 };
 
 TEST_F(HostCallTest, TimeEventCostsTwoCallsPerBoundSlider) {
-  for (const char *name : {"Position.X", "Rotation.H", "Scale.Z"}) add(channel(std::string("Cube/") + name));
+  for (const char *name : {"Position.X", "Rotation.H", "Scale.Z"})
+    add(channel(std::string("Cube/") + name));
   hostCalls = 0;
   host.setTime(0.5);
   EXPECT_EQ(hostCalls, 6);
