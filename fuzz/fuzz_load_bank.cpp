@@ -21,7 +21,8 @@ bool take(const uint8_t *&data, const uint8_t *end, simhost::ValueStream &values
   using Bits = std::conditional_t<sizeof(Number) == 2, uint16_t, uint32_t>;
   if (static_cast<std::size_t>(end - data) < sizeof(Number)) return false;
   Bits bits = 0;
-  for (std::size_t i = 0; i < sizeof(Number); ++i) bits |= static_cast<Bits>(data[i] << (8 * i));
+  for (std::size_t i = 0; i < sizeof(Number); ++i)
+    bits |= static_cast<Bits>(Bits{data[i]} << (8 * i));
   data += sizeof(Number);
   Number number;
   std::memcpy(&number, &bits, sizeof number);
@@ -38,18 +39,17 @@ bool takeText(const uint8_t *&data, const uint8_t *end, simhost::ValueStream &va
   return true;
 }
 
+// The readers of the five types, by tag % 5.
+using TakeValue = bool (*)(const uint8_t *&, const uint8_t *, simhost::ValueStream &);
+constexpr TakeValue TAKE_BY_TAG[5] = {take<int16_t>, take<int32_t>, take<uint32_t>, take<float>,
+                                      takeText};
+
 simhost::ValueStream decode(const uint8_t *data, std::size_t size) {
   simhost::ValueStream values;
   const uint8_t *end = data + size;
-  bool more = true;
-  while (more && data < end) {
-    switch (*data++ % 5) {
-      case 0: more = take<int16_t>(data, end, values); break;
-      case 1: more = take<int32_t>(data, end, values); break;
-      case 2: more = take<uint32_t>(data, end, values); break;
-      case 3: more = take<float>(data, end, values); break;
-      default: more = takeText(data, end, values); break;
-    }
+  while (data < end) {
+    const TakeValue takeValue = TAKE_BY_TAG[*data++ % 5];
+    if (!takeValue(data, end, values)) break;
   }
   return values;
 }
@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   fuzzing::check(invariants::bankFault(*static_cast<sliders::SliderBank *>(bank), host.scene()));
   const simhost::ValueStream saved = save(host, bank);
   host.destroyAllInstances();
-  if (save(host, loadNewBank(host, saved)) != saved) fuzzing::check("a saved block loads differently");
+  if (save(host, loadNewBank(host, saved)) != saved)
+    fuzzing::check("a saved block loads differently");
   host.destroyAllInstances();
-  if (invariants::subscriptionCount(host.scene()) != 0) fuzzing::check("subscriptions left after destroy");
+  if (invariants::subscriptionCount(host.scene()) != 0)
+    fuzzing::check("subscriptions left after destroy");
   return 0;
 }

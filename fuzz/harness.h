@@ -28,7 +28,8 @@ inline void buildScene(simhost::Scene &scene) {
   const ItemId cube = scene.addObject("Cube");
   scene.addBone(cube, "Jaw");
   const ItemId head = scene.addObject("Head");
-  scene.addChannel(scene.addGroup(scene.itemGroup(head), "MorphGroup"), "Smile", CHANNEL_TYPE_PERCENT);
+  scene.addChannel(scene.addGroup(scene.itemGroup(head), "MorphGroup"), "Smile",
+                   CHANNEL_TYPE_PERCENT);
   scene.addLight("Light");
   const GroupId rig = scene.addGroup(nullptr, "Rig");
   scene.addChannel(scene.addGroup(rig, "Face"), "Blink", CHANNEL_TYPE_NUMBER, false);
@@ -37,8 +38,10 @@ inline void buildScene(simhost::Scene &scene) {
 inline simhost::Host &moduleHost() {
   static simhost::Host host;
   static const bool ready = [] {
-    if (!host.service(SERVICE_VIEWPORTS)) host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
-    const simhost::ServerSet servers{sliders::activateHandler, sliders::activateInterface, sliders::activateGizmo};
+    if (!host.service(SERVICE_VIEWPORTS))
+      host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
+    const simhost::ServerSet servers{sliders::activateHandler, sliders::activateInterface,
+                                     sliders::activateGizmo};
     if (host.activateServers(servers) != AFUNC_OK) check("the module's servers do not activate");
     buildScene(host.scene());
     return true;

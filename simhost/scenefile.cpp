@@ -84,9 +84,12 @@ std::optional<std::string> toLatin1(std::string_view utf8) {
 std::string pointerStep(std::string_view key) {
   std::string step = "/";
   for (char c : key) {
-    if (c == '~') step += "~0";
-    else if (c == '/') step += "~1";
-    else step += c;
+    if (c == '~')
+      step += "~0";
+    else if (c == '/')
+      step += "~1";
+    else
+      step += c;
   }
   return step;
 }
@@ -119,7 +122,8 @@ void expectObject(const Node &node, std::initializer_list<std::string_view> allo
       known |= field.key() == name;
       names += (names.empty() ? "" : ", ") + std::string(name);
     }
-    if (!known) fail(node.pointer + pointerStep(field.key()), "unknown field; expected one of " + names);
+    if (!known)
+      fail(node.pointer + pointerStep(field.key()), "unknown field; expected one of " + names);
   }
 }
 
@@ -271,17 +275,22 @@ GroupDoc readGroup(const Node &node, int depth) {
   expectObject(node, {"name", "channels", "groups"});
   GroupDoc doc;
   doc.name = nameOrNull(requiredMember(node, "name", "a text or null"));
-  doc.channels = readList(node, "channels", "channels", [](const Node &n) { return readChannel(n, false); });
-  doc.groups = readList(node, "groups", "groups", [depth](const Node &n) { return readGroup(n, depth + 1); });
+  doc.channels =
+      readList(node, "channels", "channels", [](const Node &n) { return readChannel(n, false); });
+  doc.groups = readList(node, "groups", "groups",
+                        [depth](const Node &n) { return readGroup(n, depth + 1); });
   return doc;
 }
 
 ItemDoc readItem(const Node &node, bool withBones) {
-  if (withBones) expectObject(node, {"name", "channels", "groups", "bones"});
-  else expectObject(node, {"name", "channels", "groups"});
+  if (withBones)
+    expectObject(node, {"name", "channels", "groups", "bones"});
+  else
+    expectObject(node, {"name", "channels", "groups"});
   ItemDoc doc;
   doc.name = text(requiredMember(node, "name", "a text"));
-  doc.channels = readList(node, "channels", "channels", [](const Node &n) { return readChannel(n, true); });
+  doc.channels =
+      readList(node, "channels", "channels", [](const Node &n) { return readChannel(n, true); });
   doc.groups = readList(node, "groups", "groups", [](const Node &n) { return readGroup(n, 1); });
   doc.bones = readList(node, "bones", "bones", [](const Node &n) { return readItem(n, false); });
   return doc;
@@ -292,12 +301,14 @@ Int integerValue(const Node &node) {
   constexpr auto low = std::numeric_limits<Int>::min();
   constexpr auto high = std::numeric_limits<Int>::max();
   if (node.value.is_number_unsigned()) {
-    if (node.value.get<uint64_t>() <= static_cast<uint64_t>(high)) return static_cast<Int>(node.value.get<uint64_t>());
+    if (node.value.get<uint64_t>() <= static_cast<uint64_t>(high))
+      return static_cast<Int>(node.value.get<uint64_t>());
   } else if (node.value.is_number_integer()) {
     const int64_t number = node.value.get<int64_t>();
     if (number >= low && number <= static_cast<int64_t>(high)) return static_cast<Int>(number);
   }
-  fail(node.pointer, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
+  fail(node.pointer,
+       "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
 }
 
 std::optional<float> namedFloat(const std::string &name) {
@@ -321,11 +332,14 @@ float floatValue(const Node &node) {
   if (node.value.is_number()) {
     const double number = node.value.get<double>();
     const double largest = std::numeric_limits<float>::max();
-    if (std::fabs(number) < FLOAT_ROUNDING_LIMIT) return static_cast<float>(std::clamp(number, -largest, largest));
+    if (std::fabs(number) < FLOAT_ROUNDING_LIMIT)
+      return static_cast<float>(std::clamp(number, -largest, largest));
   } else if (node.value.is_string()) {
     if (std::optional<float> named = namedFloat(node.value.get<std::string>())) return *named;
   }
-  fail(node.pointer, "expected a 32-bit float: a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" and 8 hex digits");
+  fail(node.pointer,
+       "expected a 32-bit float: a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" and 8 hex "
+       "digits");
 }
 
 StoredValue readValue(const Node &node) {
@@ -351,15 +365,18 @@ ValueStream readInstance(const Node &node) {
   expectObject(node, {"server", "block"});
   const Node server = requiredMember(node, "server", "a text");
   if (text(server) != SCENE_SERVER_NAME)
-    fail(server.pointer, std::string("expected \"") + SCENE_SERVER_NAME + "\", the server this host runs");
+    fail(server.pointer,
+         std::string("expected \"") + SCENE_SERVER_NAME + "\", the server this host runs");
   return readBlock(requiredMember(node, "block", "a list of typed values"));
 }
 
 void readItems(const Node &node, SceneDoc &doc) {
   expectObject(node, {"objects", "lights", "cameras"});
-  doc.objects = readList(node, "objects", "objects", [](const Node &n) { return readItem(n, true); });
+  doc.objects =
+      readList(node, "objects", "objects", [](const Node &n) { return readItem(n, true); });
   doc.lights = readList(node, "lights", "lights", [](const Node &n) { return readItem(n, false); });
-  doc.cameras = readList(node, "cameras", "cameras", [](const Node &n) { return readItem(n, false); });
+  doc.cameras =
+      readList(node, "cameras", "cameras", [](const Node &n) { return readItem(n, false); });
 }
 
 SceneDoc readScene(const Json &json) {
@@ -371,7 +388,8 @@ SceneDoc readScene(const Json &json) {
   if (doc.fps <= 0) fail(fps.pointer, "expected a number of frames per second above 0");
   doc.time = finiteNumber(requiredMember(root, "time", "the scene time in seconds"));
   if (std::optional<Node> items = optionalMember(root, "items")) readItems(*items, doc);
-  doc.channels = readList(root, "channels", "channels", [](const Node &n) { return readChannel(n, false); });
+  doc.channels =
+      readList(root, "channels", "channels", [](const Node &n) { return readChannel(n, false); });
   doc.groups = readList(root, "groups", "groups", [](const Node &n) { return readGroup(n, 1); });
   doc.blocks = readList(root, "instances", "instances", readInstance);
   return doc;
@@ -395,7 +413,8 @@ struct PlacedParser : nlohmann::detail::json_sax_dom_parser<Json> {
 std::string lineAndColumn(std::string_view text, std::size_t count) {
   const std::string_view read = text.substr(0, std::min(count, text.size()));
   const std::size_t lastNewline = read.rfind('\n');
-  const std::size_t column = lastNewline == std::string_view::npos ? count : count - lastNewline - 1;
+  const std::size_t column =
+      lastNewline == std::string_view::npos ? count : count - lastNewline - 1;
   const auto line = 1 + std::count(read.begin(), read.end(), '\n');
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
@@ -435,8 +454,9 @@ ChannelId channelNamed(const Scene &scene, GroupId group, const std::string &nam
 }
 
 void buildChannel(Scene &scene, GroupId group, const ChannelDoc &doc) {
-  const ChannelId channel = doc.type ? scene.addChannel(group, cName(doc.name), *doc.type, doc.envelope)
-                                     : channelNamed(scene, group, *doc.name);
+  const ChannelId channel = doc.type
+                                ? scene.addChannel(group, cName(doc.name), *doc.type, doc.envelope)
+                                : channelNamed(scene, group, *doc.name);
   Envelope *envelope = scene.envelope(scene.channelEnvelope(channel));
   if (!envelope || !doc.keys) return;
   envelope->clear();
@@ -447,10 +467,12 @@ void buildGroupContents(Scene &scene, GroupId group, const std::vector<ChannelDo
                         const std::vector<GroupDoc> &groups) {
   for (const ChannelDoc &channel : channels) buildChannel(scene, group, channel);
   for (const GroupDoc &child : groups)
-    buildGroupContents(scene, scene.addGroup(group, cName(child.name)), child.channels, child.groups);
+    buildGroupContents(scene, scene.addGroup(group, cName(child.name)), child.channels,
+                       child.groups);
 }
 
-void buildItems(Scene &scene, const std::vector<ItemDoc> &items, ItemId (Scene::*add)(std::string_view)) {
+void buildItems(Scene &scene, const std::vector<ItemDoc> &items,
+                ItemId (Scene::*add)(std::string_view)) {
   for (const ItemDoc &item : items) {
     const ItemId id = (scene.*add)(item.name);
     buildGroupContents(scene, scene.itemGroup(id), item.channels, item.groups);
@@ -469,13 +491,15 @@ void buildScene(Scene &scene, const SceneDoc &doc) {
   buildItems(scene, doc.cameras, &Scene::addCamera);
   buildGroupContents(scene, scene.outermostGroup(), doc.channels, {});
   for (const GroupDoc &group : doc.groups)
-    buildGroupContents(scene, scene.addGroup(nullptr, cName(group.name)), group.channels, group.groups);
+    buildGroupContents(scene, scene.addGroup(nullptr, cName(group.name)), group.channels,
+                       group.groups);
 }
 
 void createInstance(Host &host, const ValueStream &block, std::size_t number) {
   const int index = host.createInstance();
   const std::string place = "/instances/" + std::to_string(number);
-  if (index < 0) throw std::runtime_error(place + ": the instance cannot be made: " + host.lastError);
+  if (index < 0)
+    throw std::runtime_error(place + ": the instance cannot be made: " + host.lastError);
   StreamReader reader(block);
   const char *error = host.handler().inst->load(host.instanceData(index), &reader.state());
   if (error) throw std::runtime_error(place + ": the instance cannot load its block: " + error);
@@ -529,7 +553,8 @@ const Scene &newItemScene() {
 // first channel of a motion name in an item's group, of the same type.
 ChannelId motionTemplate(const Scene &scene, GroupId group, ChannelId channel) {
   const char *name = scene.channelName(channel);
-  if (!name || !isMotionChannel(name) || channelNamed(scene, group, name) != channel) return nullptr;
+  if (!name || !isMotionChannel(name) || channelNamed(scene, group, name) != channel)
+    return nullptr;
   if (!scene.channelEnvelope(channel)) return nullptr;
   const Scene &fresh = newItemScene();
   const ChannelId model = channelNamed(fresh, fresh.itemGroup(fresh.objects()[0]), name);
@@ -595,7 +620,8 @@ Json itemJson(const Scene &scene, ItemId item) {
   return out;
 }
 
-Json itemListJson(const Scene &scene, const std::vector<ItemId> &items, std::set<GroupId> &itemGroups) {
+Json itemListJson(const Scene &scene, const std::vector<ItemId> &items,
+                  std::set<GroupId> &itemGroups) {
   Json out = Json::array();
   for (ItemId item : items) {
     itemGroups.insert(scene.itemGroup(item));
@@ -625,9 +651,12 @@ Json floatJson(float value) {
 Json valueJson(const StoredValue &value) {
   Json out;
   const char *tag = valueTag(value);
-  if (const float *fp = std::get_if<float>(&value)) out[tag] = floatJson(*fp);
-  else if (const std::string *str = std::get_if<std::string>(&value)) out[tag] = toUtf8(*str);
-  else std::visit([&](const auto &number) { out[tag] = number; }, value);
+  if (const float *fp = std::get_if<float>(&value))
+    out[tag] = floatJson(*fp);
+  else if (const std::string *str = std::get_if<std::string>(&value))
+    out[tag] = toUtf8(*str);
+  else
+    std::visit([&](const auto &number) { out[tag] = number; }, value);
   return out;
 }
 
@@ -693,7 +722,8 @@ void writeLaidOut(std::string &out, const Json &value, std::size_t indent) {
 void loadScene(Host &host, std::string_view text) {
   const SceneDoc doc = readScene(parseText(text));
   if (!doc.blocks.empty() && !(host.handler().inst && host.handler().inst->load))
-    throw std::runtime_error("/instances: the scene has handler instances, but no master handler is active");
+    throw std::runtime_error(
+        "/instances: the scene has handler instances, but no master handler is active");
   host.destroyAllInstances();
   host.resetScene();
   buildScene(host.scene(), doc);

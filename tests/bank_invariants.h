@@ -14,7 +14,9 @@
 
 namespace invariants {
 
-inline bool terminated(const char *field, std::size_t size) { return std::memchr(field, 0, size) != nullptr; }
+inline bool terminated(const char *field, std::size_t size) {
+  return std::memchr(field, 0, size) != nullptr;
+}
 
 inline bool emptyEntry(const sliders::SliderEntry &entry) {
   for (const char *name : entry.path)
@@ -26,7 +28,8 @@ inline bool emptyEntry(const sliders::SliderEntry &entry) {
 }
 
 inline std::string pathFault(const sliders::SliderEntry &entry) {
-  if (entry.pathCount < 0 || entry.pathCount > sliders::MAX_PATH_NAMES) return "path count out of range";
+  if (entry.pathCount < 0 || entry.pathCount > sliders::MAX_PATH_NAMES)
+    return "path count out of range";
   for (int i = 0; i < entry.pathCount; ++i) {
     if (!entry.path[i]) return "a missing path name";
     if (std::strlen(entry.path[i]) > static_cast<std::size_t>(sliders::PATH_NAME_READ_LIMIT))
@@ -64,7 +67,8 @@ inline std::string subscriptionFault(const sliders::SliderBank &bank, const simh
   for (std::size_t handle = 1; handle <= scene.channelCount(); ++handle) {
     const ChannelId channel = reinterpret_cast<ChannelId>(static_cast<uintptr_t>(handle));
     const std::size_t expected = bound.count(channel);
-    if (scene.subscriberCount(channel) != expected) return "a subscription without its bound slider";
+    if (scene.subscriberCount(channel) != expected)
+      return "a subscription without its bound slider";
   }
   return "";
 }
@@ -80,7 +84,8 @@ inline std::string bankFault(const sliders::SliderBank &bank, const simhost::Sce
   if (bank.collapsed != 0 && bank.collapsed != 1) return "collapsed is neither 0 nor 1";
   for (int i = 0; i < sliders::MAX_SLIDERS; ++i) {
     const sliders::SliderEntry &entry = bank.entries[i];
-    const std::string fault = i < bank.count ? entryFault(entry) : (emptyEntry(entry) ? "" : "a used slot past count");
+    const std::string fault =
+        i < bank.count ? entryFault(entry) : (emptyEntry(entry) ? "" : "a used slot past count");
     if (!fault.empty()) return "slider " + std::to_string(i) + ": " + fault;
   }
   return subscriptionFault(bank, scene);

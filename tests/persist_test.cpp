@@ -31,7 +31,8 @@ StoredValue u4(ItemId item) { return static_cast<uint32_t>(reinterpret_cast<uint
 
 // A block's header as the bank writes it, with the given version and count.
 ValueStream header(int32_t version, int32_t count, const std::string &title = "Rig") {
-  return {i4(version), str(title), i4(count), i4(1), i4(0), fp(300), i2(10), i2(20), fp(1), fp(0.5f), fp(0)};
+  return {i4(version), str(title), i4(count), i4(1),    i4(0), fp(300),
+          i2(10),      i2(20),     fp(1),     fp(0.5f), fp(0)};
 }
 
 // One slider's rows: names, the item (version 2 only), range, colour, flags, label.
@@ -88,8 +89,9 @@ class PersistTest : public fixture::ModuleTest {
 };
 
 TEST_F(PersistTest, NewBankIsStoredAsItsHeaderAlone) {
-  const ValueStream expected = {i4(2), str("zorvo_MasterPanel"), i4(0), i4(1), i4(0), fp(256),
-                                i2(0), i2(0),                    fp(1), fp(1), fp(1)};
+  const ValueStream expected = {
+      i4(2), str("zorvo_MasterPanel"), i4(0), i4(1), i4(0), fp(256), i2(0), i2(0), fp(1), fp(1),
+      fp(1)};
   EXPECT_EQ(save(newBank()), expected);
 }
 
@@ -141,7 +143,7 @@ TEST_F(PersistTest, BoundSliderComesBackBoundWithItsFields) {
   EXPECT_EQ(rotation.rangeMax, static_cast<double>(static_cast<float>(6.283185307179586)));
   EXPECT_EQ(rotation.color[3], 1.0f);
   EXPECT_EQ(rotation.flags, sliders::ENTRY_DEGREES);
-  EXPECT_EQ(pathNames(rotation), (std::vector<std::string>{"Cube", "Rotation.H"}));
+  EXPECT_EQ(fixture::pathNames(rotation), (std::vector<std::string>{"Cube", "Rotation.H"}));
   const SliderEntry &bone = loaded->entries[1];
   EXPECT_EQ(bone.item, jaw);
   EXPECT_STREQ(bone.label, "Jaw open %n");
@@ -177,7 +179,7 @@ TEST_F(PersistTest, UnboundSliderKeepsItsNamesAndBindsOnceTheChannelIsBack) {
   const SliderEntry &entry = loaded->entries[0];
   EXPECT_FALSE(entry.channel);
   EXPECT_EQ(entry.item, head);
-  EXPECT_EQ(pathNames(entry), (std::vector<std::string>{"Head", "MorphGroup", "Smile"}));
+  EXPECT_EQ(fixture::pathNames(entry), (std::vector<std::string>{"Head", "MorphGroup", "Smile"}));
   expectSound(loaded);
 
   const ChannelId again = scene().addChannel(morph, "Smile", CHANNEL_TYPE_PERCENT);
@@ -207,7 +209,7 @@ TEST_F(PersistTest, Version2SliderOfAnotherItemStaysUnbound) {
   const SliderEntry &entry = bank->entries[0];
   EXPECT_FALSE(entry.channel);
   EXPECT_EQ(entry.item, head);
-  EXPECT_EQ(pathNames(entry), (std::vector<std::string>{"Cube", "Position.X"}));
+  EXPECT_EQ(fixture::pathNames(entry), (std::vector<std::string>{"Cube", "Position.X"}));
   EXPECT_EQ(scene().subscriberCount(channel("Cube/Position.X")), 0u);
   expectSound(bank);
 }
@@ -252,7 +254,8 @@ TEST_F(PersistTest, LoadMeasuresLabelsAndPlacesTheTrack) {
 
 TEST_F(PersistTest, LongChainKeeps24NamesAndEveryLaterField) {
   GroupId group = scene().addGroup(nullptr, "Deep");
-  for (int level = 1; level < 29; ++level) group = scene().addGroup(group, ("Level" + std::to_string(level)).c_str());
+  for (int level = 1; level < 29; ++level)
+    group = scene().addGroup(group, ("Level" + std::to_string(level)).c_str());
   const ChannelId deep = scene().addChannel(group, "Twist", CHANNEL_TYPE_NUMBER);
   SliderBank *bank = newBank();
   ASSERT_EQ(sliders::addChannel(bank, deep), 1);
@@ -263,7 +266,7 @@ TEST_F(PersistTest, LongChainKeeps24NamesAndEveryLaterField) {
   SliderBank *loaded = load(block);
   const SliderEntry &first = loaded->entries[0];
   EXPECT_EQ(first.pathCount, 24);
-  EXPECT_EQ(pathNames(first), pathNames(bank->entries[0]));
+  EXPECT_EQ(fixture::pathNames(first), fixture::pathNames(bank->entries[0]));
   EXPECT_STREQ(first.label, "deep");
   EXPECT_EQ(first.rangeMax, 1.0);
   const SliderEntry &second = loaded->entries[1];
@@ -298,8 +301,9 @@ TEST_F(PersistTest, PathNameThatCannotBeCopiedIsDropped) {
   StreamReader reader(block);
   sliders::failAllocationAt(2);
   host.handler().inst->load(bank, &reader.state());
-  EXPECT_EQ(pathNames(bank->entries[0]), (std::vector<std::string>{"Cube", "Rotation.P"}));
-  EXPECT_EQ(bank->entries[0].channel, channel("Cube/Rotation.P"));  // now names the object's channel
+  EXPECT_EQ(fixture::pathNames(bank->entries[0]), (std::vector<std::string>{"Cube", "Rotation.P"}));
+  EXPECT_EQ(bank->entries[0].channel,
+            channel("Cube/Rotation.P"));  // now names the object's channel
   EXPECT_STREQ(bank->entries[0].label, "p");
 }
 
@@ -309,7 +313,8 @@ TEST_F(PersistTest, EveryTruncationLoadsSoundly) {
   const ValueStream block = save(bank);
   host.destroyInstance(0);
   for (std::size_t cut = 0; cut <= block.size(); ++cut) {
-    SliderBank *loaded = load(ValueStream(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut)));
+    SliderBank *loaded =
+        load(ValueStream(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut)));
     EXPECT_EQ(invariants::bankFault(*loaded, scene()), "") << "cut at " << cut;
     host.destroyInstance(0);
   }
@@ -319,10 +324,27 @@ TEST_F(PersistTest, EveryTruncationLoadsSoundly) {
 TEST_F(PersistTest, DamagedValuesAreHeldToSafeOnes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  ValueStream block = {i4(2),  str(std::string(400, 'T')), i4(1), i4(0),   i4(7),      fp(nan), i2(1),
-                       i2(2),  fp(inf),                   fp(-inf), fp(nan), str(std::string(500, 'n')),
-                       str("x"), u4(nullptr),             fp(nan), fp(inf), fp(nan),    fp(0.5f), fp(-inf),
-                       i4(0),  str(std::string(200, 'L'))};
+  ValueStream block = {i4(2),
+                       str(std::string(400, 'T')),
+                       i4(1),
+                       i4(0),
+                       i4(7),
+                       fp(nan),
+                       i2(1),
+                       i2(2),
+                       fp(inf),
+                       fp(-inf),
+                       fp(nan),
+                       str(std::string(500, 'n')),
+                       str("x"),
+                       u4(nullptr),
+                       fp(nan),
+                       fp(inf),
+                       fp(nan),
+                       fp(0.5f),
+                       fp(-inf),
+                       i4(0),
+                       str(std::string(200, 'L'))};
   SliderBank *bank = load(block);
   EXPECT_EQ(std::string(bank->name), std::string(255, 'T'));
   EXPECT_EQ(bank->collapsed, 1);
@@ -347,7 +369,8 @@ TEST_F(PersistTest, CountIsHeldToTheBanksCapacity) {
   for (const Case &c : {Case{65, 64}, Case{1 << 30, 64}, Case{-3, 0}}) {
     ValueStream block = header(2, c.stored);
     const StoredValue noItem = u4(nullptr);
-    for (int i = 0; i < 70; ++i) appendEntry(block, {"Cube", "Position.X"}, &noItem, "s" + std::to_string(i));
+    for (int i = 0; i < 70; ++i)
+      appendEntry(block, {"Cube", "Position.X"}, &noItem, "s" + std::to_string(i));
     SliderBank *bank = load(block);
     EXPECT_EQ(bank->count, c.loaded);
     expectSound(bank);

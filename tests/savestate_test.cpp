@@ -27,9 +27,9 @@ TEST(SaveState, TypedWritesAppendTaggedValuesInOrder) {
   save.writeFP(save.writeData, colour, 3);
   save.writeStr(save.writeData, nullptr);
 
-  const ValueStream expected = {int32_t{2},      std::string("Title %s"), int16_t{100}, int16_t{-3},
-                                uint32_t{item},  1.0f,                    0.5f,         0.25f,
-                                std::string("")};
+  const ValueStream expected = {
+      int32_t{2}, std::string("Title %s"), int16_t{100}, int16_t{-3}, uint32_t{item}, 1.0f, 0.5f,
+      0.25f,      std::string("")};
   EXPECT_EQ(writer.values(), expected);
   EXPECT_STREQ(simhost::valueTag(writer.values()[0]), "i4");
   EXPECT_STREQ(simhost::valueTag(writer.values()[1]), "str");
@@ -39,7 +39,10 @@ TEST(SaveState, TypedWritesAppendTaggedValuesInOrder) {
 }
 
 TEST(SaveState, FloatsComeBackBitForBit) {
-  const float samples[] = {-6.2831855f, 0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
+  const float samples[] = {-6.2831855f,
+                           0.1f,
+                           -0.0f,
+                           std::numeric_limits<float>::denorm_min(),
                            std::numeric_limits<float>::infinity(),
                            std::bit_cast<float>(0x7fa00001u)};  // a signalling NaN
   StreamWriter writer;

@@ -62,7 +62,8 @@ TEST_F(SceneFileTest, LoadBuildsTheSceneAndTheBanks) {
 
   EXPECT_EQ(host.fps(), 24);
   EXPECT_EQ(host.time(), 0.5);
-  const simhost::Envelope *x = scene().envelope(scene().channelEnvelope(channel("Cube/Position.X")));
+  const simhost::Envelope *x =
+      scene().envelope(scene().channelEnvelope(channel("Cube/Position.X")));
   ASSERT_EQ(x->keys().size(), 2u);
   EXPECT_EQ(x->keys()[1].value, 2.5);
   EXPECT_EQ(x->keys()[1].shape, KeyShape::Linear);
@@ -70,7 +71,8 @@ TEST_F(SceneFileTest, LoadBuildsTheSceneAndTheBanks) {
   EXPECT_EQ(scene().channelType(channel("Cube/Wobble")), CHANNEL_TYPE_ANGLE);
   EXPECT_TRUE(scene().envelope(scene().channelEnvelope(channel("Camera/Scale.X")))->keys().empty());
   EXPECT_EQ(scene().envelope(scene().channelEnvelope(channel("Light/Scale.X")))->keys().size(), 1u);
-  EXPECT_FALSE(scene().channelEnvelope(scene().nextChannel(scene().nextGroup(scene().findGroup("Rig"), nullptr), nullptr)));
+  EXPECT_FALSE(scene().channelEnvelope(
+      scene().nextChannel(scene().nextGroup(scene().findGroup("Rig"), nullptr), nullptr)));
 
   SliderBank *bank = onlyBank();
   EXPECT_STREQ(bank->name, "Caf\xE9 100%");
@@ -88,15 +90,18 @@ TEST_F(SceneFileTest, SaveAndLoadAgainIsEqualValueForValue) {
   simhost::loadScene(host, first);
   const std::string second = simhost::saveScene(host);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(simhost::blockFromText(R"([{"i4": 2}, {"str": "Caf\u00e9 100%"}])")[1], StoredValue(std::string("Caf\xE9 100%")));
-  EXPECT_NE(first.find(R"({"fp": 0.1})"), std::string::npos) << "floats are written with their shortest digits";
+  EXPECT_EQ(simhost::blockFromText(R"([{"i4": 2}, {"str": "Caf\u00e9 100%"}])")[1],
+            StoredValue(std::string("Caf\xE9 100%")));
+  EXPECT_NE(first.find(R"({"fp": 0.1})"), std::string::npos)
+      << "floats are written with their shortest digits";
 }
 
 TEST_F(SceneFileTest, BankMadeInCodeSurvivesTheFile) {
   const ItemId cube = scene().addObject("Cube");
   scene().addBone(cube, "Jaw");
   const ItemId head = scene().addObject("Head");
-  scene().addChannel(scene().addGroup(scene().itemGroup(head), "MorphGroup"), "Smile", CHANNEL_TYPE_PERCENT);
+  scene().addChannel(scene().addGroup(scene().itemGroup(head), "MorphGroup"), "Smile",
+                     CHANNEL_TYPE_PERCENT);
   SliderBank *bank = newBank();
   sliders::addChannel(bank, channel("Cube/Jaw/Rotation.H"));
   sliders::addChannel(bank, channel("Head/MorphGroup/Smile"));
@@ -132,7 +137,9 @@ TEST_F(SceneFileTest, FloatsReadBackBitForBit) {
   const ValueStream back = simhost::blockFromText(text);
   ASSERT_EQ(back.size(), block.size());
   for (std::size_t i = 0; i < block.size(); ++i)
-    EXPECT_EQ(std::bit_cast<uint32_t>(std::get<float>(back[i])), std::bit_cast<uint32_t>(samples[i])) << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(std::get<float>(back[i])),
+              std::bit_cast<uint32_t>(samples[i]))
+        << text;
   EXPECT_NE(text.find(R"({"fp": "nan:0x7fa00001"})"), std::string::npos) << text;
 }
 
@@ -144,16 +151,19 @@ struct BrokenFile {
 const BrokenFile BROKEN_FILES[] = {
     {"", "line 1, column 1: syntax error"},
     {"{\"fps\": 30,\n \"time\": 0,}", "line 2, column 12: syntax error"},
-    {"{\"fps\": 30, \"time\": 0, \"items\": {\"objects\": [{\"name\": \"\xff\"}]}}", "line 1, column 56: syntax error while parsing value - invalid string: ill-formed UTF-8"},
+    {"{\"fps\": 30, \"time\": 0, \"items\": {\"objects\": [{\"name\": \"\xff\"}]}}",
+     "line 1, column 56: syntax error while parsing value - invalid string: ill-formed UTF-8"},
     {"{\"fps\": 30,\n \"time\": 1e400}", "line 2, column 14: number overflow parsing '1e400'"},
     {"[]", "/: expected an object"},
     {R"({"time": 0})", "/fps: missing; expected the frames per second"},
     {R"({"fps": 0, "time": 0})", "/fps: expected a number of frames per second above 0"},
     {R"({"fps": "30", "time": 0})", "/fps: expected a number"},
-    {R"({"fps": 30, "time": 0, "colour": 1})", "/colour: unknown field; expected one of fps, time, items"},
+    {R"({"fps": 30, "time": 0, "colour": 1})",
+     "/colour: unknown field; expected one of fps, time, items"},
     {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": "A"}, {"name": "B"}, {}]}})",
      "/items/objects/2/name: missing; expected a text"},
-    {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": 7}]}})", "/items/objects/0/name: expected a text"},
+    {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": 7}]}})",
+     "/items/objects/0/name: expected a text"},
     {R"({"fps": 30, "time": 0, "items": {"lights": [{"name": "L", "bones": []}]}})",
      "/items/lights/0/bones: unknown field"},
     {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": "A", "channels": [{"name": "Twist"}]}]}})",
@@ -220,7 +230,8 @@ TEST_F(SceneFileTest, DeeplyNestedGroupsAreRefused) {
     simhost::loadScene(host, text);
     ADD_FAILURE() << "loaded";
   } catch (const std::runtime_error &error) {
-    EXPECT_NE(std::string(error.what()).find("groups nested deeper than 64"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("groups nested deeper than 64"), std::string::npos)
+        << error.what();
   }
 }
 

@@ -35,7 +35,8 @@ void writeFloats(const SaveState *state, const float *values, int count) {
 // Number of groups from the channel's own group out to the outermost one.
 int chainLength(ChannelId channel) {
   int length = 0;
-  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g)) ++length;
+  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
+    ++length;
   return length;
 }
 
@@ -66,8 +67,10 @@ void writeHeader(const SliderBank *bank, const SaveState *state) {
 // A slider without a channel writes the names it keeps, so that it binds
 // again once the channel exists.
 void writeEntry(const SliderEntry &entry, const SaveState *state) {
-  if (entry.channel) writePathNames(entry.channel, state);
-  else writeNames(entry.path, entry.pathCount, state);
+  if (entry.channel)
+    writePathNames(entry.channel, state);
+  else
+    writeNames(entry.path, entry.pathCount, state);
   const uint32_t item = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry.item));
   state->writeU4(state->writeData, &item, 1);
   writeFloat(state, entry.rangeMin);
@@ -125,7 +128,9 @@ void readHeader(SliderBank *bank, const LoadState *state) {
   readColor(state, bank->titleColor);
 }
 
-ItemId itemFromStored(uint32_t stored) { return reinterpret_cast<ItemId>(static_cast<uintptr_t>(stored)); }
+ItemId itemFromStored(uint32_t stored) {
+  return reinterpret_cast<ItemId>(static_cast<uintptr_t>(stored));
+}
 
 // From version 2 on, a stored item that does not own the channel found by
 // the path leaves the slider unbound; it keeps path and item for later.
