@@ -5,6 +5,7 @@
 
 #include "bank/bank.h"
 #include "bank/binding.h"
+#include "bank/persist.h"
 #include "host/services.h"
 #include "overlay/draw.h"
 #include "panel/build.h"
@@ -56,6 +57,8 @@ int activateHandler(int version, GlobalFunc global, void *local, void *) {
   handler->inst->create = createBank;
   handler->inst->destroy = destroyBank;
   handler->inst->copy = copyBank;
+  handler->inst->load = loadBank;
+  handler->inst->save = saveBank;
   handler->inst->describe = describeBank;
   handler->item->useItems = bankUseItems;
   handler->item->changeID = changeItemIds;

@@ -1,0 +1,53 @@
+// What both fuzz targets share: one reference host per process with the
+// module's servers activated, a small scene, and a check that aborts with
+// a message, so that libFuzzer records the input.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/api.h"
+#include "host/module.h"
+#include "simhost/host.h"
+
+namespace fuzzing {
+
+// Stands in for the viewport service when the host has none.
+inline ViewportInfo placeholderViewports{};
+
+inline void check(const std::string &fault) {
+  if (fault.empty()) return;
+  std::fprintf(stderr, "fault: %s\n", fault.c_str());
+  std::abort();
+}
+
+// Objects with a bone and a morph group, a light, and a free group whose
+// channel has no envelope.
+inline void buildScene(simhost::Scene &scene) {
+  const ItemId cube = scene.addObject("Cube");
+  scene.addBone(cube, "Jaw");
+  const ItemId head = scene.addObject("Head");
+  scene.addChannel(scene.addGroup(scene.itemGroup(head), "MorphGroup"), "Smile",
+                   CHANNEL_TYPE_PERCENT);
+  scene.addLight("Light");
+  const GroupId rig = scene.addGroup(nullptr, "Rig");
+  scene.addChannel(scene.addGroup(rig, "Face"), "Blink", CHANNEL_TYPE_NUMBER, false);
+}
+
+inline simhost::Host &moduleHost() {
+  static simhost::Host host;
+  static const bool ready = [] {
+    if (!host.service(SERVICE_VIEWPORTS))
+      host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
+    const simhost::ServerSet servers{sliders::activateHandler, sliders::activateInterface,
+                                     sliders::activateGizmo};
+    if (host.activateServers(servers) != AFUNC_OK) check("the module's servers do not activate");
+    buildScene(host.scene());
+    return true;
+  }();
+  (void)ready;
+  return host;
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,117 @@
+#include "simhost/savestate.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace simhost {
+
+namespace {
+
+// A number of any stored type, as the target type: integers held at the
+// target's limits, floats truncated toward zero, NaN as 0.
+template <typename Target>
+Target convertNumber(double value) {
+  if constexpr (std::is_floating_point_v<Target>) {
+    return static_cast<Target>(value);
+  } else {
+    if (std::isnan(value)) return 0;
+    constexpr double low = std::numeric_limits<Target>::min();
+    constexpr double high = std::numeric_limits<Target>::max();
+    if (value <= low) return std::numeric_limits<Target>::min();
+    if (value >= high) return std::numeric_limits<Target>::max();
+    return static_cast<Target>(value);
+  }
+}
+
+// The value as a double when it is a number (every stored number fits exactly).
+bool numberOf(const StoredValue &value, double &out) {
+  if (std::holds_alternative<std::string>(value)) return false;
+  out = std::visit(
+      [](const auto &v) -> double {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>) return v;
+        return 0;
+      },
+      value);
+  return true;
+}
+
+}  // namespace
+
+const char *valueTag(const StoredValue &value) {
+  static const char *const tags[] = {"i2", "i4", "u4", "fp", "str"};
+  return tags[value.index()];
+}
+
+struct WriterAccess {
+  template <typename Number>
+  static void writeNumbers(void *data, const Number *values, int count) {
+    auto *writer = static_cast<StreamWriter *>(data);
+    for (int i = 0; values && i < count; ++i) writer->values_.emplace_back(values[i]);
+  }
+
+  static void writeText(void *data, const char *text) {
+    static_cast<StreamWriter *>(data)->values_.emplace_back(std::string(text ? text : ""));
+  }
+};
+
+struct ReaderAccess {
+  // The next value when there is one.
+  static const StoredValue *peek(const StreamReader &reader) {
+    if (reader.next_ >= reader.values_.size()) return nullptr;
+    return &reader.values_[reader.next_];
+  }
+
+  template <typename Number>
+  static int readNumbers(void *data, Number *values, int count) {
+    auto *reader = static_cast<StreamReader *>(data);
+    int taken = 0;
+    for (int i = 0; values && i < count; ++i) {
+      values[i] = 0;
+      const StoredValue *next = peek(*reader);
+      double number = 0;
+      if (!next || !numberOf(*next, number)) continue;
+      // Same type: taken as it is, so floats keep every bit (NaN payloads too).
+      const Number *same = std::get_if<Number>(next);
+      values[i] = same ? *same : convertNumber<Number>(number);
+      ++reader->next_;
+      ++taken;
+    }
+    return taken;
+  }
+
+  static int readText(void *data, char *buffer, int max) {
+    auto *reader = static_cast<StreamReader *>(data);
+    if (!buffer || max < 1) return -1;
+    buffer[0] = '\0';
+    const StoredValue *next = peek(*reader);
+    if (!next || !std::holds_alternative<std::string>(*next)) return -1;
+    const std::string &text = std::get<std::string>(*next);
+    std::size_t length = strnlen(text.c_str(), static_cast<std::size_t>(max - 1));
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    ++reader->next_;
+    return static_cast<int>(length);
+  }
+};
+
+StreamWriter::StreamWriter() {
+  state_.writeData = this;
+  state_.writeI2 = WriterAccess::writeNumbers<int16_t>;
+  state_.writeI4 = WriterAccess::writeNumbers<int32_t>;
+  state_.writeU4 = WriterAccess::writeNumbers<uint32_t>;
+  state_.writeFP = WriterAccess::writeNumbers<float>;
+  state_.writeStr = WriterAccess::writeText;
+}
+
+StreamReader::StreamReader(const ValueStream &values) : values_(values) {
+  state_.readData = this;
+  state_.readI2 = ReaderAccess::readNumbers<int16_t>;
+  state_.readI4 = ReaderAccess::readNumbers<int32_t>;
+  state_.readU4 = ReaderAccess::readNumbers<uint32_t>;
+  state_.readFP = ReaderAccess::readNumbers<float>;
+  state_.readStr = ReaderAccess::readText;
+}
+
+}  // namespace simhost

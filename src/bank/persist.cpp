@@ -1,0 +1,214 @@
+#include "bank/persist.h"
+
+#include <cmath>
+
+#include "bank/binding.h"
+#include "bank/paths.h"
+#include "host/services.h"
+#include "util/alloc.h"
+#include "util/text.h"
+
+namespace sliders {
+
+namespace {
+
+// Values that a non-finite float in a damaged block falls back to: those of
+// a new bank and of a new slider's range, and white for colours.
+constexpr double DEFAULT_WIDTH = 256;
+constexpr float DEFAULT_COLOR = 1.0f;
+constexpr double DEFAULT_RANGE_MIN = 0.0;
+constexpr double DEFAULT_RANGE_MAX = 1.0;
+
+// ---- Writing --------------------------------------------------------------------
+
+void writeI4(const SaveState *state, int32_t value) { state->writeI4(state->writeData, &value, 1); }
+
+void writeFloat(const SaveState *state, double value) {
+  const float single = static_cast<float>(value);
+  state->writeFP(state->writeData, &single, 1);
+}
+
+void writeFloats(const SaveState *state, const float *values, int count) {
+  state->writeFP(state->writeData, values, count);
+}
+
+// Number of groups from the channel's own group out to the outermost one.
+int chainLength(ChannelId channel) {
+  int length = 0;
+  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
+    ++length;
+  return length;
+}
+
+GroupId ancestor(GroupId group, int steps) {
+  for (int i = 0; i < steps && group; ++i) group = host.channels->groupParent(group);
+  return group;
+}
+
+// At most MAX_PATH_NAMES names, ending before a missing or empty one: the
+// reader takes an empty text for the end of the names.
+void writeNames(const char *const path[], int count, const SaveState *state) {
+  for (int i = 0; i < count && i < MAX_PATH_NAMES && path[i] && path[i][0]; ++i)
+    state->writeStr(state->writeData, path[i]);
+}
+
+void writeHeader(const SliderBank *bank, const SaveState *state) {
+  writeI4(state, BANK_FORMAT_VERSION);
+  state->writeStr(state->writeData, bank->name);
+  writeI4(state, bank->count);
+  writeI4(state, static_cast<int32_t>(bank->flags));
+  writeI4(state, bank->collapsed);
+  writeFloat(state, bank->width);
+  const int16_t position[2] = {saturateToInt16(bank->x), saturateToInt16(bank->y)};
+  state->writeI2(state->writeData, position, 2);
+  writeFloats(state, bank->titleColor, 3);
+}
+
+// A slider without a channel writes the names it keeps, so that it binds
+// again once the channel exists.
+void writeEntry(const SliderEntry &entry, const SaveState *state) {
+  if (entry.channel)
+    writePathNames(entry.channel, state);
+  else
+    writeNames(entry.path, entry.pathCount, state);
+  const uint32_t item = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry.item));
+  state->writeU4(state->writeData, &item, 1);
+  writeFloat(state, entry.rangeMin);
+  writeFloat(state, entry.rangeMax);
+  writeFloats(state, entry.color, 3);
+  writeI4(state, static_cast<int32_t>(entry.flags));
+  state->writeStr(state->writeData, entry.label);
+}
+
+// ---- Reading --------------------------------------------------------------------
+
+int32_t readI4(const LoadState *state) {
+  int32_t value = 0;
+  state->readI4(state->readData, &value, 1);
+  return value;
+}
+
+// One float; fallback when the block holds no finite value there.
+double readFloat(const LoadState *state, double fallback) {
+  float value = 0;
+  state->readFP(state->readData, &value, 1);
+  return std::isfinite(value) ? value : fallback;
+}
+
+void readColor(const LoadState *state, float *color) {
+  for (int c = 0; c < 3; ++c) color[c] = static_cast<float>(readFloat(state, DEFAULT_COLOR));
+}
+
+// One text of at most limit characters into buffer (limit + 1 long), terminated
+// whatever the host does; the length the host yields.
+int readText(const LoadState *state, char *buffer, int limit) {
+  buffer[0] = '\0';
+  int length = state->readStr(state->readData, buffer, limit + 1);
+  buffer[limit] = '\0';
+  return length;
+}
+
+int32_t clampCount(int32_t count) {
+  if (count < 0) return 0;
+  return count > MAX_SLIDERS ? MAX_SLIDERS : count;
+}
+
+void readHeader(SliderBank *bank, const LoadState *state) {
+  char title[TITLE_READ_LIMIT + 1];
+  readText(state, title, TITLE_READ_LIMIT);
+  copyBounded(bank->name, title);
+  bank->count = clampCount(readI4(state));
+  bank->flags = static_cast<uint32_t>(readI4(state));
+  bank->collapsed = readI4(state) != 0;
+  bank->width = readFloat(state, DEFAULT_WIDTH);
+  int16_t position[2] = {0, 0};
+  state->readI2(state->readData, position, 2);
+  bank->x = position[0];
+  bank->y = position[1];
+  readColor(state, bank->titleColor);
+}
+
+ItemId itemFromStored(uint32_t stored) {
+  return reinterpret_cast<ItemId>(static_cast<uintptr_t>(stored));
+}
+
+// From version 2 on, a stored item that does not own the channel found by
+// the path leaves the slider unbound; it keeps path and item for later.
+void bindEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state) {
+  entry.channel = resolvePath(entry.path, entry.pathCount);
+  ItemId owner = findChannelItem(entry.channel);
+  entry.item = owner;
+  if (version >= 2) {
+    uint32_t stored = 0;
+    state->readU4(state->readData, &stored, 1);
+    if (stored) entry.item = itemFromStored(stored);
+    if (stored && owner != entry.item) entry.channel = nullptr;
+  }
+  if (entry.channel) host.channels->setChannelEvent(entry.channel, channelEvent, bank);
+}
+
+void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state) {
+  entry.pathCount = readPathNames(state, entry.path, MAX_PATH_NAMES);
+  bindEntry(bank, entry, version, state);
+  entry.rangeMin = readFloat(state, DEFAULT_RANGE_MIN);
+  entry.rangeMax = readFloat(state, DEFAULT_RANGE_MAX);
+  readColor(state, entry.color);
+  entry.color[3] = 1.0f;
+  entry.flags = static_cast<uint32_t>(readI4(state));
+  char label[LABEL_READ_LIMIT + 1];
+  readText(state, label, LABEL_READ_LIMIT);
+  copyBounded(entry.label, label);
+  fitLabelWidth(bank, entry.label);
+}
+
+}  // namespace
+
+// Names straight from the host, so that saving needs no allocation: the
+// groups from below the outermost one (or the outermost one when it is the
+// channel's own) down to the channel's group, then the channel; nameless
+// groups are passed over, as capturePath does.
+void writePathNames(ChannelId channel, const SaveState *state) {
+  const char *names[MAX_PATH_NAMES];
+  int count = 0;
+  const int depth = chainLength(channel);
+  const int recorded = depth > 1 ? depth - 1 : depth;
+  const GroupId own = host.channels->channelParent(channel);
+  for (int k = recorded - 1; k >= 0 && count < MAX_PATH_NAMES; --k) {
+    const char *name = host.channels->groupName(ancestor(own, k));
+    if (name) names[count++] = name;
+  }
+  const char *channelName = host.channels->channelName(channel);
+  if (channelName && count < MAX_PATH_NAMES) names[count++] = channelName;
+  writeNames(names, count, state);
+}
+
+int readPathNames(const LoadState *state, char *path[], int max) {
+  char name[PATH_NAME_READ_LIMIT + 1];
+  int held = 0;
+  while (readText(state, name, PATH_NAME_READ_LIMIT) > 0) {
+    if (held >= max) continue;
+    char *copy = copyText(name);
+    if (copy) path[held++] = copy;
+  }
+  if (held < max) path[held] = nullptr;
+  return held;
+}
+
+const char *saveBank(void *instance, const SaveState *state) {
+  const auto *bank = static_cast<const SliderBank *>(instance);
+  writeHeader(bank, state);
+  for (int i = 0; i < bank->count; ++i) writeEntry(bank->entries[i], state);
+  return nullptr;
+}
+
+const char *loadBank(void *instance, const LoadState *state) {
+  auto *bank = static_cast<SliderBank *>(instance);
+  const int32_t version = readI4(state);
+  readHeader(bank, state);
+  bank->labelWidth = 0;
+  for (int i = 0; i < bank->count; ++i) readEntry(bank, bank->entries[i], version, state);
+  updateTrack(bank);
+  return nullptr;
+}
+
+}  // namespace sliders
