@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/services.h"
+#include "overlay/interact.h"
 
 namespace sliders {
 
@@ -68,8 +69,16 @@ int activateInterface(int version, GlobalFunc global, void *local, void *) {
 // No version check and no lookups: the instance is a bank, so the handler
 // activation has already acquired the services.
 int activateGizmo(int, GlobalFunc, void *local, void *) {
-  auto *overlay = static_cast<OverlayHandler *>(local);
-  (void)overlay;
+  OverlayFuncs *funcs = static_cast<OverlayHandler *>(local)->funcs;
+  funcs->done = done;
+  funcs->dirty = dirty;
+  funcs->count = count;
+  funcs->handle = handle;
+  funcs->start = start;
+  funcs->adjust = adjust;
+  funcs->down = down;
+  funcs->move = move;
+  funcs->up = up;
   return AFUNC_OK;
 }
 
