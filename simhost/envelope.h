@@ -25,6 +25,10 @@ class Envelope {
   int find(double time) const;
   // Sets the value of the key at time, or inserts a key there; returns its index.
   int set(double time, double value, KeyShape shape = KeyShape::Tcb);
+  // Inserts a whole key, or replaces the key at its time; returns its index.
+  int insert(const Key &key);
+  // Moves key index to time (replacing a key already there); returns its new index.
+  int moveKey(int index, double time);
   void setValue(int index, double value) { keys_[index].value = value; }
   void remove(int index);
   void clear() { keys_.clear(); }

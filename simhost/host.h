@@ -28,22 +28,32 @@ struct ServerSet {
   ActivateFunc gizmo = nullptr;
 };
 
-// One master-handler instance with its overlay table.
+// One master-handler instance with its overlay table, which stays at its
+// address for the instance's life (the module keeps pointers into it).
 struct Instance {
   void *data = nullptr;
   OverlayFuncs overlay{};
   bool overlayActive = false;
 };
 
+// The host's own entries at the tail of every overlay table, set before
+// the overlay activation runs; the module must leave them alone.
+void hostOverlayEvent(void *instance, int code);
+const char *hostOverlayPanel(void *instance);
+int hostOverlayPick(void *instance, const ToolEvent *event, int pickType);
+
 class Host {
  public:
   Host();
+  // Destroys the remaining instances, so the module must still be loaded.
   ~Host();
   Host(const Host &) = delete;
   Host &operator=(const Host &) = delete;
 
-  // The host the C service tables talk to; the most recently made one.
+  // The host the C service tables talk to: the most recently made one that
+  // still lives. active() throws std::logic_error when there is none.
   static Host &active();
+  static Host *current();
 
   Scene &scene() { return *scene_; }
   // Replaces the scene (a load); instances are kept.
@@ -60,7 +70,9 @@ class Host {
   // ---- Time ---------------------------------------------------------------------
   double time() const;
   double fps() const;
+  // Throws std::invalid_argument unless framesPerSecond is above 0.
   void setFps(double framesPerSecond);
+  void setSceneName(std::string name);
   // Sets the time and sends every instance the time event.
   void setTime(double seconds);
 
@@ -85,8 +97,10 @@ class Host {
   // A new instance copied from index; its index or -1.
   int copyInstance(int index);
   std::size_t instanceCount() const { return instances_.size(); }
-  Instance &instance(int index) { return instances_.at(index); }
-  void *instanceData(int index) { return instances_.at(index).data; }
+  Instance &instance(int index) { return *instances_.at(index); }
+  void *instanceData(int index) { return instances_.at(index)->data; }
+  // Lets go of every overlay and destroys every instance, last first.
+  void destroyAllInstances();
   // Runs the interface's options panel for an instance; its error text or none.
   const char *openOptions(int index);
   // Sends every instance a master event.
@@ -102,11 +116,12 @@ class Host {
   std::map<std::string, void *, std::less<>> services_;
   std::vector<std::string> missing_;
   ServerSet servers_;
+  int version_ = SERVER_API_VERSION;
   MasterHandler handler_{};
   InstanceFuncs instanceFuncs_{};
   ItemFuncs itemFuncs_{};
   InterfaceHandler interface_{};
-  std::vector<Instance> instances_;
+  std::vector<std::unique_ptr<Instance>> instances_;
   struct CoreRecords;
   std::unique_ptr<CoreRecords> records_;
 };

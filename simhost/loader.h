@@ -20,6 +20,7 @@ class LoadedModule {
   ~LoadedModule();  // calls the shutdown function, then unloads
 
   const ModuleDescriptor &descriptor() const { return *descriptor_; }
+  const std::string &path() const { return path_; }
   // The activation of the server of that class and name, or none.
   ActivateFunc findServer(std::string_view className, std::string_view name) const;
   // The three servers named name; throws std::runtime_error when the
@@ -28,6 +29,7 @@ class LoadedModule {
 
  private:
   LoadedModule() = default;
+  std::string path_;
   void *handle_ = nullptr;
   const ModuleDescriptor *descriptor_ = nullptr;
   void *startupValue_ = nullptr;

@@ -7,6 +7,7 @@
 // identifier names the same item after a reload.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,8 @@ class Scene {
   ItemId addCamera(std::string_view name);
   // A group under parent (none: a top-level group); a none name makes a nameless group.
   GroupId addGroup(GroupId parent, const char *name);
-  // A channel with a fresh envelope (or none when withEnvelope is false).
+  // A channel with a fresh envelope (or none when withEnvelope is false); a
+  // none group makes a channel that belongs to no group and is listed nowhere.
   ChannelId addChannel(GroupId group, const char *name, int type, bool withEnvelope = true);
 
   // ---- Changes that raise events ----------------------------------------------
@@ -123,12 +125,19 @@ class Scene {
   ItemId addItem(int type, ItemId parent, std::string_view name, GroupId parentGroup);
   void notify(ChannelId channel, int code);
   void notifyBelow(GroupId group, int code);
-  const std::vector<ItemId> *siblings(const ItemRecord &item) const;
+  std::vector<ItemId> *itemList(int type, ItemId object);
+  ChannelRecord *liveChannel(ChannelId id);
+  GroupRecord *groupRecord(GroupId id);
+  ItemRecord *itemRecord(ItemId id);
+  std::deque<ItemRecord> *itemsOfType(int type);
+  void collectChannels(GroupId group, std::vector<ChannelId> &out) const;
+  GroupId childGroup(GroupId parent, std::string_view name) const;
 
-  std::vector<GroupRecord> groups_;
-  std::vector<ChannelRecord> channels_;
-  std::vector<Envelope> envelopes_;
-  std::vector<ItemRecord> objectItems_, lightItems_, cameraItems_, boneItems_;
+  // Deques keep records at their addresses while the scene grows.
+  std::deque<GroupRecord> groups_;
+  std::deque<ChannelRecord> channels_;
+  std::deque<Envelope> envelopes_;
+  std::deque<ItemRecord> objectItems_, lightItems_, cameraItems_, boneItems_;
   std::vector<ItemId> objects_, lights_, cameras_;
   std::vector<std::vector<ItemId>> bonesOf_;  // by object slot
 };

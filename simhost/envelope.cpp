@@ -1,0 +1,102 @@
+#include "simhost/envelope.h"
+
+#include <algorithm>
+
+namespace simhost {
+
+namespace {
+
+// Slope of the curve at key i, in value per unit of the segment that runs
+// from key `from` to key `to` (one of which is i). Kochanek-Bartels: the
+// differences to both neighbours weighted by tension, continuity and bias,
+// then scaled for unequal key spacing. An end key has one neighbour and
+// takes the difference to it.
+double tangent(const std::vector<Key> &keys, std::size_t i, bool incoming) {
+  const Key &key = keys[i];
+  if (i == 0) return keys[1].value - key.value;
+  if (i + 1 == keys.size()) return key.value - keys[i - 1].value;
+
+  const Key &before = keys[i - 1];
+  const Key &after = keys[i + 1];
+  const double t = key.tension, c = key.continuity, b = key.bias;
+  const double toBefore = (1 - t) * (incoming ? 1 - c : 1 + c) * (1 + b) / 2;
+  const double toAfter = (1 - t) * (incoming ? 1 + c : 1 - c) * (1 - b) / 2;
+  const double slope = toBefore * (key.value - before.value) + toAfter * (after.value - key.value);
+
+  const double segment = incoming ? key.time - before.time : after.time - key.time;
+  return slope * 2 * segment / (after.time - before.time);
+}
+
+// Cubic Hermite between two values with their tangents, at s in [0, 1].
+double hermite(double from, double to, double fromTangent, double toTangent, double s) {
+  const double s2 = s * s, s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * from + (s3 - 2 * s2 + s) * fromTangent + (-2 * s3 + 3 * s2) * to +
+         (s3 - s2) * toTangent;
+}
+
+bool earlier(const Key &key, double time) { return key.time < time; }
+
+}  // namespace
+
+double Envelope::evaluate(double time) const {
+  if (keys_.empty()) return 0;
+  auto after = std::upper_bound(keys_.begin(), keys_.end(), time,
+                                [](double t, const Key &key) { return t < key.time; });
+  if (after == keys_.begin()) return keys_.front().value;
+  if (after == keys_.end()) return keys_.back().value;
+
+  const std::size_t end = static_cast<std::size_t>(after - keys_.begin());
+  const Key &from = keys_[end - 1];
+  const Key &to = keys_[end];
+  const double s = (time - from.time) / (to.time - from.time);
+  switch (to.shape) {
+    case KeyShape::Stepped:
+      return from.value;
+    case KeyShape::Linear:
+      return from.value + s * (to.value - from.value);
+    case KeyShape::Tcb:
+      break;
+  }
+  return hermite(from.value, to.value, tangent(keys_, end - 1, false), tangent(keys_, end, true),
+                 s);
+}
+
+int Envelope::find(double time) const {
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), time, earlier);
+  if (at == keys_.end() || at->time != time) return -1;
+  return static_cast<int>(at - keys_.begin());
+}
+
+int Envelope::set(double time, double value, KeyShape shape) {
+  const int existing = find(time);
+  if (existing >= 0) {
+    keys_[existing].value = value;
+    return existing;
+  }
+  Key key;
+  key.time = time;
+  key.value = value;
+  key.shape = shape;
+  return insert(key);
+}
+
+int Envelope::insert(const Key &key) {
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time, earlier);
+  if (at != keys_.end() && at->time == key.time) {
+    *at = key;
+    return static_cast<int>(at - keys_.begin());
+  }
+  at = keys_.insert(at, key);
+  return static_cast<int>(at - keys_.begin());
+}
+
+int Envelope::moveKey(int index, double time) {
+  Key key = keys_.at(index);
+  remove(index);
+  key.time = time;
+  return insert(key);
+}
+
+void Envelope::remove(int index) { keys_.erase(keys_.begin() + index); }
+
+}  // namespace simhost

@@ -1,1 +1,0 @@
-#include "simhost/envelope.h"

@@ -1,0 +1,209 @@
+// The module as the host sees it: the built file's descriptor and symbols,
+// and the activations of its three servers.
+#include "host/module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simhost/host.h"
+#include "simhost/loader.h"
+
+namespace simhost {
+namespace {
+
+// ---- The built file -------------------------------------------------------------
+
+TEST(ModuleFile, DescriptorListsTheThreeServers) {
+  auto module = LoadedModule::load(ZORVO_MODULE_PATH);
+  const ModuleDescriptor &descriptor = module->descriptor();
+  EXPECT_EQ(descriptor.sync, 0x04121994u);
+  EXPECT_EQ(descriptor.version, 3u);
+  EXPECT_EQ(descriptor.machine, 0x300u);
+  EXPECT_EQ(descriptor.startup(), reinterpret_cast<void *>(uintptr_t{4}));
+  ASSERT_NE(descriptor.shutdown, nullptr);
+
+  const char *classes[] = {"MasterHandler", "MasterInterface", "MasterGizmo"};
+  for (int i = 0; i < 3; ++i) {
+    const ServerRecord &server = descriptor.servers[i];
+    EXPECT_STREQ(server.className, classes[i]);
+    EXPECT_STREQ(server.name, "zorvo_Sliders");
+    EXPECT_NE(server.activate, nullptr);
+    EXPECT_EQ(server.tagInfo, nullptr);
+  }
+  const ServerRecord &end = descriptor.servers[3];
+  EXPECT_TRUE(!end.className && !end.name && !end.activate && !end.tagInfo);
+}
+
+std::vector<std::string> exportedSymbols(const std::string &path) {
+  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(("nm -D --defined-only " + path).c_str(), "r"),
+                                              pclose);
+  std::vector<std::string> names;
+  if (!pipe) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe.get())) {
+    std::istringstream fields(line);
+    std::string field, last;
+    while (fields >> field) last = field;
+    if (!last.empty()) names.push_back(last);
+  }
+  return names;
+}
+
+TEST(ModuleFile, ExportsOnlyTheDescriptor) {
+  EXPECT_EQ(exportedSymbols(ZORVO_MODULE_PATH), std::vector<std::string>{"_mod_descrip"});
+}
+
+TEST(ModuleFile, ActivatesThroughTheHost) {
+  auto module = LoadedModule::load(ZORVO_MODULE_PATH);
+  Host host;
+  ViewportInfo viewports{};
+  host.registerService(SERVICE_VIEWPORTS, &viewports);
+  ASSERT_EQ(host.activateServers(module->servers("zorvo_Sliders")), AFUNC_OK);
+  EXPECT_EQ(host.handler().type, MASTER_TYPE_SCENE);
+  ASSERT_NE(host.handler().flags, nullptr);
+  EXPECT_EQ(host.handler().flags(nullptr), 2u);
+  EXPECT_EQ(host.interfaceHandler().command, nullptr);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// ---- Activations, through the module's own functions --------------------------------
+
+// Sentinels in every entry of the host's records, to see what was written.
+template <typename Record>
+Record filledWith(unsigned char byte) {
+  Record record;
+  std::memset(&record, byte, sizeof record);
+  return record;
+}
+
+template <typename Record>
+bool sameBytes(const Record &a, const Record &b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class Activation : public testing::Test {
+ protected:
+  void SetUp() override {
+    host.registerService(SERVICE_VIEWPORTS, &viewports);
+    handler.inst = &inst;
+    handler.item = &item;
+  }
+  // The handler record and its tables are as the host filled them.
+  bool handlerUntouched() {
+    MasterHandler expected = filledWith<MasterHandler>(0xA5);
+    expected.inst = &inst;
+    expected.item = &item;
+    return sameBytes(handler, expected) && sameBytes(inst, filledWith<InstanceFuncs>(0xA5)) &&
+           sameBytes(item, filledWith<ItemFuncs>(0xA5));
+  }
+
+  Host host;
+  ViewportInfo viewports{};
+  InstanceFuncs inst = filledWith<InstanceFuncs>(0xA5);
+  ItemFuncs item = filledWith<ItemFuncs>(0xA5);
+  MasterHandler handler = filledWith<MasterHandler>(0xA5);
+};
+
+TEST_F(Activation, HandlerFillsTheHostsRecord) {
+  ASSERT_EQ(sliders::activateHandler(4, Host::lookup(), &handler, nullptr), AFUNC_OK);
+  EXPECT_EQ(handler.type, MASTER_TYPE_SCENE);
+  EXPECT_EQ(handler.inst, &inst);
+  EXPECT_EQ(handler.item, &item);
+  EXPECT_EQ(item.useItems, sliders::bankUseItems);
+  EXPECT_EQ(handler.flags, sliders::bankFlags);
+  EXPECT_TRUE(sameBytes(inst.priv, filledWith<void *>(0xA5))) << "the host's private pointer stays";
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(Activation, HandlerRefusesOtherVersionsAndChangesNothing) {
+  for (int version : {3, 5}) {
+    EXPECT_EQ(sliders::activateHandler(version, Host::lookup(), &handler, nullptr),
+              AFUNC_BADVERSION);
+    EXPECT_TRUE(handlerUntouched()) << version;
+  }
+  EXPECT_TRUE(host.messages.empty());
+}
+
+struct MissingCase {
+  const char *service;
+  bool shown;  // "Can't get global" is shown with the service's name
+};
+
+void PrintTo(const MissingCase &c, std::ostream *out) { *out << c.service; }
+
+class MissingService : public Activation, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingService, FailsTheHandlerWithOrWithoutAMessage) {
+  host.setServiceMissing(GetParam().service);
+  EXPECT_EQ(sliders::activateHandler(4, Host::lookup(), &handler, nullptr), AFUNC_BADGLOBAL);
+  EXPECT_TRUE(handlerUntouched());
+  if (GetParam().shown) {
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, "error");
+    EXPECT_EQ(host.messages[0].text, "Can't get global");
+    EXPECT_EQ(host.messages[0].text2, GetParam().service);
+  } else {
+    EXPECT_TRUE(host.messages.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, MissingService,
+    testing::Values(MissingCase{"Info Messages 2", false}, MissingCase{"LW Time Info", false},
+                    MissingCase{"LW Item Info 4", false}, MissingCase{"Instance Update", true},
+                    MissingCase{"Channel Info 2", true}, MissingCase{"Animation Envelopes", false},
+                    MissingCase{"LW Interface Info 5", true},
+                    MissingCase{"LW Viewport Info 3", true}, MissingCase{"LWPanelServices", true},
+                    MissingCase{"LW Scene Info 5", true}));
+
+TEST_F(Activation, InterfaceNeedsVersion4AndThePanelServices) {
+  InterfaceHandler panel = filledWith<InterfaceHandler>(0xA5);
+  EXPECT_EQ(sliders::activateInterface(3, Host::lookup(), &panel, nullptr), AFUNC_BADVERSION);
+  EXPECT_TRUE(sameBytes(panel, filledWith<InterfaceHandler>(0xA5)));
+
+  host.setServiceMissing(SERVICE_PANELS);
+  EXPECT_EQ(sliders::activateInterface(4, Host::lookup(), &panel, nullptr), AFUNC_BADGLOBAL);
+  EXPECT_TRUE(sameBytes(panel, filledWith<InterfaceHandler>(0xA5)));
+  EXPECT_TRUE(host.messages.empty());
+
+  host.setServiceMissing(SERVICE_PANELS, false);
+  EXPECT_EQ(sliders::activateInterface(4, Host::lookup(), &panel, nullptr), AFUNC_OK);
+  EXPECT_EQ(panel.panel, nullptr);
+  EXPECT_EQ(panel.command, nullptr);
+}
+
+TEST_F(Activation, GizmoTakesAnyVersionAndLeavesTheHostsEntries) {
+  for (int version : {0, 3, 4, 5}) {
+    OverlayFuncs funcs{};
+    funcs.event = hostOverlayEvent;
+    funcs.panel = hostOverlayPanel;
+    funcs.pick = hostOverlayPick;
+    int bank = 0;
+    OverlayHandler overlay{&bank, &funcs};
+    EXPECT_EQ(sliders::activateGizmo(version, Host::lookup(), &overlay, nullptr), AFUNC_OK);
+    EXPECT_EQ(overlay.instance, &bank);
+    EXPECT_EQ(overlay.funcs, &funcs);
+    EXPECT_EQ(funcs.event, hostOverlayEvent);
+    EXPECT_EQ(funcs.panel, hostOverlayPanel);
+    EXPECT_EQ(funcs.pick, hostOverlayPick);
+  }
+}
+
+TEST(ModuleFunctions, BanksDeclareNoItemsAndFlags2) {
+  int bank = 0;
+  for (void *instance : {static_cast<void *>(nullptr), static_cast<void *>(&bank)}) {
+    EXPECT_EQ(sliders::bankUseItems(instance), nullptr);
+    EXPECT_EQ(sliders::bankFlags(instance), 2u);
+  }
+  EXPECT_EQ(sliders::moduleStartup(), reinterpret_cast<void *>(uintptr_t{4}));
+}
+
+}  // namespace
+}  // namespace simhost

@@ -1,0 +1,245 @@
+#include "simhost/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace simhost {
+namespace {
+
+uintptr_t bits(const void *handle) { return reinterpret_cast<uintptr_t>(handle); }
+
+// A head with a jaw bone, a body, a light and a camera, plus a morph group
+// with a nameless channel under the head.
+class SceneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    head = scene.addObject("Head");
+    jaw = scene.addBone(head, "Jaw");
+    body = scene.addObject("Body");
+    spine = scene.addBone(body, "Spine");
+    sun = scene.addLight("Sun");
+    cam = scene.addCamera("Cam");
+    morphs = scene.addGroup(scene.itemGroup(head), "MorphGroup");
+    smile = scene.addChannel(morphs, "Smile", CHANNEL_TYPE_PERCENT);
+    nameless = scene.addChannel(morphs, nullptr, CHANNEL_TYPE_NUMBER, false);
+  }
+
+  std::vector<std::string> groupNames(GroupId parent) const {
+    std::vector<std::string> names;
+    for (GroupId g = scene.nextGroup(parent, nullptr); g; g = scene.nextGroup(parent, g))
+      names.push_back(scene.groupName(g));
+    return names;
+  }
+
+  Scene scene;
+  ItemId head, jaw, body, spine, sun, cam;
+  GroupId morphs;
+  ChannelId smile, nameless;
+};
+
+TEST_F(SceneTest, TopLevelGroupsAreTheItemsAndEndWithNone) {
+  EXPECT_EQ(groupNames(nullptr), (std::vector<std::string>{"Head", "Body", "Sun", "Cam"}));
+  EXPECT_EQ(groupNames(scene.outermostGroup()), groupNames(nullptr));
+  EXPECT_EQ(groupNames(scene.itemGroup(head)), (std::vector<std::string>{"Jaw", "MorphGroup"}));
+  EXPECT_EQ(groupNames(morphs), std::vector<std::string>{});
+  EXPECT_EQ(scene.groupParent(scene.itemGroup(jaw)), scene.itemGroup(head));
+  EXPECT_EQ(scene.groupParent(scene.itemGroup(head)), scene.outermostGroup());
+  EXPECT_EQ(scene.groupParent(scene.outermostGroup()), nullptr);
+  EXPECT_EQ(scene.nextGroup(scene.itemGroup(head), scene.itemGroup(body)), nullptr)
+      << "a previous group from another parent ends the walk";
+}
+
+TEST_F(SceneTest, ItemsGetTheNineMotionChannelsWithUnitScale) {
+  const GroupId group = scene.itemGroup(spine);
+  std::vector<std::string> names;
+  std::vector<int> types;
+  for (ChannelId c = scene.nextChannel(group, nullptr); c; c = scene.nextChannel(group, c)) {
+    names.push_back(scene.channelName(c));
+    types.push_back(scene.channelType(c));
+    EXPECT_EQ(scene.channelParent(c), group);
+  }
+  EXPECT_EQ(names, std::vector<std::string>(MOTION_CHANNELS, MOTION_CHANNELS + 9));
+  EXPECT_EQ(types, (std::vector<int>{1, 1, 1, 5, 5, 5, 0, 0, 0}));
+
+  const Envelope *scaleX =
+      scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Spine/Scale.X")));
+  const Envelope *posX =
+      scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Spine/Position.X")));
+  ASSERT_TRUE(scaleX && posX);
+  EXPECT_EQ(scaleX->evaluate(3), 1);
+  EXPECT_TRUE(posX->keys().empty());
+}
+
+TEST_F(SceneTest, ItemsEnumerateByTypeAndBonesUnderTheirObject) {
+  auto list = [&](int type, ItemId parent) {
+    std::vector<ItemId> items;
+    for (ItemId i = scene.firstItem(type, parent); i; i = scene.nextItem(i)) items.push_back(i);
+    return items;
+  };
+  EXPECT_EQ(list(ITEM_OBJECT, nullptr), (std::vector<ItemId>{head, body}));
+  EXPECT_EQ(list(ITEM_LIGHT, nullptr), std::vector<ItemId>{sun});
+  EXPECT_EQ(list(ITEM_CAMERA, nullptr), std::vector<ItemId>{cam});
+  EXPECT_EQ(list(ITEM_BONE, head), std::vector<ItemId>{jaw});
+  EXPECT_EQ(list(ITEM_BONE, body), std::vector<ItemId>{spine});
+  EXPECT_EQ(list(ITEM_BONE, nullptr), std::vector<ItemId>{});
+  EXPECT_EQ(list(7, nullptr), std::vector<ItemId>{});
+
+  EXPECT_EQ(scene.itemParent(jaw), head);
+  EXPECT_EQ(scene.itemParent(head), nullptr);
+  EXPECT_EQ(scene.itemType(spine), ITEM_BONE);
+  EXPECT_EQ(scene.itemType(nullptr), -1);
+  EXPECT_STREQ(scene.itemName(sun), "Sun");
+  EXPECT_EQ(scene.itemName(nullptr), nullptr);
+  EXPECT_EQ(scene.findItem("Spine"), spine);
+}
+
+TEST_F(SceneTest, ItemIdentifiersComeFromTypeAndIndex) {
+  EXPECT_EQ(bits(head), 0x01000001u);
+  EXPECT_EQ(bits(body), 0x01000002u);
+  EXPECT_EQ(bits(sun), 0x02000001u);
+  EXPECT_EQ(bits(cam), 0x03000001u);
+  EXPECT_EQ(bits(jaw), 0x04000001u);
+  EXPECT_EQ(bits(spine), 0x04000002u);
+
+  Scene reloaded;  // the same items made in another order of types
+  reloaded.addLight("Sun");
+  const ItemId h = reloaded.addObject("Head");
+  reloaded.addObject("Body");
+  reloaded.addBone(h, "Jaw");
+  EXPECT_EQ(reloaded.findItem("Sun"), sun);
+  EXPECT_EQ(reloaded.findItem("Body"), body);
+  EXPECT_EQ(reloaded.findItem("Jaw"), jaw);
+  EXPECT_EQ(scene.item(reinterpret_cast<ItemId>(uintptr_t{0x01000009})), nullptr);
+}
+
+TEST_F(SceneTest, PathsFindChannelsAndMissingNamesAreNone) {
+  const ChannelId jawPitch = scene.findChannel("Head/Jaw/Rotation.P");
+  ASSERT_NE(jawPitch, nullptr);
+  EXPECT_EQ(scene.channelParent(jawPitch), scene.itemGroup(jaw));
+  EXPECT_EQ(scene.channelPath(jawPitch), "Head/Jaw/Rotation.P");
+  EXPECT_EQ(scene.findChannel("Head/MorphGroup/Smile"), smile);
+  EXPECT_EQ(scene.findChannel("Head/Nose/Smile"), nullptr);
+  EXPECT_EQ(scene.findChannel("Head/Smile"), nullptr);
+  EXPECT_EQ(scene.findGroup("Head/MorphGroup"), morphs);
+
+  EXPECT_EQ(scene.channelName(nameless), nullptr);
+  EXPECT_EQ(scene.channelEnvelope(nameless), nullptr);
+  const GroupId anonymous = scene.addGroup(morphs, nullptr);
+  EXPECT_EQ(scene.groupName(anonymous), nullptr);
+  EXPECT_EQ(scene.groupName(nullptr), nullptr);
+}
+
+// Records every channel event with the subscriber's data.
+struct Event {
+  void *data;
+  ChannelId channel;
+  int code;
+  bool operator==(const Event &) const = default;
+};
+std::vector<Event> events;
+
+int record(void *data, ChannelId channel, int code) {
+  events.push_back({data, channel, code});
+  return 0;
+}
+
+class SceneEvents : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    events.clear();
+    jawPitch = scene.findChannel("Head/Jaw/Rotation.P");
+    headX = scene.findChannel("Head/Position.X");
+    bodyX = scene.findChannel("Body/Position.X");
+    for (ChannelId c : {jawPitch, headX, bodyX, smile}) scene.setChannelEvent(c, record, &a);
+  }
+  int a = 0, b = 0;
+  ChannelId jawPitch, headX, bodyX;
+};
+
+TEST_F(SceneEvents, RenamingAChannelTellsItsSubscribers) {
+  scene.setChannelEvent(smile, record, &b);
+  scene.renameChannel(smile, "Grin");
+  EXPECT_EQ(events, (std::vector<Event>{{&a, smile, 9}, {&b, smile, 9}}));
+  EXPECT_STREQ(scene.channelName(smile), "Grin");
+}
+
+TEST_F(SceneEvents, RenamingAGroupTellsEveryChannelBelowIt) {
+  scene.renameGroup(scene.itemGroup(jaw), "Mandible");
+  EXPECT_EQ(events, (std::vector<Event>{{&a, jawPitch, 9}}));
+
+  events.clear();
+  scene.renameGroup(scene.itemGroup(head), "Skull");
+  EXPECT_EQ(events, (std::vector<Event>{{&a, headX, 9}, {&a, jawPitch, 9}, {&a, smile, 9}}));
+  EXPECT_EQ(scene.findChannel("Skull/Mandible/Rotation.P"), jawPitch);
+}
+
+TEST_F(SceneEvents, RenamingAnItemRenamesItsGroup) {
+  scene.renameItem(head, "Skull");
+  EXPECT_STREQ(scene.itemName(head), "Skull");
+  EXPECT_STREQ(scene.groupName(scene.itemGroup(head)), "Skull");
+  EXPECT_EQ(events.size(), 3u);
+  EXPECT_EQ(scene.findItem("Skull"), head);
+}
+
+TEST_F(SceneEvents, DeletingAChannelSendsDestroyAndLeavesADeadHandle) {
+  scene.deleteChannel(smile);
+  EXPECT_EQ(events, (std::vector<Event>{{&a, smile, 0}}));
+  EXPECT_EQ(scene.channel(smile), nullptr);
+  EXPECT_EQ(scene.channelName(smile), nullptr);
+  EXPECT_EQ(scene.channelParent(smile), nullptr);
+  EXPECT_EQ(scene.channelEnvelope(smile), nullptr);
+  EXPECT_EQ(scene.setChannelEvent(smile, record, &b), 0);
+  EXPECT_EQ(scene.nextChannel(morphs, nullptr), nameless);
+  EXPECT_EQ(scene.nextChannel(morphs, nameless), nullptr);
+
+  events.clear();
+  scene.renameGroup(morphs, "Morphs");
+  scene.deleteChannel(smile);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SceneEvents, DeletingFromTheMiddleKeepsEnumerationInOrder) {
+  const GroupId group = scene.itemGroup(body);
+  scene.deleteChannel(scene.findChannel("Body/Rotation.H"));
+  std::vector<std::string> names;
+  for (ChannelId c = scene.nextChannel(group, nullptr); c; c = scene.nextChannel(group, c))
+    names.push_back(scene.channelName(c));
+  EXPECT_EQ(names, (std::vector<std::string>{"Position.X", "Position.Y", "Position.Z", "Rotation.P",
+                                             "Rotation.B", "Scale.X", "Scale.Y", "Scale.Z"}));
+}
+
+TEST_F(SceneEvents, UnsubscribingEndsDeliveryAndDoubleSubscriptionsCountOnce) {
+  scene.setChannelEvent(bodyX, record, &a);
+  EXPECT_EQ(scene.subscriberCount(bodyX), 1u);
+  EXPECT_EQ(scene.setChannelEvent(bodyX, nullptr, &a), 1);
+  EXPECT_EQ(scene.subscriberCount(bodyX), 0u);
+  scene.renameChannel(bodyX, "X");
+  EXPECT_TRUE(events.empty());
+}
+
+// Ends its own subscription and the next subscriber's while being called.
+Scene *unsubscribeScene = nullptr;
+void *otherSubscriber = nullptr;
+int unsubscribeAll(void *data, ChannelId channel, int code) {
+  unsubscribeScene->setChannelEvent(channel, nullptr, data);
+  unsubscribeScene->setChannelEvent(channel, nullptr, otherSubscriber);
+  return record(data, channel, code);
+}
+
+TEST_F(SceneEvents, ASubscriberMayUnsubscribeWhileCalled) {
+  unsubscribeScene = &scene;
+  otherSubscriber = &a;
+  scene.setChannelEvent(bodyX, nullptr, &a);
+  scene.setChannelEvent(bodyX, unsubscribeAll, &b);
+  scene.setChannelEvent(bodyX, record, &a);
+  scene.renameChannel(bodyX, "X");
+  EXPECT_EQ(events, (std::vector<Event>{{&b, bodyX, 9}}));
+  EXPECT_EQ(scene.subscriberCount(bodyX), 0u);
+}
+
+}  // namespace
+}  // namespace simhost
