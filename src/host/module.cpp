@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bank/bank.h"
+#include "bank/binding.h"
 #include "host/services.h"
 #include "overlay/interact.h"
 
@@ -50,8 +52,14 @@ int activateHandler(int version, GlobalFunc global, void *local, void *) {
   if (!acquireHandlerServices(global)) return AFUNC_BADGLOBAL;
 
   auto *handler = static_cast<MasterHandler *>(local);
+  handler->inst->create = createBank;
+  handler->inst->destroy = destroyBank;
+  handler->inst->copy = copyBank;
+  handler->inst->describe = describeBank;
   handler->item->useItems = bankUseItems;
+  handler->item->changeID = changeItemIds;
   handler->type = MASTER_TYPE_SCENE;
+  handler->event = masterEvent;
   handler->flags = bankFlags;
   return AFUNC_OK;
 }

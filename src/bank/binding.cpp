@@ -1,0 +1,255 @@
+#include "bank/binding.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bank/paths.h"
+#include "host/services.h"
+#include "util/alloc.h"
+#include "util/text.h"
+
+namespace sliders {
+
+namespace {
+
+constexpr float preset(int n) { return static_cast<float>(n) / 255.0f; }
+
+constexpr int LABEL_TEXT_SIZE = 256;  // 255 characters and the terminating zero
+char entryLabelText[LABEL_TEXT_SIZE];
+char listItemTextBuffer[LABEL_TEXT_SIZE];
+
+constexpr double TWO_PI = 6.283185307179586;
+
+bool holdsSlider(const SliderBank *bank, int index) {
+  return bank && index >= 0 && index < bank->count && bank->entries[index].channel;
+}
+
+// "group:channel" of the slider's channel into buffer; "" for no slider.
+void formatDefaultLabel(char (&buffer)[LABEL_TEXT_SIZE], const SliderBank *bank, int index) {
+  buffer[0] = '\0';
+  if (!holdsSlider(bank, index)) return;
+  ChannelId channel = bank->entries[index].channel;
+  const char *group = host.channels->groupName(host.channels->channelParent(channel));
+  const char *name = host.channels->channelName(channel);
+  std::snprintf(buffer, sizeof buffer, "%s:%s", group ? group : "", name ? name : "");
+}
+
+// Whether the channel is bound already, by identifier or by names within the same item.
+bool isDuplicate(const SliderBank *bank, ChannelId channel, ItemId owner) {
+  for (int i = 0; i < bank->count; ++i) {
+    const SliderEntry &entry = bank->entries[i];
+    if (entry.channel == channel) return true;
+    if (entry.item == owner && sameChannel(entry.channel, channel)) return true;
+  }
+  return false;
+}
+
+void setRangeForType(SliderEntry &entry, int channelType) {
+  entry.rangeMin = 0.0;
+  entry.rangeMax = 1.0;
+  if (channelType == CHANNEL_TYPE_ANGLE) {
+    entry.rangeMin = -TWO_PI;
+    entry.rangeMax = TWO_PI;
+    entry.flags |= ENTRY_DEGREES;
+  } else if (channelType == CHANNEL_TYPE_PERCENT) {
+    entry.flags |= ENTRY_PERCENT;
+  }
+}
+
+// Morph channels filed under a "MorphGroup" swing both ways: a label that
+// starts with ten or more letters of that name opens the range below zero.
+void applyMorphRange(SliderEntry &entry) {
+  if (std::strspn(entry.label, "MorphGroup") > 9) entry.rangeMin = -1.0;
+}
+
+// Later sliders take darker presets, from White down to Black.
+int presetForPosition(int index) { return index < 14 ? 14 - index : 0; }
+
+void setPresetColor(SliderEntry &entry, int presetIndex) {
+  for (int c = 0; c < 3; ++c) entry.color[c] = ColorPresets[presetIndex][c];
+  entry.color[3] = 1.0f;
+}
+
+// Shows the new slider's preset and list row while the panel is open.
+void refreshPanel(SliderBank *bank, int presetIndex) {
+  if (!bank->presetControl || !bank->selectedList) return;
+  LWValue value{};
+  value.intv.type = VALUE_INT;
+  value.intv.value = presetIndex;
+  bank->presetControl->set(bank->presetControl, CTL_VALUE, &value);
+  bank->selectedList->draw(bank->selectedList, DRAW_REFRESH);
+}
+
+void bindChannel(SliderBank *bank, SliderEntry &entry, ChannelId channel) {
+  entry.channel = channel;
+  host.channels->setChannelEvent(channel, channelEvent, bank);
+}
+
+void retakePath(SliderBank *bank, int index) {
+  SliderEntry &entry = bank->entries[index];
+  freePath(entry.path, entry.pathCount);
+  entry.pathCount = capturePath(entry.channel, entry.path);
+  if (!(entry.flags & ENTRY_CUSTOM_LABEL)) applyDefaultLabel(bank, index);
+}
+
+// Puts the owning item's current name in place of the path's first name.
+// False when there is nothing to change or the copy cannot be made.
+bool renameFirstPathName(SliderEntry &entry) {
+  if (!entry.item || entry.pathCount < 1) return false;
+  const char *owner = itemOwnerName(entry.item);
+  if (!owner || (entry.path[0] && std::strcmp(owner, entry.path[0]) == 0)) return false;
+  char *copy = copyText(owner);
+  if (!copy) return false;
+  freeBytes(entry.path[0]);
+  entry.path[0] = copy;
+  return true;
+}
+
+void rebindEntry(SliderBank *bank, int index) {
+  SliderEntry &entry = bank->entries[index];
+  if (ChannelId channel = resolvePath(entry.path, entry.pathCount)) {
+    bindChannel(bank, entry, channel);
+    entry.item = findChannelItem(channel);
+    return;
+  }
+  if (!renameFirstPathName(entry)) return;
+  ChannelId channel = resolvePath(entry.path, entry.pathCount);
+  if (!channel) return;
+  bindChannel(bank, entry, channel);
+  if (!(entry.flags & ENTRY_CUSTOM_LABEL)) applyDefaultLabel(bank, index);
+}
+
+bool isQuitCommand(const void *eventData) {
+  return eventData && std::strcmp(static_cast<const char *>(eventData), "Quit") == 0;
+}
+
+}  // namespace
+
+const float ColorPresets[PRESET_COUNT][3] = {
+    {preset(0), preset(0), preset(0)},        // Black
+    {preset(0), preset(48), preset(128)},     // Dark Blue
+    {preset(0), preset(96), preset(0)},       // Dark Green
+    {preset(32), preset(96), preset(112)},    // Dark Cyan
+    {preset(112), preset(0), preset(0)},      // Dark Red
+    {preset(112), preset(32), preset(112)},   // Dark Magenta
+    {preset(112), preset(80), preset(0)},     // Brown
+    {preset(176), preset(176), preset(176)},  // Gray
+    {preset(32), preset(160), preset(240)},   // Blue
+    {preset(32), preset(224), preset(32)},    // Green
+    {preset(96), preset(224), preset(240)},   // Cyan
+    {preset(240), preset(32), preset(32)},    // Red
+    {preset(240), preset(96), preset(240)},   // Magenta
+    {preset(240), preset(192), preset(32)},   // Orange
+    {preset(240), preset(240), preset(240)},  // White
+};
+
+int textWidth(const char *text) {
+  if (!host.panels || !host.panels->drawFuncs || !text) return 0;
+  return host.panels->drawFuncs->textWidth(nullptr, text);
+}
+
+const char *entryLabel(const SliderBank *bank, int index) {
+  formatDefaultLabel(entryLabelText, bank, index);
+  return entryLabelText;
+}
+
+void applyDefaultLabel(SliderBank *bank, int index) {
+  SliderEntry &entry = bank->entries[index];
+  copyBounded(entry.label, entryLabel(bank, index));
+  fitLabelWidth(bank, entry.label);
+}
+
+const char *listItemText(void *instance, int index) {
+  const auto *bank = static_cast<const SliderBank *>(instance);
+  formatDefaultLabel(listItemTextBuffer, bank, index);
+  if (!holdsSlider(bank, index)) return listItemTextBuffer;
+  const char *label = bank->entries[index].label;
+  if (std::strcmp(listItemTextBuffer, label) != 0) {
+    std::size_t used = std::strlen(listItemTextBuffer);
+    std::snprintf(listItemTextBuffer + used, sizeof listItemTextBuffer - used, " : %s", label);
+  }
+  return listItemTextBuffer;
+}
+
+int addChannel(SliderBank *bank, ChannelId channel) {
+  if (!channel || bank->count >= MAX_SLIDERS) return 0;
+  ItemId owner = findChannelItem(channel);
+  if (isDuplicate(bank, channel, owner)) {
+    host.messages->warning("Duplicate channel ID or channel name", host.channels->channelName(channel));
+    return 0;
+  }
+  int n = bank->count;
+  SliderEntry &entry = bank->entries[n];
+  entry.channel = channel;
+  entry.pathCount = capturePath(channel, entry.path);
+  setRangeForType(entry, host.channels->channelType(channel));
+  bank->selected = n;
+  bank->count = n + 1;
+  host.channels->setChannelEvent(channel, channelEvent, bank);
+  entry.item = owner;
+  applyDefaultLabel(bank, n);
+  applyMorphRange(entry);
+  int presetIndex = presetForPosition(n);
+  setPresetColor(entry, presetIndex);
+  refreshPanel(bank, presetIndex);
+  return 1;
+}
+
+// Acts on every slider that holds the channel: after a load two sliders
+// may hold the same one.
+int channelEvent(void *instance, ChannelId channel, int eventCode) {
+  auto *bank = static_cast<SliderBank *>(instance);
+  for (int i = 0; i < bank->count; ++i) {
+    SliderEntry &entry = bank->entries[i];
+    if (!channel || entry.channel != channel) continue;
+    if (eventCode == CHANNEL_EVENT_DESTROY) entry.channel = nullptr;
+    if (eventCode == CHANNEL_EVENT_RENAME) retakePath(bank, i);
+  }
+  return 0;
+}
+
+void releaseEntries(SliderBank *bank) {
+  for (int i = 0; i < bank->count; ++i) {
+    SliderEntry &entry = bank->entries[i];
+    if (entry.channel) host.channels->setChannelEvent(entry.channel, nullptr, bank);
+    freePath(entry.path, entry.pathCount);
+    entry.pathCount = 0;
+  }
+}
+
+void evaluateEntries(SliderBank *bank, double time) {
+  for (int i = 0; i < bank->count; ++i) {
+    SliderEntry &entry = bank->entries[i];
+    if (!entry.channel) continue;
+    EnvelopeId envelope = host.channels->channelEnvelope(entry.channel);
+    entry.value = envelope ? host.envelopes->evaluate(envelope, time) : 0.0;
+  }
+}
+
+void reresolveEntries(SliderBank *bank, double time) {
+  bank->evalTime = time;
+  for (int i = 0; i < bank->count; ++i) {
+    if (!bank->entries[i].channel) rebindEntry(bank, i);
+  }
+}
+
+double masterEvent(void *instance, const MasterAccess *access) {
+  auto *bank = static_cast<SliderBank *>(instance);
+  switch (access->eventCode) {
+    case MASTER_EVENT_TIME:
+    case MASTER_EVENT_TIME_SYNC: {
+      double time = host.time->time;
+      reresolveEntries(bank, time);
+      evaluateEntries(bank, time);
+      break;
+    }
+    case MASTER_EVENT_COMMAND:
+      if (isQuitCommand(access->eventData)) releaseEntries(bank);
+      break;
+    default:
+      break;
+  }
+  return 0.0;
+}
+
+}  // namespace sliders

@@ -1,0 +1,138 @@
+#include "bank/paths.h"
+
+#include <cstring>
+
+#include "host/services.h"
+#include "util/alloc.h"
+
+namespace sliders {
+
+namespace {
+
+// A missing name equals nothing, not even another missing name.
+bool sameName(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+// Number of groups from the channel's own group up to the outermost one.
+int groupDepth(ChannelId channel) {
+  int depth = 0;
+  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g)) ++depth;
+  return depth;
+}
+
+GroupId groupAbove(GroupId group, int steps) {
+  for (int i = 0; i < steps && group; ++i) group = host.channels->groupParent(group);
+  return group;
+}
+
+// Appends a copy of name unless the path is full or the copy fails.
+void appendName(char *path[], int &stored, const char *name) {
+  if (stored >= MAX_PATH_NAMES) return;
+  char *copy = copyText(name);
+  if (copy) path[stored++] = copy;
+}
+
+// The first child group of parent (none: a top-level group) named name.
+GroupId findChildGroup(GroupId parent, const char *name) {
+  for (GroupId g = host.channels->nextGroup(parent, nullptr); g; g = host.channels->nextGroup(parent, g)) {
+    if (sameName(host.channels->groupName(g), name)) return g;
+  }
+  return nullptr;
+}
+
+ChannelId findGroupChannel(GroupId group, const char *name) {
+  for (ChannelId c = host.channels->nextChannel(group, nullptr); c; c = host.channels->nextChannel(group, c)) {
+    if (sameName(host.channels->channelName(c), name)) return c;
+  }
+  return nullptr;
+}
+
+ItemId findInItemList(int itemType, ItemId parent, GroupId group) {
+  for (ItemId item = host.items->first(itemType, parent); item; item = host.items->next(item)) {
+    if (host.items->chanGroup(item) == group) return item;
+  }
+  return nullptr;
+}
+
+ItemId findObjectOrBone(GroupId group) {
+  for (ItemId object = host.items->first(ITEM_OBJECT, nullptr); object; object = host.items->next(object)) {
+    if (host.items->chanGroup(object) == group) return object;
+    if (ItemId bone = findInItemList(ITEM_BONE, object, group)) return bone;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int capturePath(ChannelId channel, char *path[MAX_PATH_NAMES + 1]) {
+  int depth = groupDepth(channel);
+  int recorded = depth > 1 ? depth - 1 : depth;
+  GroupId own = host.channels->channelParent(channel);
+  int stored = 0;
+  for (int k = recorded - 1; k >= 0 && stored < MAX_PATH_NAMES; --k) {
+    appendName(path, stored, host.channels->groupName(groupAbove(own, k)));
+  }
+  appendName(path, stored, host.channels->channelName(channel));
+  path[stored] = nullptr;
+  return stored;
+}
+
+void freePath(char *path[], int count) {
+  for (int i = 0; i < count; ++i) {
+    freeBytes(path[i]);
+    path[i] = nullptr;
+  }
+}
+
+ChannelId resolvePath(char *const path[], int count) {
+  if (count < 2) return nullptr;
+  GroupId current = nullptr;
+  bool lastLevelMatched = false;
+  for (int i = 0; i <= count - 2; ++i) {
+    GroupId match = findChildGroup(current, path[i]);
+    lastLevelMatched = match != nullptr;
+    if (match) current = match;
+  }
+  if (!lastLevelMatched) return nullptr;
+  return findGroupChannel(current, path[count - 1]);
+}
+
+bool sameChannel(ChannelId a, ChannelId b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  const ChannelInfo *channels = host.channels;
+  if (!sameName(channels->channelName(a), channels->channelName(b))) return false;
+  GroupId ga = channels->channelParent(a);
+  GroupId gb = channels->channelParent(b);
+  while (ga && gb) {
+    if (ga == gb) return true;
+    if (!sameName(channels->groupName(ga), channels->groupName(gb))) return false;
+    ga = channels->groupParent(ga);
+    gb = channels->groupParent(gb);
+  }
+  return !ga && !gb;
+}
+
+const char *itemOwnerName(ItemId item) {
+  while (item && host.items->type(item) == ITEM_BONE) item = host.items->parent(item);
+  return item ? host.items->name(item) : nullptr;
+}
+
+ItemId findGroupItem(GroupId group) {
+  if (ItemId item = findObjectOrBone(group)) return item;
+  if (ItemId light = findInItemList(ITEM_LIGHT, nullptr, group)) return light;
+  return findInItemList(ITEM_CAMERA, nullptr, group);
+}
+
+ItemId findChannelItem(ChannelId channel) {
+  if (!channel) return nullptr;
+  GroupId own = host.channels->channelParent(channel);
+  if (!own) return nullptr;
+  if (ItemId item = findGroupItem(own)) return item;
+  for (GroupId g = host.channels->groupParent(own); g && host.channels->groupParent(g);
+       g = host.channels->groupParent(g)) {
+    if (ItemId item = findGroupItem(g)) return item;
+  }
+  return nullptr;
+}
+
+}  // namespace sliders

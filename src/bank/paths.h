@@ -1,0 +1,40 @@
+// Channel paths: a slider names its channel by the chain of group names
+// from below the outermost group down to the channel's own name, so that
+// the channel can be found again in a scene loaded anew. Also finds the
+// scene item that owns a channel.
+#pragma once
+
+#include "bank/bank.h"
+#include "host/api.h"
+
+namespace sliders {
+
+// Stores heap copies of the channel's group names (outermost recorded group
+// first) and its own name into empty slots; at most MAX_PATH_NAMES names,
+// a name that cannot be copied is left out. Ends the names with an empty
+// slot and returns how many were stored.
+int capturePath(ChannelId channel, char *path[MAX_PATH_NAMES + 1]);
+
+// Frees every name among the first count slots and empties those slots.
+void freePath(char *path[], int count);
+
+// The live channel the path names, or none: each group level is searched
+// among the children of the last matched group, first match in host order,
+// exact byte comparison; unmatched levels other than the last are passed over.
+ChannelId resolvePath(char *const path[], int count);
+
+// Whether two channels are the same or carry equal names along their group chains.
+bool sameChannel(ChannelId a, ChannelId b);
+
+// Host-owned name of the item, or of the object that holds a bone; none
+// when a bone has no such object.
+const char *itemOwnerName(ItemId item);
+
+// The item whose channel group is group: objects each followed by their
+// bones, then lights, then cameras; none when no item has it.
+ItemId findGroupItem(GroupId group);
+
+// The item that owns the channel: the one whose group lies nearest above it.
+ItemId findChannelItem(ChannelId channel);
+
+}  // namespace sliders
