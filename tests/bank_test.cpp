@@ -7,8 +7,11 @@
 #include "bank/bank.h"
 #include "bank/binding.h"
 #include "fixture.h"
+#include "util/text.h"
 
 namespace {
+
+using fixture::pathNames;
 
 using sliders::SliderBank;
 
@@ -84,13 +87,13 @@ TEST_F(BankTest, LabelWidthSaturatesAndIsMeasuredAfresh) {
   sliders::fitLabelWidth(bank, wide.c_str());
   EXPECT_EQ(bank->labelWidth, 32767);
 
-  simhost::setFixedCharWidth(fixture::CHAR_WIDTH);
+  simhost::setFixedCharWidth(fixture::GLYPH_WIDTH);
   sliders::fitLabelWidth(bank, "short");
   EXPECT_EQ(bank->labelWidth, 32767);  // only ever raised
 
   ASSERT_EQ(sliders::addChannel(bank, channel("Cube/Position.X")), 1);  // "Cube:Position.X"
   sliders::measureLabelWidths(bank);
-  EXPECT_EQ(bank->labelWidth, 15 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 15 * fixture::GLYPH_WIDTH);
 }
 
 class ItemChangeTest : public fixture::ModuleTest {
@@ -125,7 +128,7 @@ TEST_F(ItemChangeTest, DefaultLabelIsRefreshedAndWidthNeverLowered) {
 
   bank->labelWidth = 0;
   host.changeItemIds({{light, camera}});
-  EXPECT_EQ(bank->labelWidth, 15 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 15 * fixture::GLYPH_WIDTH);
 }
 
 TEST_F(ItemChangeTest, CustomLabelsAndUnboundSlidersKeepTheirLabels) {
@@ -175,7 +178,7 @@ TEST_F(BankTest, CopyLeavesOutANameItCannotCopy) {
   scene().addObject("Cube");
   int source = host.createInstance();
   ASSERT_EQ(sliders::addChannel(bankAt(source), channel("Cube/Position.X")), 1);
-  sliders::failAllocationAt(1);  // the first name of the copy
+  sliders::failAllocationAt(2);  // the copy's first name, after the bank itself
   int copyIndex = host.copyInstance(source);
   ASSERT_GE(copyIndex, 0);
   EXPECT_EQ(pathNames(bankAt(copyIndex)->entries[0]), (std::vector<std::string>{"Position.X"}));

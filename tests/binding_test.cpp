@@ -14,6 +14,8 @@
 
 namespace {
 
+using fixture::pathNames;
+
 using sliders::SliderBank;
 using sliders::SliderEntry;
 using Names = std::vector<std::string>;
@@ -115,14 +117,16 @@ TEST_F(BindingTest, RangeAndUnitFollowTheTypeAndMorphGroups) {
       {"Morph", CHANNEL_TYPE_PERCENT, 0, 1, sliders::ENTRY_PERCENT},
       {"MorphGrou", CHANNEL_TYPE_NUMBER, 0, 1, 0},
   };
+  int row = 0;
   for (const auto &c : cases) {
-    ChannelId added = scene().addChannel(scene().addGroup(nullptr, c.group), "ch", c.type);
+    std::string name = "ch" + std::to_string(row++);  // equal names in free groups would be duplicates
+    ChannelId added = scene().addChannel(scene().addGroup(nullptr, c.group), name.c_str(), c.type);
     const SliderEntry &slider = add(added);
     EXPECT_EQ(slider.rangeMin, c.rangeMin) << c.group << " " << c.type;
     EXPECT_EQ(slider.rangeMax, c.rangeMax) << c.group << " " << c.type;
     EXPECT_EQ(slider.flags, c.flags) << c.group << " " << c.type;
     EXPECT_EQ(slider.value, 0);
-    EXPECT_EQ(slider.label, std::string(c.group) + ":ch");
+    EXPECT_EQ(slider.label, std::string(c.group) + ":" + name);
   }
 }
 
@@ -134,13 +138,13 @@ TEST_F(BindingTest, NewSliderCarriesPathOwnerLabelAndSubscription) {
   EXPECT_EQ(slider.item, jaw);
   EXPECT_EQ(pathNames(slider), (Names{"Head", "Jaw", "Rotation.P"}));
   EXPECT_STREQ(slider.label, "Jaw:Rotation.P");
-  EXPECT_EQ(bank->labelWidth, 14 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 14 * fixture::GLYPH_WIDTH);
   EXPECT_EQ(scene().subscriberCount(pitch), 1u);
 
   std::string longName(100, 'n');
   const SliderEntry &longer = add(scene().addChannel(scene().findGroup("Cube"), longName.c_str(), 0));
   EXPECT_EQ(longer.label, ("Cube:" + longName).substr(0, 79));
-  EXPECT_EQ(bank->labelWidth, 79 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 79 * fixture::GLYPH_WIDTH);
 }
 
 // Panel controls that record what the module asks of them.
@@ -217,7 +221,7 @@ TEST_F(BindingTest, RenameRetakesPathAndDefaultLabel) {
   EXPECT_EQ(pathNames(custom), (Names{"LongerCubeName", "Position.Y"}));
   EXPECT_STREQ(plain.label, "LongerCubeName:Slide");
   EXPECT_STREQ(custom.label, "Lift");
-  EXPECT_EQ(bank->labelWidth, 20 * fixture::CHAR_WIDTH);
+  EXPECT_EQ(bank->labelWidth, 20 * fixture::GLYPH_WIDTH);
 
   EXPECT_EQ(sliders::channelEvent(bank, x, 5), 0);  // other codes change nothing
   EXPECT_EQ(plain.channel, x);
@@ -238,11 +242,13 @@ TEST_F(BindingTest, DeletedChannelRebindsOnceItExistsAgain) {
   EXPECT_EQ(pathNames(slider), (Names{"Cube", "Position.X"}));
   host.setTime(1);  // nothing to bind yet
   EXPECT_FALSE(slider.channel);
+  host.changeItemIds({{cube, scene().addLight("Lamp")}});  // the owner is taken again from the channel found
 
   ChannelId again = scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
   setKey(again, 2, 0.75);
   host.setTime(2);
   EXPECT_EQ(slider.channel, again);
+  EXPECT_EQ(slider.item, cube);
   EXPECT_EQ(scene().subscriberCount(again), 1u);
   EXPECT_EQ(slider.value, 0.75);  // evaluated in the same event
   EXPECT_STREQ(slider.label, "untouched");
@@ -252,22 +258,26 @@ TEST_F(BindingTest, DeletedChannelRebindsOnceItExistsAgain) {
 struct RenamedItemCase {
   const char *title;
   bool bone;
+  uint32_t flags;
   Names pathAfter;
   const char *labelAfter;
 };
 
 TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
   const RenamedItemCase cases[] = {
-      {"object", false, {"Box", "Position.X"}, "Box:Position.X"},
-      {"bone", true, {"Skull", "Jaw", "Rotation.P"}, "Jaw:Rotation.P"},
+      {"object", false, 0, {"Box", "Position.X"}, "Box:Position.X"},
+      {"bone", true, 0, {"Skull", "Jaw", "Rotation.P"}, "Jaw:Rotation.P"},
+      {"custom label", false, sliders::ENTRY_CUSTOM_LABEL, {"Box", "Position.X"}, "stale"},
   };
   for (const RenamedItemCase &c : cases) {
     SCOPED_TRACE(c.title);
-    ItemId object = scene().addObject(c.bone ? "Head" : "Cube2");
+    host.resetScene();
+    ItemId object = scene().addObject(c.bone ? "Head" : "Cube");
     ItemId owner = c.bone ? scene().addBone(object, "Jaw") : object;
-    ChannelId lost = channel(c.bone ? "Head/Jaw/Rotation.P" : "Cube2/Position.X");
+    ChannelId lost = channel(c.bone ? "Head/Jaw/Rotation.P" : "Cube/Position.X");
     SliderEntry &slider = add(lost);
     sliders::copyBounded(slider.label, "stale");
+    slider.flags |= c.flags;
 
     scene().deleteChannel(lost);
     scene().renameItem(object, c.bone ? "Skull" : "Box");
@@ -281,6 +291,19 @@ TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
     EXPECT_STREQ(slider.label, c.labelAfter);
     EXPECT_EQ(scene().subscriberCount(found), 1u);
   }
+}
+
+TEST_F(BindingTest, FallbackKeepsTheItemWhenAnotherItemBearsTheName) {
+  ItemId box = scene().addObject("Box");
+  ItemId late = scene().addObject("Late");
+  ChannelId lost = channel("Late/Position.X");
+  SliderEntry &slider = add(lost);
+  scene().deleteChannel(lost);
+  scene().renameItem(late, "Box");  // the first "Box" in host order is the other object
+  host.setTime(1);
+  EXPECT_EQ(slider.channel, channel("Box/Position.X"));
+  EXPECT_EQ(sliders::findChannelItem(slider.channel), box);
+  EXPECT_EQ(slider.item, late);
 }
 
 TEST_F(BindingTest, FallbackThatCannotCopyTheNameTriesAgainLater) {

@@ -18,15 +18,22 @@
 namespace fixture {
 
 // Every character is this many pixels wide, so label widths are exact.
-constexpr int CHAR_WIDTH = 6;
+constexpr int GLYPH_WIDTH = 6;
 
 // Stands in for the viewport service when the host has none registered.
 inline ViewportInfo placeholderViewports{};
 
+// The slider's path names as texts.
+inline std::vector<std::string> pathNames(const sliders::SliderEntry &entry) {
+  std::vector<std::string> names;
+  for (int i = 0; i < entry.pathCount; ++i) names.emplace_back(entry.path[i] ? entry.path[i] : "(none)");
+  return names;
+}
+
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    simhost::setFixedCharWidth(CHAR_WIDTH);
+    simhost::setFixedCharWidth(GLYPH_WIDTH);
     if (!host.service(SERVICE_VIEWPORTS)) host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
     registerServices();
     ASSERT_EQ(host.activateServers({sliders::activateHandler, sliders::activateInterface,
@@ -59,13 +66,6 @@ class ModuleTest : public ::testing::Test {
     ChannelId found = scene().findChannel(path);
     EXPECT_TRUE(found) << "no channel " << path;
     return found;
-  }
-
-  // The slider's path names as texts.
-  static std::vector<std::string> pathNames(const sliders::SliderEntry &entry) {
-    std::vector<std::string> names;
-    for (int i = 0; i < entry.pathCount; ++i) names.emplace_back(entry.path[i] ? entry.path[i] : "(none)");
-    return names;
   }
 
   simhost::Host host;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using fixture::pathNames;
+
 using Names = std::vector<std::string>;
 
 Names numbered(const char *prefix, int first, int last) {
@@ -32,7 +34,7 @@ struct OwnedPath {
   char *names[sliders::MAX_PATH_NAMES + 1] = {};
   int count = 0;
   ~OwnedPath() { sliders::freePath(names, count); }
-  Names texts() const { return fixture::ModuleTest::pathNames(entry()); }
+  Names texts() const { return fixture::pathNames(entry()); }
   sliders::SliderEntry entry() const {
     sliders::SliderEntry e{};
     e.pathCount = count;
