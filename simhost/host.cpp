@@ -204,6 +204,7 @@ struct Host::CoreRecords {
 
 Host::Host() : scene_(std::make_unique<Scene>()), records_(std::make_unique<CoreRecords>()) {
   installCoreServices();
+  registerService(SERVICE_VIEWPORTS, viewports_.info());
   liveHosts().push_back(this);
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/api.h"
 #include "simhost/scene.h"
+#include "simhost/viewport.h"
 
 namespace simhost {
 
@@ -56,6 +57,9 @@ class Host {
   static Host *current();
 
   Scene &scene() { return *scene_; }
+  // The viewports, also offered to the module as "LW Viewport Info 3".
+  Viewports &viewports() { return viewports_; }
+  const Viewports &viewports() const { return viewports_; }
   // Replaces the scene (a load); instances are kept.
   void resetScene();
 
@@ -113,6 +117,7 @@ class Host {
   void installCoreServices();
 
   std::unique_ptr<Scene> scene_;
+  Viewports viewports_;
   std::map<std::string, void *, std::less<>> services_;
   std::vector<std::string> missing_;
   ServerSet servers_;

@@ -6,6 +6,7 @@
 #include "bank/bank.h"
 #include "bank/binding.h"
 #include "host/services.h"
+#include "overlay/draw.h"
 #include "overlay/interact.h"
 
 namespace sliders {
@@ -79,6 +80,8 @@ int activateInterface(int version, GlobalFunc global, void *local, void *) {
 int activateGizmo(int, GlobalFunc, void *local, void *) {
   OverlayFuncs *funcs = static_cast<OverlayHandler *>(local)->funcs;
   funcs->done = done;
+  funcs->draw = draw;
+  funcs->help = help;
   funcs->dirty = dirty;
   funcs->count = count;
   funcs->handle = handle;

@@ -1,0 +1,99 @@
+#include "simhost/displaylist.h"
+
+#include <utility>
+
+#include "simhost/host.h"
+
+namespace simhost {
+
+namespace {
+
+DisplayList &listOf(void *disp) { return *static_cast<DisplayList *>(disp); }
+
+DrawPoint pointOf(const double p[3]) { return {p[0], p[1], p[2]}; }
+
+void recordColor(void *disp, const float rgba[4]) {
+  DrawCommand command;
+  command.op = DrawOp::SetColor;
+  command.color = {rgba[0], rgba[1], rgba[2], rgba[3]};
+  listOf(disp).record(std::move(command));
+}
+
+void recordPattern(void *disp, int pattern) {
+  DrawCommand command;
+  command.op = DrawOp::SetPattern;
+  command.pattern = pattern;
+  listOf(disp).record(std::move(command));
+}
+
+void recordTexture(void *disp, int size, const unsigned char *pixels) {
+  DrawCommand command;
+  command.op = DrawOp::SetTexture;
+  command.textureSize = size;
+  command.texturePixels = pixels;
+  if (size > 0 && pixels) command.texture.assign(pixels, pixels + std::size_t(size) * size * 4);
+  listOf(disp).record(std::move(command));
+}
+
+void recordUVs(void *disp, const double uv[4][2]) {
+  DrawCommand command;
+  command.op = DrawOp::SetUVs;
+  for (int i = 0; i < 4; ++i) command.uvs[i] = {uv[i][0], uv[i][1]};
+  listOf(disp).record(std::move(command));
+}
+
+void recordLine(void *disp, const double a[3], const double b[3], int csys) {
+  DrawCommand command;
+  command.op = DrawOp::Line;
+  command.points = {pointOf(a), pointOf(b)};
+  command.csys = csys;
+  listOf(disp).record(std::move(command));
+}
+
+void recordQuad(void *disp, const double a[3], const double b[3], const double c[3],
+                const double d[3], int csys) {
+  DrawCommand command;
+  command.op = DrawOp::Quad;
+  command.points = {pointOf(a), pointOf(b), pointOf(c), pointOf(d)};
+  command.csys = csys;
+  listOf(disp).record(std::move(command));
+}
+
+void recordText(void *disp, const double anchor[3], const char *text, int justify, int csys) {
+  DrawCommand command;
+  command.op = DrawOp::Text;
+  command.points = {pointOf(anchor)};
+  command.text = text ? text : "";
+  command.justify = justify;
+  command.csys = csys;
+  listOf(disp).record(std::move(command));
+}
+
+}  // namespace
+
+DrawAccess DisplayList::access() {
+  DrawAccess access{};
+  access.dispData = this;
+  access.view = view_;
+  access.setColor = recordColor;
+  access.setPattern = recordPattern;
+  access.setTexture = recordTexture;
+  access.setUVs = recordUVs;
+  access.line = recordLine;
+  access.quad = recordQuad;
+  access.text = recordText;
+  return access;
+}
+
+DisplayList drawOverlays(Host &host, int view) {
+  DisplayList list(view);
+  DrawAccess access = list.access();
+  for (std::size_t i = 0; i < host.instanceCount(); ++i) {
+    Instance &instance = host.instance(static_cast<int>(i));
+    if (instance.overlayActive && instance.overlay.draw)
+      instance.overlay.draw(instance.data, &access);
+  }
+  return list;
+}
+
+}  // namespace simhost

@@ -1,0 +1,52 @@
+// Paints a viewport with Cairo: the background, a ground grid, every
+// object as a box where its channels put it at the current time, then the
+// overlay's display list on top. Writes PNG.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "simhost/displaylist.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace simhost {
+
+class Host;
+
+// An RGBA picture held as a Cairo image surface.
+class Picture {
+ public:
+  Picture(int width, int height);
+  ~Picture();
+  Picture(Picture &&other) noexcept;
+  Picture &operator=(Picture &&other) noexcept;
+  Picture(const Picture &) = delete;
+  Picture &operator=(const Picture &) = delete;
+
+  int width() const;
+  int height() const;
+  // Red, green, blue and alpha of one pixel, 0 to 255, not premultiplied.
+  std::array<std::uint8_t, 4> pixel(int x, int y) const;
+  // Throws std::runtime_error naming the path when the file cannot be written.
+  void writePng(const std::string &path) const;
+  // Throws std::runtime_error naming the path when the file cannot be read.
+  static Picture readPng(const std::string &path);
+
+  cairo_surface_t *surface() const { return surface_; }
+
+ private:
+  explicit Picture(cairo_surface_t *surface) : surface_(surface) {}
+  cairo_surface_t *surface_ = nullptr;
+};
+
+// The viewport's scene at the host's current time with the display list over it.
+Picture renderViewport(Host &host, int view, const DisplayList &overlay);
+// The same with every instance's overlay drawn for that viewport.
+Picture renderViewport(Host &host, int view);
+// Renders the viewport with its overlays and writes it as PNG; throws
+// std::runtime_error naming the path on failure.
+void renderViewportPng(Host &host, int view, const std::string &path);
+
+}  // namespace simhost

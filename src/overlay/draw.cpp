@@ -1,0 +1,228 @@
+#include "overlay/draw.h"
+
+#include <cstdio>
+
+#include "host/services.h"
+#include "overlay/icons.h"
+#include "util/text.h"
+
+namespace sliders {
+
+namespace {
+
+// Depths handed to the host with every point; smaller is nearer.
+constexpr double DEPTH_TITLE_STRIP = 0.95;
+constexpr double DEPTH_BACKGROUND = 0.09;
+constexpr double DEPTH_ROW_TEXT = 0.05;
+constexpr double DEPTH_CONTROLS = 0.03;  // icons, tracks, knobs, key buttons
+constexpr double DEPTH_TITLE_TEXT = 0.02;
+
+// Panel layout in pixels.
+constexpr double TITLE_HEIGHT = 16;
+constexpr double FIRST_ROW_Y = 36;  // baseline of the first slider row below the panel top
+constexpr double ROW_SPACING = 20;
+constexpr double TEXT_MARGIN = 10;
+constexpr double TITLE_TEXT_X = 100;
+constexpr double TITLE_TEXT_Y = 12;
+constexpr double TRACK_ABOVE_ROW = 5;
+constexpr double BUTTON_ABOVE_ROW = 13;
+constexpr double KNOB_HALF_WIDTH = 4;
+constexpr double KNOB_WIDTH = 8;
+constexpr double KEY_BUTTON_SIZE = 14;
+constexpr double PREV_KEY_AFTER_TRACK = 8;
+constexpr double NEXT_KEY_AFTER_TRACK = 22;
+
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr int DEGREE_SIGN = 0xB0;  // Latin-1
+// "%.3f" of the largest double needs 315 characters; nothing is ever cut.
+constexpr int VALUE_TEXT_SIZE = 320;
+
+constexpr float WHITE[4] = {1, 1, 1, 1};
+constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+constexpr float TITLE_STRIP_ALPHA = 0.1f;
+
+// Texture coordinates of a quad's corners: top-left, top-right,
+// bottom-right, bottom-left; v = 0 is the image's first stored row.
+using CornerUVs = double[4][2];
+constexpr CornerUVs FIRST_ROW_AT_TOP = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+constexpr CornerUVs FIRST_ROW_AT_BOTTOM = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+constexpr CornerUVs MIRRORED_LEFT_TO_RIGHT = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+
+void setColor(const DrawAccess *access, const float rgba[4]) {
+  access->setColor(access->dispData, rgba);
+}
+
+void setOpaqueColor(const DrawAccess *access, const float rgb[3], float alpha) {
+  const float rgba[4] = {rgb[0], rgb[1], rgb[2], alpha};
+  setColor(access, rgba);
+}
+
+void textureOff(const DrawAccess *access) { access->setTexture(access->dispData, 0, nullptr); }
+
+void drawText(const DrawAccess *access, double x, double y, double depth, const char *text,
+              int justify) {
+  const double anchor[3] = {x, y, depth};
+  access->text(access->dispData, anchor, text, justify, CSYS_VIEWPORT);
+}
+
+void drawRect(const DrawAccess *access, double x, double y, double w, double h, double depth) {
+  const double topLeft[3] = {x, y, depth};
+  const double topRight[3] = {x + w, y, depth};
+  const double bottomRight[3] = {x + w, y + h, depth};
+  const double bottomLeft[3] = {x, y + h, depth};
+  access->quad(access->dispData, topLeft, topRight, bottomRight, bottomLeft, CSYS_VIEWPORT);
+}
+
+void drawIconQuad(const DrawAccess *access, const double corner[3], int icon, const CornerUVs &uvs,
+                  double w, double h) {
+  if (icon < 0 || icon >= ICON_COUNT) return;
+  access->setTexture(access->dispData, OverlayIcons[icon].width, OverlayIcons[icon].pixels);
+  access->setUVs(access->dispData, uvs);
+  drawRect(access, corner[0], corner[1], w, h, corner[2]);
+}
+
+// ---- Layout --------------------------------------------------------------------
+
+void storeViewportSize(SliderBank &bank, int view) {
+  int left = 0, top = 0, width = 0, height = 0;
+  host.viewports->rect(view, &left, &top, &width, &height);
+  bank.viewWidth = width;
+  bank.viewHeight = height;
+}
+
+// Keeps the panel's top-left 16 x 16 pixels inside the viewport.
+void clampOrigin(SliderBank &bank) {
+  if (bank.x < 0) bank.x = 0;
+  if (bank.y < 0) bank.y = 0;
+  if (bank.x + TITLE_HEIGHT > bank.viewWidth) bank.x = bank.viewWidth - TITLE_HEIGHT;
+  if (bank.y + TITLE_HEIGHT > bank.viewHeight) bank.y = bank.viewHeight - TITLE_HEIGHT;
+}
+
+double panelHeight(const SliderBank &bank) {
+  if (bank.collapsed) return TITLE_HEIGHT;
+  return ROW_SPACING * bank.count + FIRST_ROW_Y;
+}
+
+double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
+
+// ---- Slider rows ---------------------------------------------------------------
+
+void formatValue(const SliderEntry &entry, char (&text)[VALUE_TEXT_SIZE]) {
+  if (entry.flags & ENTRY_DEGREES) {
+    std::snprintf(text, sizeof text, "%.2f%c", entry.value * DEGREES_PER_RADIAN, DEGREE_SIGN);
+  } else if (entry.flags & ENTRY_PERCENT) {
+    std::snprintf(text, sizeof text, "%.2f%c", entry.value * 100, '%');
+  } else {
+    std::snprintf(text, sizeof text, "%.3f", entry.value);
+  }
+}
+
+void drawSliderTexts(const SliderBank &bank, const DrawAccess *access) {
+  for (int i = 0; i < bank.count; ++i) {
+    const SliderEntry &entry = bank.entries[i];
+    double textY = saturateToInt32(bank.y + FIRST_ROW_Y + ROW_SPACING * i);
+    setOpaqueColor(access, entry.color, 1);
+    drawText(access, saturateToInt32(bank.x + TEXT_MARGIN), textY, DEPTH_ROW_TEXT, entry.label,
+             JUSTIFY_LEFT);
+    if (!entry.channel) continue;
+    char value[VALUE_TEXT_SIZE];
+    formatValue(entry, value);
+    drawText(access, bank.x + bank.width - TEXT_MARGIN, textY, DEPTH_ROW_TEXT, value,
+             JUSTIFY_RIGHT);
+  }
+}
+
+void drawSliderControls(const SliderBank &bank, const DrawAccess *access, int i) {
+  const SliderEntry &entry = bank.entries[i];
+  double rowY = saturateToInt32(bank.y) + FIRST_ROW_Y + ROW_SPACING * i;
+  double trackY = rowY - TRACK_ABOVE_ROW;
+  double buttonY = rowY - BUTTON_ABOVE_ROW;
+
+  setOpaqueColor(access, entry.color, 1);
+  access->setPattern(access->dispData, PATTERN_LONG_DOT);
+  const double trackStart[3] = {bank.trackX, trackY, DEPTH_CONTROLS};
+  const double trackStop[3] = {trackEnd(bank), trackY, DEPTH_CONTROLS};
+  access->line(access->dispData, trackStart, trackStop, CSYS_VIEWPORT);
+
+  if (entry.rangeMax - entry.rangeMin > 0) {
+    const double knob[3] = {knobCentreX(bank, entry) - KNOB_HALF_WIDTH, buttonY, DEPTH_CONTROLS};
+    drawIcon8x16(access, knob, ICON_KNOB, 0);
+  }
+
+  setColor(access, WHITE);
+  const double prevKey[3] = {trackEnd(bank) + PREV_KEY_AFTER_TRACK, buttonY, DEPTH_CONTROLS};
+  drawIcon14(access, prevKey, ICON_COLLAPSED, 1);
+  const double nextKey[3] = {trackEnd(bank) + NEXT_KEY_AFTER_TRACK, buttonY, DEPTH_CONTROLS};
+  drawIcon14(access, nextKey, ICON_COLLAPSED, 0);
+}
+
+// ---- Title strip -----------------------------------------------------------------
+
+void drawTitleIcons(const SliderBank &bank, const DrawAccess *access) {
+  double left = saturateToInt32(bank.x);
+  double top = saturateToInt32(bank.y);
+  int collapseIcon = bank.collapsed == 1 ? ICON_COLLAPSED : ICON_EXPANDED;
+  setColor(access, WHITE);
+  const double move[3] = {left, top, DEPTH_CONTROLS};
+  drawIcon16(access, move, ICON_MOVE, 1);
+  const double graph[3] = {left + bank.width - 48, top, DEPTH_CONTROLS};
+  drawIcon16(access, graph, ICON_GRAPH, 0);
+  const double collapse[3] = {left + bank.width - 32, top, DEPTH_CONTROLS};
+  drawIcon16(access, collapse, collapseIcon, 0);
+  const double resize[3] = {left + bank.width - 16, top, DEPTH_CONTROLS};
+  drawIcon16(access, resize, ICON_RESIZE, 0);
+}
+
+void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
+  textureOff(access);
+  setOpaqueColor(access, bank.titleColor, TITLE_STRIP_ALPHA);
+  drawRect(access, bank.x, bank.y, bank.width, TITLE_HEIGHT, DEPTH_TITLE_STRIP);
+  setColor(access, BACKGROUND_COLOR);
+  drawRect(access, bank.x, bank.y, bank.width, bank.height, DEPTH_BACKGROUND);
+  setOpaqueColor(access, bank.titleColor, 1);
+  drawText(access, bank.x + TITLE_TEXT_X, bank.y + TITLE_TEXT_Y, DEPTH_TITLE_TEXT, bank.name,
+           JUSTIFY_CENTER);
+}
+
+}  // namespace
+
+double knobCentreX(const SliderBank &bank, const SliderEntry &entry) {
+  double v = entry.value;
+  if (v < entry.rangeMin) v = entry.rangeMin;
+  if (v > entry.rangeMax) v = entry.rangeMax;
+  return bank.trackX +
+         (v - entry.rangeMin) * (bank.trackLength / (entry.rangeMax - entry.rangeMin));
+}
+
+void drawIcon16(const DrawAccess *access, const double corner[3], int icon, int flip) {
+  const CornerUVs &uvs = flip ? FIRST_ROW_AT_TOP : FIRST_ROW_AT_BOTTOM;
+  drawIconQuad(access, corner, icon, uvs, ICON_SIZE, ICON_SIZE);
+}
+
+void drawIcon8x16(const DrawAccess *access, const double corner[3], int icon, int flip) {
+  const CornerUVs &uvs = flip ? FIRST_ROW_AT_BOTTOM : FIRST_ROW_AT_TOP;
+  drawIconQuad(access, corner, icon, uvs, KNOB_WIDTH, ICON_SIZE);
+}
+
+void drawIcon14(const DrawAccess *access, const double corner[3], int icon, int mirror) {
+  const CornerUVs &uvs = mirror ? MIRRORED_LEFT_TO_RIGHT : FIRST_ROW_AT_TOP;
+  drawIconQuad(access, corner, icon, uvs, KEY_BUTTON_SIZE, KEY_BUTTON_SIZE);
+}
+
+void draw(void *instance, DrawAccess *access) {
+  auto *bank = static_cast<SliderBank *>(instance);
+  storeViewportSize(*bank, access->view);
+  clampOrigin(*bank);
+  bank->height = panelHeight(*bank);
+  updateTrack(bank);
+  if (bank->collapsed == 0) drawSliderTexts(*bank, access);
+  drawTitleIcons(*bank, access);
+  drawPanelFace(*bank, access);
+  if (bank->collapsed == 1) return;
+  textureOff(access);
+  for (int i = 0; i < bank->count; ++i) drawSliderControls(*bank, access, i);
+}
+
+const char *help(void *, const ToolEvent *) { return "GizmoTests"; }
+
+}  // namespace sliders

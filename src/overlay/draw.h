@@ -1,0 +1,30 @@
+// Drawing side of the viewport overlay: paints a bank as a floating panel
+// in one viewport and keeps the geometry the handles and drags use.
+#pragma once
+
+#include "bank/bank.h"
+#include "host/api.h"
+
+namespace sliders {
+
+// Overlay callback: clamps the panel into the viewport being drawn, stores
+// the viewport size and track geometry in the bank and paints the panel.
+// Allocates nothing.
+void draw(void *bank, DrawAccess *access);
+
+// Overlay callback: the help text, the same for every event.
+const char *help(void *bank, const ToolEvent *event);
+
+// Icon quads with their top-left corner at corner (x, y, depth); icon
+// numbers outside the icon table draw nothing.
+void drawIcon16(const DrawAccess *access, const double corner[3], int icon, int flip);  // 16 x 16
+void drawIcon8x16(const DrawAccess *access, const double corner[3], int icon,
+                  int flip);  // 8 wide, 16 high
+void drawIcon14(const DrawAccess *access, const double corner[3], int icon, int mirror);  // 14 x 14
+
+// Where a slider's value lies along the track: the value held inside the
+// range and mapped onto trackX .. trackX + trackLength. Only meaningful for
+// a range with rangeMax above rangeMin.
+double knobCentreX(const SliderBank &bank, const SliderEntry &entry);
+
+}  // namespace sliders
