@@ -5,6 +5,7 @@
 
 #include "bank/bank.h"
 #include "host/services.h"
+#include "overlay/draw.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -31,24 +32,15 @@ double trackEnd(const SliderBank *bank) { return bank->trackX + bank->trackLengt
 // y of slider s's row line; unlike drawing, y is not truncated here.
 double rowLine(const SliderBank *bank, int s) { return bank->y + 36 + 20 * s; }
 
-double clampToRange(double value, double low, double high) {
-  if (value < low) value = low;
-  if (value > high) value = high;
-  return value;
-}
-
 // The knob's left edge on the track, held between the track's ends; an
 // empty or inverted range puts the whole point at (0, 0, 0) before the hold.
 WindowPoint knobPoint(const SliderBank *bank, int s) {
   const SliderEntry &entry = bank->entries[s];
-  double range = entry.rangeMax - entry.rangeMin;
   WindowPoint point{0, 0, 0};
-  if (range > 0) {
-    double v = clampToRange(entry.value, entry.rangeMin, entry.rangeMax);
-    double kx = bank->trackX + (v - entry.rangeMin) * (bank->trackLength / range) - 4;
-    point = {kx, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
-  }
-  point.x = clampToRange(point.x, bank->trackX, trackEnd(bank));
+  if (entry.rangeMax - entry.rangeMin > 0)
+    point = {knobCentreX(*bank, entry) - 4, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+  if (point.x < bank->trackX) point.x = bank->trackX;
+  if (point.x > trackEnd(bank)) point.x = trackEnd(bank);
   return point;
 }
 
