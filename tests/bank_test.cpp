@@ -1,10 +1,11 @@
 // The bank's record and lifecycle through the host's instance table:
 // create, describe, copy, destroy, item identifier changes, track geometry.
+#include "bank/bank.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bank/bank.h"
 #include "bank/binding.h"
 #include "fixture.h"
 #include "util/text.h"
@@ -62,11 +63,9 @@ struct TrackCase {
 
 TEST_F(BankTest, TrackFollowsPositionWidthAndLabels) {
   const TrackCase cases[] = {
-      {0, 256, 0, 20, 126},
-      {0, 100, 0, 20, 0.1},    // no room: a short stub
-      {0, 256, 126, 146, 0.1},  // exactly no room
-      {50, 256, 30, 100, 96},
-      {-10, 400, 40, 50, 230},
+      {0, 256, 0, 20, 126},    {0, 100, 0, 20, 0.1},  // no room: a short stub
+      {0, 256, 126, 146, 0.1},                        // exactly no room
+      {50, 256, 30, 100, 96},  {-10, 400, 40, 50, 230},
   };
   SliderBank *bank = newBank();
   for (const TrackCase &c : cases) {

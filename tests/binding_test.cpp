@@ -48,8 +48,8 @@ class BindingTest : public fixture::ModuleTest {
 TEST_F(BindingTest, PresetColoursAreFractionsOf255) {
   EXPECT_EQ(sliders::PRESET_CUSTOM, 15);
   for (float component : sliders::ColorPresets[0]) EXPECT_EQ(component, 0.0f);  // Black
-  EXPECT_FLOAT_EQ(sliders::ColorPresets[1][1], 0.1882353f);                     // Dark Blue's green, 48
-  EXPECT_EQ(sliders::ColorPresets[13][0], 240.0f / 255.0f);                     // Orange
+  EXPECT_FLOAT_EQ(sliders::ColorPresets[1][1], 0.1882353f);  // Dark Blue's green, 48
+  EXPECT_EQ(sliders::ColorPresets[13][0], 240.0f / 255.0f);  // Orange
   EXPECT_EQ(sliders::ColorPresets[13][1], 192.0f / 255.0f);
   EXPECT_EQ(sliders::ColorPresets[13][2], 32.0f / 255.0f);
   EXPECT_FLOAT_EQ(sliders::ColorPresets[14][2], 0.9411765f);  // White
@@ -71,9 +71,10 @@ TEST_F(BindingTest, FillsTheBankWithDarkeningColoursThenStopsSilently) {
   for (int i : {0, 1, 2, 13, 14, 15, 63}) {
     int preset = i < 14 ? 14 - i : 0;
     const float *color = bank->entries[i].color;
-    EXPECT_EQ(std::vector<float>(color, color + 4),
-              (std::vector<float>{sliders::ColorPresets[preset][0], sliders::ColorPresets[preset][1],
-                                  sliders::ColorPresets[preset][2], 1.0f}))
+    EXPECT_EQ(
+        std::vector<float>(color, color + 4),
+        (std::vector<float>{sliders::ColorPresets[preset][0], sliders::ColorPresets[preset][1],
+                            sliders::ColorPresets[preset][2], 1.0f}))
         << "slider " << i;
   }
 }
@@ -81,7 +82,8 @@ TEST_F(BindingTest, FillsTheBankWithDarkeningColoursThenStopsSilently) {
 TEST_F(BindingTest, RefusesDuplicatesByIdentifierAndByNamesOfTheSameItem) {
   ChannelId x = channel("Cube/Position.X");
   add(x);
-  ChannelId sameNames = scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
+  ChannelId sameNames =
+      scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
   for (ChannelId duplicate : {x, sameNames}) {
     host.messages.clear();
     EXPECT_EQ(sliders::addChannel(bank, duplicate), 0);
@@ -119,7 +121,8 @@ TEST_F(BindingTest, RangeAndUnitFollowTheTypeAndMorphGroups) {
   };
   int row = 0;
   for (const auto &c : cases) {
-    std::string name = "ch" + std::to_string(row++);  // equal names in free groups would be duplicates
+    std::string name =
+        "ch" + std::to_string(row++);  // equal names in free groups would be duplicates
     ChannelId added = scene().addChannel(scene().addGroup(nullptr, c.group), name.c_str(), c.type);
     const SliderEntry &slider = add(added);
     EXPECT_EQ(slider.rangeMin, c.rangeMin) << c.group << " " << c.type;
@@ -142,7 +145,8 @@ TEST_F(BindingTest, NewSliderCarriesPathOwnerLabelAndSubscription) {
   EXPECT_EQ(scene().subscriberCount(pitch), 1u);
 
   std::string longName(100, 'n');
-  const SliderEntry &longer = add(scene().addChannel(scene().findGroup("Cube"), longName.c_str(), 0));
+  const SliderEntry &longer =
+      add(scene().addChannel(scene().findGroup("Cube"), longName.c_str(), 0));
   EXPECT_EQ(longer.label, ("Cube:" + longName).substr(0, 79));
   EXPECT_EQ(bank->labelWidth, 79 * fixture::GLYPH_WIDTH);
 }
@@ -154,7 +158,9 @@ struct RecordedControl {
   std::vector<intptr_t> values;
 };
 
-RecordedControl *recorded(PanelControl *control) { return reinterpret_cast<RecordedControl *>(control); }
+RecordedControl *recorded(PanelControl *control) {
+  return reinterpret_cast<RecordedControl *>(control);
+}
 
 void recordDraw(PanelControl *control, int mode) { recorded(control)->draws.push_back(mode); }
 
@@ -242,9 +248,11 @@ TEST_F(BindingTest, DeletedChannelRebindsOnceItExistsAgain) {
   EXPECT_EQ(pathNames(slider), (Names{"Cube", "Position.X"}));
   host.setTime(1);  // nothing to bind yet
   EXPECT_FALSE(slider.channel);
-  host.changeItemIds({{cube, scene().addLight("Lamp")}});  // the owner is taken again from the channel found
+  host.changeItemIds(
+      {{cube, scene().addLight("Lamp")}});  // the owner is taken again from the channel found
 
-  ChannelId again = scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
+  ChannelId again =
+      scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
   setKey(again, 2, 0.75);
   host.setTime(2);
   EXPECT_EQ(slider.channel, again);
@@ -282,7 +290,8 @@ TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
     scene().deleteChannel(lost);
     scene().renameItem(object, c.bone ? "Skull" : "Box");
     GroupId home = scene().item(owner)->group;
-    ChannelId found = scene().addChannel(home, c.bone ? "Rotation.P" : "Position.X", CHANNEL_TYPE_NUMBER);
+    ChannelId found =
+        scene().addChannel(home, c.bone ? "Rotation.P" : "Position.X", CHANNEL_TYPE_NUMBER);
     host.setTime(1);
 
     EXPECT_EQ(slider.channel, found);
@@ -339,7 +348,8 @@ class TimeEventTest : public BindingTest, public testing::WithParamInterface<int
 
 TEST_P(TimeEventTest, BindsThenEvaluatesAtTheHostsTime) {
   ChannelId x = channel("Cube/Position.X");
-  ChannelId noEnvelope = scene().addChannel(scene().findGroup("Cube"), "Bare", CHANNEL_TYPE_NUMBER, false);
+  ChannelId noEnvelope =
+      scene().addChannel(scene().findGroup("Cube"), "Bare", CHANNEL_TYPE_NUMBER, false);
   setKey(x, 0, 1);
   setKey(x, 2, 3);
   host.setTime(1);
@@ -429,9 +439,13 @@ int hostCalls;
 template <typename Record>
 const Record *original();
 template <>
-const ChannelInfo *original<ChannelInfo>() { return hostChannels; }
+const ChannelInfo *original<ChannelInfo>() {
+  return hostChannels;
+}
 template <>
-const EnvelopeFuncs *original<EnvelopeFuncs>() { return hostEnvelopes; }
+const EnvelopeFuncs *original<EnvelopeFuncs>() {
+  return hostEnvelopes;
+}
 
 template <auto Member>
 struct Counted;
@@ -449,16 +463,16 @@ class HostCallTest : public BindingTest {
     hostChannels = static_cast<const ChannelInfo *>(host.service(SERVICE_CHANNELS));
     hostEnvelopes = static_cast<const EnvelopeFuncs *>(host.service(SERVICE_ENVELOPES));
     channels = ChannelInfo{
-        Counted<&ChannelInfo::nextGroup>::call,      Counted<&ChannelInfo::nextChannel>::call,
-        Counted<&ChannelInfo::groupName>::call,      Counted<&ChannelInfo::channelName>::call,
-        Counted<&ChannelInfo::groupParent>::call,    Counted<&ChannelInfo::channelParent>::call,
-        Counted<&ChannelInfo::channelType>::call,    Counted<&ChannelInfo::channelEnvelope>::call,
+        Counted<&ChannelInfo::nextGroup>::call,       Counted<&ChannelInfo::nextChannel>::call,
+        Counted<&ChannelInfo::groupName>::call,       Counted<&ChannelInfo::channelName>::call,
+        Counted<&ChannelInfo::groupParent>::call,     Counted<&ChannelInfo::channelParent>::call,
+        Counted<&ChannelInfo::channelType>::call,     Counted<&ChannelInfo::channelEnvelope>::call,
         Counted<&ChannelInfo::setChannelEvent>::call,
     };
     envelopes = EnvelopeFuncs{
-        Counted<&EnvelopeFuncs::evaluate>::call, Counted<&EnvelopeFuncs::edit>::call,
+        Counted<&EnvelopeFuncs::evaluate>::call,  Counted<&EnvelopeFuncs::edit>::call,
         Counted<&EnvelopeFuncs::createKey>::call, Counted<&EnvelopeFuncs::findKey>::call,
-        Counted<&EnvelopeFuncs::nextKey>::call,  Counted<&EnvelopeFuncs::keySet>::call,
+        Counted<&EnvelopeFuncs::nextKey>::call,   Counted<&EnvelopeFuncs::keySet>::call,
         Counted<&EnvelopeFuncs::keyGet>::call,
     };
     host.registerService(SERVICE_CHANNELS, &channels);
@@ -469,7 +483,8 @@ class HostCallTest : public BindingTest {
 };
 
 TEST_F(HostCallTest, TimeEventCostsTwoCallsPerBoundSlider) {
-  for (const char *name : {"Position.X", "Rotation.H", "Scale.Z"}) add(channel(std::string("Cube/") + name));
+  for (const char *name : {"Position.X", "Rotation.H", "Scale.Z"})
+    add(channel(std::string("Cube/") + name));
   hostCalls = 0;
   host.setTime(0.5);
   EXPECT_EQ(hostCalls, 6);

@@ -26,7 +26,8 @@ inline ViewportInfo placeholderViewports{};
 // The slider's path names as texts.
 inline std::vector<std::string> pathNames(const sliders::SliderEntry &entry) {
   std::vector<std::string> names;
-  for (int i = 0; i < entry.pathCount; ++i) names.emplace_back(entry.path[i] ? entry.path[i] : "(none)");
+  for (int i = 0; i < entry.pathCount; ++i)
+    names.emplace_back(entry.path[i] ? entry.path[i] : "(none)");
   return names;
 }
 
@@ -34,10 +35,11 @@ class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     simhost::setFixedCharWidth(GLYPH_WIDTH);
-    if (!host.service(SERVICE_VIEWPORTS)) host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
+    if (!host.service(SERVICE_VIEWPORTS))
+      host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
     registerServices();
-    ASSERT_EQ(host.activateServers({sliders::activateHandler, sliders::activateInterface,
-                                    sliders::activateGizmo}),
+    ASSERT_EQ(host.activateServers(
+                  {sliders::activateHandler, sliders::activateInterface, sliders::activateGizmo}),
               AFUNC_OK);
   }
 

@@ -68,43 +68,54 @@ TEST_F(PathTest, CaptureAndResolveOverTrees) {
          s.addObject("Cube");
          return s.findChannel("Cube/Position.X");
        },
-       {"Cube", "Position.X"}, ""},
+       {"Cube", "Position.X"},
+       ""},
       {"a bone's channel below its object",
        [](simhost::Scene &s) {
          s.addBone(s.addObject("Head"), "Jaw");
          return s.findChannel("Head/Jaw/Rotation.P");
        },
-       {"Head", "Jaw", "Rotation.P"}, ""},
+       {"Head", "Jaw", "Rotation.P"},
+       ""},
       {"a free group nested in an object's group",
        [](simhost::Scene &s) {
          s.addObject("Cube");
-         return s.addChannel(s.addGroup(s.findGroup("Cube"), "MorphGroup"), "Smile", CHANNEL_TYPE_PERCENT);
+         return s.addChannel(s.addGroup(s.findGroup("Cube"), "MorphGroup"), "Smile",
+                             CHANNEL_TYPE_PERCENT);
        },
-       {"Cube", "MorphGroup", "Smile"}, ""},
+       {"Cube", "MorphGroup", "Smile"},
+       ""},
       {"the outermost group as the channel's own group",
-       [](simhost::Scene &s) { return s.addChannel(s.outermostGroup(), "Loose", CHANNEL_TYPE_NUMBER); },
-       {"Scene", "Loose"}, nullptr},
+       [](simhost::Scene &s) {
+         return s.addChannel(s.outermostGroup(), "Loose", CHANNEL_TYPE_NUMBER);
+       },
+       {"Scene", "Loose"},
+       nullptr},
       {"the outermost group's name also on a top-level group",
        [](simhost::Scene &s) {
          s.addChannel(s.addGroup(nullptr, "Scene"), "Loose", CHANNEL_TYPE_NUMBER);
          return s.addChannel(s.outermostGroup(), "Loose", CHANNEL_TYPE_NUMBER);
        },
-       {"Scene", "Loose"}, "Scene/Loose"},
+       {"Scene", "Loose"},
+       "Scene/Loose"},
       {"no group at all",
        [](simhost::Scene &s) { return s.addChannel(nullptr, "Orphan", CHANNEL_TYPE_NUMBER); },
-       {"Orphan"}, nullptr},
+       {"Orphan"},
+       nullptr},
       {"the second of two same-named siblings",
        [](simhost::Scene &s) {
          s.addGroup(nullptr, "Twin");
          return s.addChannel(s.addGroup(nullptr, "Twin"), "c", CHANNEL_TYPE_NUMBER);
        },
-       {"Twin", "c"}, nullptr},
+       {"Twin", "c"},
+       nullptr},
       {"the first same-named sibling holds a channel of that name too",
        [](simhost::Scene &s) {
          s.addChannel(s.addGroup(nullptr, "Twin"), "c", CHANNEL_TYPE_NUMBER);
          return s.addChannel(s.addGroup(nullptr, "Twin"), "c", CHANNEL_TYPE_NUMBER);
        },
-       {"Twin", "c"}, "Twin/c"},
+       {"Twin", "c"},
+       "Twin/c"},
       {"24 names: all kept", [](simhost::Scene &s) { return deepChannel(s, 23); },
        [] {
          Names n = numbered("g", 1, 23);
@@ -129,7 +140,8 @@ TEST_F(PathTest, CaptureAndResolveOverTrees) {
 }
 
 TEST_F(PathTest, ResolvesHandWrittenPathsLevelByLevel) {
-  scene().addChannel(scene().addGroup(nullptr, nullptr), "c", CHANNEL_TYPE_NUMBER);  // nameless: never matches
+  scene().addChannel(scene().addGroup(nullptr, nullptr), "c",
+                     CHANNEL_TYPE_NUMBER);  // nameless: never matches
   GroupId a = scene().addGroup(nullptr, "A");
   scene().addChannel(a, nullptr, CHANNEL_TYPE_NUMBER);
   ChannelId ac = scene().addChannel(a, "c", CHANNEL_TYPE_NUMBER);
@@ -144,13 +156,13 @@ TEST_F(PathTest, ResolvesHandWrittenPathsLevelByLevel) {
       {{"A"}, nullptr},
       {{"A", "c"}, ac},
       {{"A", "Inner", "d"}, ad},
-      {{"X", "B", "c"}, bc},         // an unmatched first level is passed over
+      {{"X", "B", "c"}, bc},  // an unmatched first level is passed over
       {{"X", "Y", "A", "c"}, ac},
-      {{"A", "X", "c"}, nullptr},    // the last group level must match
+      {{"A", "X", "c"}, nullptr},  // the last group level must match
       {{"A", "Inner", "X", "d"}, nullptr},
       {{"X", "Inner", "d"}, nullptr},  // Inner is no top-level group
-      {{"a", "c"}, nullptr},         // exact case
-      {{"A ", "c"}, nullptr},        // no trailing blank
+      {{"a", "c"}, nullptr},           // exact case
+      {{"A ", "c"}, nullptr},          // no trailing blank
       {{"A", "c "}, nullptr},
       {{"A", "C"}, nullptr},
   };
@@ -191,7 +203,8 @@ TEST_F(PathTest, SameChannelComparesNamesAlongTheChains) {
   GroupId nameless = scene().addGroup(nullptr, nullptr);
   ChannelId first = scene().addChannel(nameless, "c", CHANNEL_TYPE_NUMBER);
   ChannelId second = scene().addChannel(nameless, "c", CHANNEL_TYPE_NUMBER);
-  ChannelId underTopLevelScene = scene().addChannel(scene().addGroup(nullptr, "Scene"), "c", CHANNEL_TYPE_NUMBER);
+  ChannelId underTopLevelScene =
+      scene().addChannel(scene().addGroup(nullptr, "Scene"), "c", CHANNEL_TYPE_NUMBER);
   ChannelId underOutermost = scene().addChannel(scene().outermostGroup(), "c", CHANNEL_TYPE_NUMBER);
   ChannelId orphan = scene().addChannel(nullptr, "c", CHANNEL_TYPE_NUMBER);
   ChannelId otherOrphan = scene().addChannel(nullptr, "c", CHANNEL_TYPE_NUMBER);
@@ -282,12 +295,10 @@ TEST_F(ItemLookupTest, GroupOwnerIsSearchedInHostOrder) {
     std::vector<ItemId> reporting;
     ItemId expected;
   } cases[] = {
-      {{}, nullptr},
-      {{a, a1}, a},        // the object before its bones
-      {{a1, a2}, a1},
-      {{b, a2}, a2},       // an object's bones before the next object
-      {{b1, lamp}, b1},    // objects and bones before lights
-      {{eye, lamp}, lamp},  // lights before cameras
+      {{}, nullptr},       {{a, a1}, a},   // the object before its bones
+      {{a1, a2}, a1},      {{b, a2}, a2},  // an object's bones before the next object
+      {{b1, lamp}, b1},                    // objects and bones before lights
+      {{eye, lamp}, lamp},                 // lights before cameras
       {{eye}, eye},
   };
   for (const auto &c : cases) {
@@ -302,10 +313,12 @@ TEST_F(ItemLookupTest, ChannelOwnerIsTheNearestItemAbove) {
   ItemId head = scene().addObject("Head");
   ItemId jaw = scene().addBone(head, "Jaw");
   GroupId morphs = scene().addGroup(scene().findGroup("Cube"), "MorphGroup");
-  ChannelId smile = scene().addChannel(scene().addGroup(morphs, "Mouth"), "Smile", CHANNEL_TYPE_PERCENT);
-  ChannelId jawExtra = scene().addChannel(scene().addGroup(scene().findGroup("Head/Jaw"), "Extra"), "e",
-                                          CHANNEL_TYPE_NUMBER);
-  ChannelId loose = scene().addChannel(scene().addGroup(nullptr, "Loose"), "l", CHANNEL_TYPE_NUMBER);
+  ChannelId smile =
+      scene().addChannel(scene().addGroup(morphs, "Mouth"), "Smile", CHANNEL_TYPE_PERCENT);
+  ChannelId jawExtra = scene().addChannel(scene().addGroup(scene().findGroup("Head/Jaw"), "Extra"),
+                                          "e", CHANNEL_TYPE_NUMBER);
+  ChannelId loose =
+      scene().addChannel(scene().addGroup(nullptr, "Loose"), "l", CHANNEL_TYPE_NUMBER);
   ChannelId outer = scene().addChannel(scene().outermostGroup(), "o", CHANNEL_TYPE_NUMBER);
   ChannelId orphan = scene().addChannel(nullptr, "x", CHANNEL_TYPE_NUMBER);
 

@@ -175,7 +175,8 @@ int addChannel(SliderBank *bank, ChannelId channel) {
   if (!channel || bank->count >= MAX_SLIDERS) return 0;
   ItemId owner = findChannelItem(channel);
   if (isDuplicate(bank, channel, owner)) {
-    host.messages->warning("Duplicate channel ID or channel name", host.channels->channelName(channel));
+    host.messages->warning("Duplicate channel ID or channel name",
+                           host.channels->channelName(channel));
     return 0;
   }
   int n = bank->count;

@@ -15,7 +15,8 @@ bool sameName(const char *a, const char *b) { return a && b && std::strcmp(a, b)
 // Number of groups from the channel's own group up to the outermost one.
 int groupDepth(ChannelId channel) {
   int depth = 0;
-  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g)) ++depth;
+  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
+    ++depth;
   return depth;
 }
 
@@ -33,14 +34,16 @@ void appendName(char *path[], int &stored, const char *name) {
 
 // The first child group of parent (none: a top-level group) named name.
 GroupId findChildGroup(GroupId parent, const char *name) {
-  for (GroupId g = host.channels->nextGroup(parent, nullptr); g; g = host.channels->nextGroup(parent, g)) {
+  for (GroupId g = host.channels->nextGroup(parent, nullptr); g;
+       g = host.channels->nextGroup(parent, g)) {
     if (sameName(host.channels->groupName(g), name)) return g;
   }
   return nullptr;
 }
 
 ChannelId findGroupChannel(GroupId group, const char *name) {
-  for (ChannelId c = host.channels->nextChannel(group, nullptr); c; c = host.channels->nextChannel(group, c)) {
+  for (ChannelId c = host.channels->nextChannel(group, nullptr); c;
+       c = host.channels->nextChannel(group, c)) {
     if (sameName(host.channels->channelName(c), name)) return c;
   }
   return nullptr;
@@ -54,7 +57,8 @@ ItemId findInItemList(int itemType, ItemId parent, GroupId group) {
 }
 
 ItemId findObjectOrBone(GroupId group) {
-  for (ItemId object = host.items->first(ITEM_OBJECT, nullptr); object; object = host.items->next(object)) {
+  for (ItemId object = host.items->first(ITEM_OBJECT, nullptr); object;
+       object = host.items->next(object)) {
     if (host.items->chanGroup(object) == group) return object;
     if (ItemId bone = findInItemList(ITEM_BONE, object, group)) return bone;
   }
