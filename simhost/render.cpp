@@ -97,13 +97,16 @@ constexpr Rgb OBJECT_COLORS[] = {{0.86, 0.56, 0.26},
 constexpr int GRID_EXTENT = 10;  // lines from -10 to 10 world units
 constexpr Vec3 TOWARDS_LIGHT{-0.42, 0.80, -0.43};
 
-// Where an object's motion channels put it: position, heading/pitch/bank and scale.
+// Where an object's motion channels put it at one time.
 struct Pose {
-  std::array<double, 9> values{0, 0, 0, 0, 0, 0, 1, 1, 1};  // in MOTION_CHANNELS order
+  Vec3 position{0, 0, 0};
+  Vec3 rotation{0, 0, 0};  // heading, pitch, bank
+  Vec3 scale{1, 1, 1};
 };
 
 Pose poseAt(const Scene &scene, ItemId object, double time) {
   Pose pose;
+  Vec3 *motions[3] = {&pose.position, &pose.rotation, &pose.scale};  // as MOTION_CHANNELS
   const GroupRecord *group = scene.group(scene.itemGroup(object));
   if (!group) return pose;
   for (ChannelId id : group->channels) {
@@ -111,8 +114,8 @@ Pose poseAt(const Scene &scene, ItemId object, double time) {
     const Envelope *envelope = channel ? scene.envelope(channel->envelope) : nullptr;
     // A channel without keys keeps the neutral value (scale 1, else 0).
     if (!envelope || envelope->keys().empty() || !channel->name) continue;
-    for (std::size_t k = 0; k < pose.values.size(); ++k) {
-      if (*channel->name == MOTION_CHANNELS[k]) pose.values[k] = envelope->evaluate(time);
+    for (int k = 0; k < 9; ++k) {
+      if (*channel->name == MOTION_CHANNELS[k]) (*motions[k / 3])[k % 3] = envelope->evaluate(time);
     }
   }
   return pose;
@@ -125,17 +128,8 @@ struct Face {
   double distance;  // of its centre along the view axis
 };
 
-Vec3 add(Vec3 a, const Vec3 &b) {
-  for (int i = 0; i < 3; ++i) a[i] += b[i];
-  return a;
-}
-
-Vec3 scaled(const Vec3 &a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-
-double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 double lightAmount(const Vec3 &normal) {
-  Vec3 light = scaled(TOWARDS_LIGHT, 1 / std::sqrt(dot(TOWARDS_LIGHT, TOWARDS_LIGHT)));
+  Vec3 light = TOWARDS_LIGHT * (1 / std::sqrt(dot(TOWARDS_LIGHT, TOWARDS_LIGHT)));
   return 0.35 + 0.65 * std::max(0.0, dot(normal, light));
 }
 
@@ -148,13 +142,11 @@ Rgb shade(const Rgb &color, double amount) {
 // y from bit 1 and z from bit 2.
 std::array<Vec3, 8> boxCorners(const Pose &pose, const Orientation &axes) {
   std::array<Vec3, 8> corners;
-  Vec3 origin{pose.values[0], pose.values[1], pose.values[2]};
   for (int i = 0; i < 8; ++i) {
-    double lx = ((i & 1) ? 0.5 : -0.5) * pose.values[6];
-    double ly = ((i & 2) ? 1.0 : 0.0) * pose.values[7];
-    double lz = ((i & 4) ? 0.5 : -0.5) * pose.values[8];
-    corners[i] = add(
-        origin, add(scaled(axes.right, lx), add(scaled(axes.up, ly), scaled(axes.forward, lz))));
+    Vec3 unscaled{(i & 1) ? 0.5 : -0.5, (i & 2) ? 1.0 : 0.0, (i & 4) ? 0.5 : -0.5};
+    Vec3 local{unscaled[0] * pose.scale[0], unscaled[1] * pose.scale[1],
+               unscaled[2] * pose.scale[2]};
+    corners[i] = pose.position + axes.along(local);
   }
   return corners;
 }
@@ -171,26 +163,25 @@ constexpr BoxSide BOX_SIDES[6] = {{{0, 2, 6, 4}, 0, -1}, {{1, 3, 7, 5}, 0, 1},
 
 Vec3 outwardNormal(const BoxSide &side, const Orientation &axes, const Pose &pose) {
   const Vec3 &axis = side.axis == 0 ? axes.right : side.axis == 1 ? axes.up : axes.forward;
-  double scale = pose.values[6 + side.axis];
-  return scaled(axis, scale < 0 ? -side.sign : side.sign);
+  return axis * (pose.scale[side.axis] < 0 ? -side.sign : side.sign);
 }
 
 bool facesCamera(const Viewport &viewport, const Vec3 &normal, const Vec3 &centre) {
   Orientation view = orient(viewport.camera.heading, viewport.camera.pitch, viewport.camera.bank);
   Vec3 sight = view.forward;
   if (viewport.camera.projection == Projection::Perspective) {
-    sight = add(centre, scaled(viewport.camera.position, -1));
+    sight = centre - viewport.camera.position;
   }
   return dot(normal, sight) < 0;
 }
 
 void addBoxFaces(const Viewport &viewport, const Pose &pose, const Rgb &color,
                  std::vector<Face> &faces) {
-  Orientation axes = orient(pose.values[3], pose.values[4], pose.values[5]);
+  Orientation axes = orient(pose.rotation[0], pose.rotation[1], pose.rotation[2]);
   std::array<Vec3, 8> corners = boxCorners(pose, axes);
   for (const BoxSide &side : BOX_SIDES) {
     Vec3 centre{0, 0, 0};
-    for (int c : side.corners) centre = add(centre, scaled(corners[c], 0.25));
+    for (int c : side.corners) centre = centre + corners[c] * 0.25;
     Vec3 normal = outwardNormal(side, axes, pose);
     if (!facesCamera(viewport, normal, centre)) continue;
     Face face{{}, shade(color, lightAmount(normal)), toCameraFrame(viewport, centre)[2]};
@@ -211,7 +202,7 @@ std::vector<Vec3> clipToNearPlane(const Viewport &viewport, const std::vector<Ve
     if (a[2] >= nearZ) kept.push_back(a);
     if ((a[2] >= nearZ) != (b[2] >= nearZ)) {
       double t = (nearZ - a[2]) / (b[2] - a[2]);
-      kept.push_back(add(a, scaled(add(b, scaled(a, -1)), t)));
+      kept.push_back(a + (b - a) * t);
     }
   }
   return kept;
@@ -330,7 +321,9 @@ void applyStateChange(const DrawCommand &command, DrawState &state) {
 }
 
 // Lines, quads and texts with their state, far depth first and in call
-// order within one depth. Corner UVs apply to the next quad only.
+// order within one depth. Corner UVs apply to the next quad only. Only
+// viewport pixels are a coordinate system this host paints; points in any
+// other are left out.
 std::vector<Primitive> primitivesFarFirst(const DisplayList &list) {
   std::vector<Primitive> primitives;
   DrawState state;

@@ -8,19 +8,6 @@ namespace simhost {
 
 namespace {
 
-Vec3 operator-(const Vec3 &a, const Vec3 &b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vec3 combine(const Vec3 &origin, const Orientation &axes, const Vec3 &amounts) {
-  Vec3 result = origin;
-  for (int i = 0; i < 3; ++i) {
-    result[i] +=
-        axes.right[i] * amounts[0] + axes.up[i] * amounts[1] + axes.forward[i] * amounts[2];
-  }
-  return result;
-}
-
 Orientation cameraAxes(const Camera &camera) {
   return orient(camera.heading, camera.pitch, camera.bank);
 }
@@ -96,12 +83,7 @@ Orientation orient(double heading, double pitch, double bank) {
   Vec3 forward{sh * cp, -sp, ch * cp};
   Vec3 level{ch, 0, -sh};             // right before the bank
   Vec3 raised{sh * sp, cp, ch * sp};  // up before the bank
-  Vec3 right, up;
-  for (int i = 0; i < 3; ++i) {
-    right[i] = cb * level[i] + sb * raised[i];
-    up[i] = cb * raised[i] - sb * level[i];
-  }
-  return {right, up, forward};
+  return {level * cb + raised * sb, raised * cb - level * sb, forward};
 }
 
 Camera lookAt(const Vec3 &position, const Vec3 &target, Projection projection) {
@@ -159,7 +141,7 @@ bool Viewports::unproject(int view, const double win[3], double world[3]) const 
   double scale = scaleAt(viewport, distance);
   Vec3 inCamera{(win[0] - viewport.width / 2.0) / scale, (viewport.height / 2.0 - win[1]) / scale,
                 distance};
-  Vec3 point = combine(viewport.camera.position, cameraAxes(viewport.camera), inCamera);
+  Vec3 point = viewport.camera.position + cameraAxes(viewport.camera).along(inCamera);
   for (int i = 0; i < 3; ++i) world[i] = point[i];
   return true;
 }

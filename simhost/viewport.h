@@ -17,6 +17,15 @@ namespace simhost {
 
 using Vec3 = std::array<double, 3>;
 
+inline Vec3 operator+(const Vec3 &a, const Vec3 &b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+inline Vec3 operator-(const Vec3 &a, const Vec3 &b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+inline Vec3 operator*(const Vec3 &a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+inline double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 enum class Projection { Perspective, Orthographic };
 
 // Axes of an orientation given as heading, pitch and bank in radians:
@@ -25,6 +34,10 @@ enum class Projection { Perspective, Orthographic };
 // right is +x, up is +y and forward is +z.
 struct Orientation {
   Vec3 right, up, forward;
+  // The world offset of amounts along right, up and forward.
+  Vec3 along(const Vec3 &amounts) const {
+    return right * amounts[0] + up * amounts[1] + forward * amounts[2];
+  }
 };
 Orientation orient(double heading, double pitch, double bank);
 

@@ -116,9 +116,10 @@ class HostTest : public testing::Test {
 
 TEST_F(HostTest, ServicesAreFoundByTheirExactName) {
   GlobalFunc global = Host::lookup();
-  for (const char *name : {SERVICE_MESSAGES, SERVICE_TIME, SERVICE_ITEMS, SERVICE_INSTANCE_UPDATE,
-                           SERVICE_CHANNELS, SERVICE_ENVELOPES, SERVICE_INTERFACE_INFO, SERVICE_PANELS,
-                           SERVICE_SCENE, SERVICE_COMMANDS, SERVICE_VIEWPORTS})
+  for (const char *name :
+       {SERVICE_MESSAGES, SERVICE_TIME, SERVICE_ITEMS, SERVICE_INSTANCE_UPDATE, SERVICE_CHANNELS,
+        SERVICE_ENVELOPES, SERVICE_INTERFACE_INFO, SERVICE_PANELS, SERVICE_SCENE, SERVICE_COMMANDS,
+        SERVICE_VIEWPORTS})
     EXPECT_NE(global(name, GLOBAL_USE_TRANSIENT), nullptr) << name;
   EXPECT_EQ(global("channel info 2", GLOBAL_USE_TRANSIENT), nullptr);
   EXPECT_EQ(global("Channel Info 2 ", GLOBAL_USE_TRANSIENT), nullptr);

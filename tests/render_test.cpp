@@ -182,7 +182,9 @@ TEST_F(RenderTest, FailuresNameTheFile) {
   EXPECT_THROW(simhost::Picture::readPng(path), std::runtime_error);
 }
 
-// The picture of a sample bank over the scene, as the documentation shows it.
+// The picture of a sample bank over the scene, as the documentation shows
+// it; with ZORVO_OVERLAY_PICTURE set to a path (docs/overlay.png) the
+// picture is also written there.
 TEST_F(RenderTest, SampleBankPicture) {
   simhost::setFixedCharWidth(0);  // labels measured in the real font
   ItemId head = scene().addObject("Head");
