@@ -72,8 +72,7 @@ void Mouse::dragTo(double x, double y) {
   if (grab_ == Grab::Nothing) return;
   Instance &held = host_.instance(instance_);
   if (grab_ == Grab::Panel && held.overlay.move) held.overlay.move(held.data, &last_);
-  if (grab_ == Grab::Handle && held.overlay.adjust)
-    held.overlay.adjust(held.data, &last_, handle_);
+  if (grab_ == Grab::Handle && held.overlay.adjust) held.overlay.adjust(held.data, &last_, handle_);
 }
 
 void Mouse::release() {

@@ -113,14 +113,14 @@ TEST_F(InteractTest, HandlesSitOnTheRowLinesAndTheTitleIconCentres) {
     int index;
     double x, y, depth;
   } cases[] = {
-      {0, TRACK_X + 140 - 4, 96, 0.03},   // knob at mid-range: its left edge
-      {1, TRACK_END + 14, 96, 0.03},      // previous key
-      {2, TRACK_END + 29, 96, 0.03},      // next key
-      {3, TRACK_X, 116, 0.03},            // knob at rangeMin: held at trackX, not trackX - 4
-      {6, 40 + 500 - 8, 68, 0},           // resize
-      {7, 40 + 8, 68, 0},                 // move
-      {8, 40 + 500 - 24, 68, 0},          // collapse
-      {9, 40 + 500 - 40, 68, 0},          // graph editor
+      {0, TRACK_X + 140 - 4, 96, 0.03},  // knob at mid-range: its left edge
+      {1, TRACK_END + 14, 96, 0.03},     // previous key
+      {2, TRACK_END + 29, 96, 0.03},     // next key
+      {3, TRACK_X, 116, 0.03},           // knob at rangeMin: held at trackX, not trackX - 4
+      {6, 40 + 500 - 8, 68, 0},          // resize
+      {7, 40 + 8, 68, 0},                // move
+      {8, 40 + 500 - 24, 68, 0},         // collapse
+      {9, 40 + 500 - 40, 68, 0},         // graph editor
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.index);
@@ -293,7 +293,8 @@ TEST_F(InteractTest, KeyButtonsGoToTheNearestKeyBeforeOrAfterTheTime) {
   curve.set(2, 0.2);
   SliderBank *bank = bankWith({"Cube/Position.X"});
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.time) + (c.button == SliderPart::PrevKey ? " previous" : " next"));
+    SCOPED_TRACE(std::to_string(c.time) +
+                 (c.button == SliderPart::PrevKey ? " previous" : " next"));
     host.setTime(c.time);
     host.commands.clear();
     EXPECT_EQ(mouse.click(VIEW, mouse.sliderPoint(0, VIEW, 0, c.button)), Grab::Handle);
@@ -376,7 +377,8 @@ TEST_F(InteractTest, GraphButtonOpensEverySlidersEnvelopeInOrder) {
       if (s == c.unbound) continue;
       EnvelopeId id = envelopeId(paths[s]);
       expected.push_back(id);
-      if (s > 0) commands.push_back("GE_SetEnvID " + std::to_string(reinterpret_cast<uintptr_t>(id)) + " 1");
+      if (s > 0)
+        commands.push_back("GE_SetEnvID " + std::to_string(reinterpret_cast<uintptr_t>(id)) + " 1");
     }
     if (c.unbound >= 0) scene().deleteChannel(channel(paths[c.unbound]));
     host.graphEditor.clear();
@@ -436,7 +438,8 @@ TEST_F(InteractTest, PanelMovesByTheDragAndStopsAtTheViewportEdge) {
     SCOPED_TRACE(c.name);
     host.destroyAllInstances();
     SliderBank *bank = bankWith({"Cube/Position.X"});
-    WindowPoint from = c.handle == PanelPart::Move ? panel(PanelPart::Move) : WindowPoint{BANK_X + 100, BANK_Y + 8};
+    WindowPoint from = c.handle == PanelPart::Move ? panel(PanelPart::Move)
+                                                   : WindowPoint{BANK_X + 100, BANK_Y + 8};
     EXPECT_EQ(mouse.press(VIEW, from.x, from.y), c.grab);
     mouse.dragTo(from.x + 5, from.y + 5);
     mouse.dragTo(from.x + c.dx, from.y + c.dy);

@@ -169,6 +169,7 @@ TEST_F(MouseTest, NearestHandleGetsStartAndEachStepAnAdjustWithThePointersWorldP
 }
 
 TEST_F(MouseTest, PicksWithinSixPixelsAndBreaksTiesByNumberThenInstance) {
+  const FakeOverlay onePointed{false, {{{100, 100}, 1}}};
   struct Case {
     const char *name;
     std::vector<FakeOverlay> overlays;
@@ -178,7 +179,7 @@ TEST_F(MouseTest, PicksWithinSixPixelsAndBreaksTiesByNumberThenInstance) {
       {"just out of reach", {{false, {{{106.1, 100}, 1}}}}, -1, -1},
       {"nearer wins over a higher number", {{false, {{{101, 100}, 1}, {{102, 100}, 9}}}}, 0, 0},
       {"equal distance: the higher number", {{false, {{{100, 100}, 5}, {{100, 100}, 2}}}}, 0, 0},
-      {"equal number: the later instance", {{false, {{{100, 100}, 1}}}, {false, {{{100, 100}, 1}}}}, 1, 0},
+      {"a full tie: the later instance", {onePointed, onePointed}, 1, 0},
       {"a refused handle is passed over", {{false, {{{100, 100}, -1}, {{103, 100}, 1}}}}, 0, 1},
   };
   for (const Case &c : cases) {
@@ -227,8 +228,9 @@ void addSliderWithTheLinkedModule(sliders::SliderBank *bank, ChannelId channel) 
   InstanceFuncs instanceFuncs{};
   ItemFuncs itemFuncs{};
   MasterHandler handler{&instanceFuncs, &itemFuncs, 0, nullptr, nullptr};
-  ASSERT_EQ(sliders::activateHandler(SERVER_API_VERSION, simhost::Host::lookup(), &handler, nullptr),
-            AFUNC_OK);
+  ASSERT_EQ(
+      sliders::activateHandler(SERVER_API_VERSION, simhost::Host::lookup(), &handler, nullptr),
+      AFUNC_OK);
   ASSERT_EQ(sliders::addChannel(bank, channel), 1);
 }
 

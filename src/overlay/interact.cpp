@@ -257,8 +257,7 @@ int down(void *instance, const ToolEvent *event) {
   double window[3] = {0, 0, 0};
   host.viewports->project(event->view, event->pos, window);
   double px = window[0], py = window[1];
-  return bank->x + 16 < px && px < bank->x + bank->width - 48 && bank->y < py &&
-         py < bank->y + 16;
+  return bank->x + 16 < px && px < bank->x + bank->width - 48 && bank->y < py && py < bank->y + 16;
 }
 
 void move(void *instance, const ToolEvent *event) {
