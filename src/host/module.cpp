@@ -8,6 +8,7 @@
 #include "bank/persist.h"
 #include "host/services.h"
 #include "overlay/draw.h"
+#include "overlay/interact.h"
 #include "panel/build.h"
 
 namespace sliders {
@@ -82,9 +83,18 @@ int activateInterface(int version, GlobalFunc global, void *local, void *) {
 // No version check and no lookups: the instance is a bank, so the handler
 // activation has already acquired the services.
 int activateGizmo(int, GlobalFunc, void *local, void *) {
-  auto *overlay = static_cast<OverlayHandler *>(local);
-  overlay->funcs->draw = draw;
-  overlay->funcs->help = help;
+  OverlayFuncs *funcs = static_cast<OverlayHandler *>(local)->funcs;
+  funcs->done = done;
+  funcs->draw = draw;
+  funcs->help = help;
+  funcs->dirty = dirty;
+  funcs->count = count;
+  funcs->handle = handle;
+  funcs->start = start;
+  funcs->adjust = adjust;
+  funcs->down = down;
+  funcs->move = move;
+  funcs->up = up;
   return AFUNC_OK;
 }
 

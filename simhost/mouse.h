@@ -1,0 +1,105 @@
+// The host's mouse in its viewports: turns presses, drags and releases at
+// window points into the overlay callbacks of every instance, the way the
+// host's tool handling does.
+//
+// A gesture runs like this:
+//  - press: every instance with an active overlay gets `down`. When one or
+//    more claim the press, the last of them (the topmost) gets the gesture
+//    as a panel drag, reported through `move`.
+//  - Otherwise the host asks each overlay for its handles (`count`,
+//    `handle`), projects them into the viewport and takes the handle nearest
+//    the pointer within PICK_RADIUS pixels; on equal distance the higher
+//    number that `handle` returned wins, then the later instance. That
+//    instance gets `start`, and each drag step `adjust` on the handle.
+//  - Each drag step carries dx, dy counted from the press; `adjust` also
+//    gets the pointer's world point.
+//  - release: every instance with an active overlay gets `up`, then the
+//    host redraws every viewport into its display list.
+// The overlays' handles sit where their last draw put them, so call
+// redrawAll() once the scene and instances are set up, as the host draws
+// its viewports before the user can press anything.
+// A press that grabs nothing does nothing but the `down` calls. A click is a
+// press, one drag step on the spot and a release, so buttons act on it.
+#pragma once
+
+#include <stdexcept>
+#include <vector>
+
+#include "host/api.h"
+#include "simhost/displaylist.h"
+#include "simhost/host.h"
+
+namespace simhost {
+
+constexpr double PICK_RADIUS = 6;
+
+struct WindowPoint {
+  double x = 0, y = 0;
+};
+
+// The parts of a slider and of the panel, in the order the module numbers
+// its handles: three per slider, then the four panel handles.
+enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
+enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3 };
+
+// What a press took hold of.
+enum class Grab { Nothing, Panel, Handle };
+
+class Mouse {
+ public:
+  explicit Mouse(Host &host) : host_(host) {}
+
+  // Presses the button at window point (x, y) of viewport view. Throws
+  // std::logic_error while the button is already down.
+  Grab press(int view, double x, double y);
+  // Moves the pointer with the button down; nothing when it is up.
+  void dragTo(double x, double y);
+  // Lets the button go and redraws every viewport; nothing when it is up.
+  void release();
+
+  // press, one drag step at the same point, release.
+  Grab click(int view, WindowPoint at);
+  // press at from, one drag step to to, release.
+  Grab drag(int view, WindowPoint from, WindowPoint to);
+
+  bool buttonDown() const { return down_; }
+  Grab grab() const { return grab_; }
+  int grabbedInstance() const { return instance_; }  // -1 when nothing is held
+  int grabbedHandle() const { return handle_; }      // -1 unless a handle is held
+
+  // Window point of an instance's handle in a viewport, through the overlay's
+  // `handle` and the viewport's projection. Throws std::out_of_range for an
+  // index the overlay does not offer.
+  WindowPoint handlePoint(int instance, int view, int index) const;
+  WindowPoint sliderPoint(int instance, int view, int slider, SliderPart part) const;
+  WindowPoint panelPoint(int instance, int view, PanelPart part) const;
+
+  // Redraws every viewport: draws every active overlay into a fresh display list.
+  void redrawAll();
+  // The display list of a viewport's last redraw; empty before the first.
+  // Throws std::out_of_range for an unknown viewport.
+  const DisplayList &displayList(int view) const;
+
+ private:
+  struct Candidate {
+    int instance = -1, index = -1, number = 0;
+    double distance = 0;
+  };
+
+  ToolEvent eventAt(int view, double x, double y) const;
+  int claimingInstance(const ToolEvent &event);
+  Candidate nearestHandle(const ToolEvent &event, double x, double y) const;
+  const ViewportInfo &viewports() const;
+
+  Host &host_;
+  bool down_ = false;
+  Grab grab_ = Grab::Nothing;
+  int view_ = 0;
+  double pressX_ = 0, pressY_ = 0;
+  ToolEvent last_{};
+  int instance_ = -1;
+  int handle_ = -1;
+  std::vector<DisplayList> screens_;
+};
+
+}  // namespace simhost

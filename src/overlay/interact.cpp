@@ -1,0 +1,327 @@
+#include "overlay/interact.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "bank/bank.h"
+#include "host/services.h"
+#include "overlay/draw.h"
+#include "util/text.h"
+
+namespace sliders {
+
+namespace {
+
+constexpr double FALLBACK_FPS = 30;
+constexpr double SLIDER_HANDLE_DEPTH = 0.03;
+constexpr double PANEL_HANDLE_DEPTH = 0;
+constexpr int COMMAND_SIZE = 64;
+
+SliderBank *asBank(void *instance) { return static_cast<SliderBank *>(instance); }
+
+int sliderHandleCount(const SliderBank *bank) { return 3 * bank->count; }
+
+// ---- Handle positions ---------------------------------------------------------
+
+struct WindowPoint {
+  double x, y, depth;
+};
+
+double trackEnd(const SliderBank *bank) { return bank->trackX + bank->trackLength; }
+
+// y of slider s's row line; unlike drawing, y is not truncated here.
+double rowLine(const SliderBank *bank, int s) { return bank->y + 36 + 20 * s; }
+
+// The knob's left edge on the track, held between the track's ends; an
+// empty or inverted range puts the whole point at (0, 0, 0) before the hold.
+WindowPoint knobPoint(const SliderBank *bank, int s) {
+  const SliderEntry &entry = bank->entries[s];
+  WindowPoint point{0, 0, 0};
+  if (entry.rangeMax - entry.rangeMin > 0)
+    point = {knobCentreX(*bank, entry) - 4, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+  if (point.x < bank->trackX) point.x = bank->trackX;
+  if (point.x > trackEnd(bank)) point.x = trackEnd(bank);
+  return point;
+}
+
+WindowPoint sliderHandlePoint(const SliderBank *bank, int i) {
+  int s = i / 3;
+  switch (i % 3) {
+    case HANDLE_KNOB: return knobPoint(bank, s);
+    case HANDLE_PREV_KEY: return {trackEnd(bank) + 14, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+    default: return {trackEnd(bank) + 29, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+  }
+}
+
+// Centres of the title icons: resize, move, collapse, graph editor.
+WindowPoint panelHandlePoint(const SliderBank *bank, int offset) {
+  double centreY = bank->y + 8;
+  switch (offset) {
+    case HANDLE_RESIZE: return {bank->x + bank->width - 8, centreY, PANEL_HANDLE_DEPTH};
+    case HANDLE_MOVE: return {bank->x + 8, centreY, PANEL_HANDLE_DEPTH};
+    case HANDLE_COLLAPSE: return {bank->x + bank->width - 24, centreY, PANEL_HANDLE_DEPTH};
+    default: return {bank->x + bank->width - 40, centreY, PANEL_HANDLE_DEPTH};
+  }
+}
+
+bool isHandleIndex(const SliderBank *bank, int i) {
+  return i >= 0 && i <= sliderHandleCount(bank) + HANDLE_GRAPH;
+}
+
+WindowPoint handlePoint(const SliderBank *bank, int i) {
+  if (i < sliderHandleCount(bank)) return sliderHandlePoint(bank, i);
+  return panelHandlePoint(bank, i - sliderHandleCount(bank));
+}
+
+// ---- Panel drags ----------------------------------------------------------------
+
+void latchPanelOrigin(SliderBank *bank) {
+  bank->moveLatched = 1;
+  bank->moveOriginX = bank->x;
+  bank->moveOriginY = bank->y;
+}
+
+// Moves the origin by the drag distance. Past the right or bottom edge it
+// is set to the edge itself; the next draw pulls it back into the viewport.
+void dragPanel(SliderBank *bank, const ToolEvent *event) {
+  bank->x = bank->moveOriginX + event->dx;
+  bank->y = bank->moveOriginY + event->dy;
+  if (bank->x + 16 > bank->viewWidth) bank->x = bank->viewWidth;
+  if (bank->y + 16 > bank->viewHeight) bank->y = bank->viewHeight;
+}
+
+void resizePanel(SliderBank *bank, const ToolEvent *event) {
+  if (event->dx == 0) return;
+  bank->width = bank->resizeStartWidth + event->dx;
+  if (bank->width < bank->minWidth) bank->width = bank->minWidth;
+}
+
+// Toggles once per press, however many drag steps the press produces.
+void toggleCollapse(SliderBank *bank) {
+  if (bank->flags & BANK_COLLAPSE_LATCH) return;
+  bank->flags |= BANK_COLLAPSE_LATCH;
+  bank->collapsed = bank->collapsed == 1 ? 0 : 1;
+}
+
+EnvelopeId entryEnvelope(const SliderEntry &entry) {
+  if (!entry.channel) return nullptr;
+  return host.channels->channelEnvelope(entry.channel);
+}
+
+// The first slider's envelope opens the graph editor; the others join it.
+void openGraphEditor(SliderBank *bank) {
+  if (bank->count < 1) return;
+  EnvelopeId first = entryEnvelope(bank->entries[0]);
+  if (first) host.envelopes->edit(nullptr, first, 0, bank);
+  for (int j = 1; j < bank->count; ++j) {
+    EnvelopeId envelope = entryEnvelope(bank->entries[j]);
+    if (envelope) addToGraphEditor(envelope, 1);
+  }
+}
+
+void adjustPanelHandle(SliderBank *bank, const ToolEvent *event, int offset) {
+  switch (offset) {
+    case HANDLE_RESIZE: resizePanel(bank, event); break;
+    case HANDLE_MOVE: dragPanel(bank, event); break;
+    case HANDLE_COLLAPSE: toggleCollapse(bank); break;
+    case HANDLE_GRAPH: openGraphEditor(bank); break;
+    default: break;
+  }
+}
+
+// ---- Slider drags ---------------------------------------------------------------
+
+// Writes the value at evalTime: into the key found there, or into a new key
+// with auto-key; with neither, nothing changes.
+void keyValue(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value) {
+  KeyId key = host.envelopes->findKey(envelope, bank->evalTime);
+  if (key) {
+    entry.value = value;
+    host.envelopes->keySet(envelope, key, KEY_ATTR_VALUE, &value);
+  } else if (bank->flags & BANK_AUTOKEY) {
+    entry.value = value;
+    host.envelopes->createKey(envelope, bank->evalTime, value);
+  }
+}
+
+// The knob follows the horizontal travel since the press, trackLength
+// pixels for the whole range. The first step of a drag fixes its base value;
+// that step's distance enters the base divided by trackLength once more.
+void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx) {
+  double ratio = (entry.rangeMax - entry.rangeMin) / bank->trackLength;
+  if (!bank->moveLatched) {
+    bank->valueDragOffset = entry.value + dx * ratio / bank->trackLength;
+    bank->moveLatched = 1;
+  }
+  double value = bank->valueDragOffset + dx * ratio;
+  if (!(bank->flags & BANK_UNCLAMPED)) {
+    if (value < entry.rangeMin) {
+      value = entry.rangeMin;
+    } else if (value > entry.rangeMax) {
+      value = entry.rangeMax;
+    }
+  }
+  keyValue(bank, entry, envelope, value);
+}
+
+void stepToPreviousKey(const SliderBank *bank, EnvelopeId envelope) {
+  double t = prevKeyTime(envelope, bank->evalTime);
+  if (t < bank->evalTime) goToTime(t);
+}
+
+void stepToNextKey(const SliderBank *bank, EnvelopeId envelope) {
+  double t = nextKeyTime(envelope, bank->evalTime);
+  if (t > bank->evalTime) goToTime(t);
+}
+
+// A slider without a channel or envelope ignores its handles, selection included.
+void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int i) {
+  int s = i / 3;
+  SliderEntry &entry = bank->entries[s];
+  EnvelopeId envelope = entryEnvelope(entry);
+  if (!envelope) return;
+  if (!(entry.flags & ENTRY_CAPTURED)) {
+    entry.value = host.envelopes->evaluate(envelope, bank->evalTime);
+    entry.flags |= ENTRY_CAPTURED;
+  }
+  bank->selected = s;
+  bank->dirty = 1;
+  switch (i % 3) {
+    case HANDLE_KNOB: dragKnob(bank, entry, envelope, event->dx); break;
+    case HANDLE_PREV_KEY: stepToPreviousKey(bank, envelope); break;
+    default: stepToNextKey(bank, envelope); break;
+  }
+}
+
+double timeOfKey(EnvelopeId envelope, KeyId key) {
+  double time = 0;
+  host.envelopes->keyGet(envelope, key, KEY_ATTR_TIME, &time);
+  return time;
+}
+
+// ---- Commands -------------------------------------------------------------------
+
+int runCommand(const char *text) {
+  const CommandFuncs *commands = lookupCommands();
+  if (!commands || !commands->run) return 0;
+  return commands->run(text);
+}
+
+double framesPerSecond() {
+  const SceneInfo *scene = lookupSceneInfo();
+  return scene ? scene->framesPerSecond : FALLBACK_FPS;
+}
+
+// The identifier the host knows the envelope by: its low 32 bits, signed.
+int32_t envelopeNumber(EnvelopeId envelope) {
+  auto bits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(envelope));
+  return static_cast<int32_t>(bits);
+}
+
+}  // namespace
+
+// ---- Table entries --------------------------------------------------------------
+
+// The bank belongs to the master handler, which releases it.
+void done(void *) {}
+
+int dirty(void *instance) { return asBank(instance)->dirty; }
+
+int count(void *instance, const ToolEvent *) {
+  return sliderHandleCount(asBank(instance)) + HANDLE_GRAPH + 1;
+}
+
+// Later handles report higher numbers: the panel handles the highest.
+int handle(void *instance, const ToolEvent *event, int i, double pos[3]) {
+  const SliderBank *bank = asBank(instance);
+  if (!isHandleIndex(bank, i) || !host.viewports) return -1;
+  WindowPoint point = handlePoint(bank, i);
+  const double window[3] = {point.x, point.y, point.depth};
+  host.viewports->unproject(event->view, window, pos);
+  return i + 1;
+}
+
+int start(void *instance, const ToolEvent *) {
+  asBank(instance)->moveLatched = 0;
+  return 0;
+}
+
+// Claims a press in the title strip between the move and graph-editor icons
+// (borders excluded); the drag then goes to move.
+int down(void *instance, const ToolEvent *event) {
+  SliderBank *bank = asBank(instance);
+  bank->flags &= ~BANK_COLLAPSE_LATCH;
+  bank->moveLatched = 0;
+  bank->dirty = 1;
+  if (!host.viewports) return 0;
+  double window[3] = {0, 0, 0};
+  host.viewports->project(event->view, event->pos, window);
+  double px = window[0], py = window[1];
+  return bank->x + 16 < px && px < bank->x + bank->width - 48 && bank->y < py && py < bank->y + 16;
+}
+
+void move(void *instance, const ToolEvent *event) {
+  SliderBank *bank = asBank(instance);
+  if (!bank->moveLatched) latchPanelOrigin(bank);
+  dragPanel(bank, event);
+}
+
+void up(void *instance, const ToolEvent *) { asBank(instance)->moveLatched = 0; }
+
+int adjust(void *instance, const ToolEvent *event, int i) {
+  SliderBank *bank = asBank(instance);
+  int sliderHandles = sliderHandleCount(bank);
+  if (!bank->moveLatched && i >= sliderHandles) {
+    latchPanelOrigin(bank);
+    bank->resizeStartWidth = bank->width;
+  }
+  if (i >= 0 && i < sliderHandles) {
+    adjustSliderHandle(bank, event, i);
+  } else if (i >= sliderHandles) {
+    adjustPanelHandle(bank, event, i - sliderHandles);
+  }
+  return i;
+}
+
+// ---- Key stepping and commands ---------------------------------------------------
+
+double prevKeyTime(EnvelopeId envelope, double t) {
+  if (!envelope) return t;
+  double previous = t;
+  for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
+       key = host.envelopes->nextKey(envelope, key)) {
+    double keyTime = timeOfKey(envelope, key);
+    if (keyTime >= t) break;
+    previous = keyTime;
+  }
+  return previous;
+}
+
+double nextKeyTime(EnvelopeId envelope, double t) {
+  if (!envelope) return t;
+  for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
+       key = host.envelopes->nextKey(envelope, key)) {
+    double keyTime = timeOfKey(envelope, key);
+    if (keyTime > t) return keyTime;
+  }
+  return t;
+}
+
+// The frame is rounded half up and held within int range, so huge or
+// non-finite times still give a valid command.
+int goToTime(double t) {
+  int frame = saturateToInt32(t * framesPerSecond() + 0.5);
+  char text[COMMAND_SIZE];
+  snprintf(text, sizeof text, "%s %d", "GoToFrame", frame);
+  return runCommand(text);
+}
+
+int addToGraphEditor(EnvelopeId envelope, int flag) {
+  if (!envelope) return -1;
+  char text[COMMAND_SIZE];
+  snprintf(text, sizeof text, "GE_SetEnvID %d %d", static_cast<int>(envelopeNumber(envelope)),
+           flag);
+  return runCommand(text);
+}
+
+}  // namespace sliders
