@@ -15,7 +15,7 @@ namespace sliders {
 
 namespace {
 
-// Acquires one service; none when missing. With a name in failureMessage,
+// Acquires one service; none when missing. With showFailure set,
 // a missing service is also shown as "Can't get global" and that name.
 template <typename Record>
 bool acquire(GlobalFunc global, const char *name, bool showFailure, Record &out) {
