@@ -12,19 +12,6 @@ namespace {
 // A missing name equals nothing, not even another missing name.
 bool sameName(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
-// Number of groups from the channel's own group up to the outermost one.
-int groupDepth(ChannelId channel) {
-  int depth = 0;
-  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
-    ++depth;
-  return depth;
-}
-
-GroupId groupAbove(GroupId group, int steps) {
-  for (int i = 0; i < steps && group; ++i) group = host.channels->groupParent(group);
-  return group;
-}
-
 // Appends a copy of name unless the path is full or the copy fails.
 void appendName(char *path[], int &stored, const char *name) {
   if (stored >= MAX_PATH_NAMES) return;
@@ -67,9 +54,20 @@ ItemId findObjectOrBone(GroupId group) {
 
 }  // namespace
 
+int recordedGroupCount(ChannelId channel) {
+  int depth = 0;
+  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
+    ++depth;
+  return depth > 1 ? depth - 1 : depth;
+}
+
+GroupId groupAbove(GroupId group, int steps) {
+  for (int i = 0; i < steps && group; ++i) group = host.channels->groupParent(group);
+  return group;
+}
+
 int capturePath(ChannelId channel, char *path[MAX_PATH_NAMES + 1]) {
-  int depth = groupDepth(channel);
-  int recorded = depth > 1 ? depth - 1 : depth;
+  int recorded = recordedGroupCount(channel);
   GroupId own = host.channels->channelParent(channel);
   int stored = 0;
   for (int k = recorded - 1; k >= 0 && stored < MAX_PATH_NAMES; --k) {

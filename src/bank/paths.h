@@ -9,6 +9,13 @@
 
 namespace sliders {
 
+// Number of group names a path of the channel records: the groups from its
+// own group outward, less the host's outermost group unless that is its own.
+int recordedGroupCount(ChannelId channel);
+
+// The group steps levels above group (0: group itself), or none.
+GroupId groupAbove(GroupId group, int steps);
+
 // Stores heap copies of the channel's group names (outermost recorded group
 // first) and its own name into empty slots; at most MAX_PATH_NAMES names,
 // a name that cannot be copied is left out. Ends the names with an empty

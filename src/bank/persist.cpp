@@ -32,19 +32,6 @@ void writeFloats(const SaveState *state, const float *values, int count) {
   state->writeFP(state->writeData, values, count);
 }
 
-// Number of groups from the channel's own group out to the outermost one.
-int chainLength(ChannelId channel) {
-  int length = 0;
-  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
-    ++length;
-  return length;
-}
-
-GroupId ancestor(GroupId group, int steps) {
-  for (int i = 0; i < steps && group; ++i) group = host.channels->groupParent(group);
-  return group;
-}
-
 // At most MAX_PATH_NAMES names, ending before a missing or empty one: the
 // reader takes an empty text for the end of the names.
 void writeNames(const char *const path[], int count, const SaveState *state) {
@@ -170,11 +157,10 @@ void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const Load
 void writePathNames(ChannelId channel, const SaveState *state) {
   const char *names[MAX_PATH_NAMES];
   int count = 0;
-  const int depth = chainLength(channel);
-  const int recorded = depth > 1 ? depth - 1 : depth;
+  const int recorded = recordedGroupCount(channel);
   const GroupId own = host.channels->channelParent(channel);
   for (int k = recorded - 1; k >= 0 && count < MAX_PATH_NAMES; --k) {
-    const char *name = host.channels->groupName(ancestor(own, k));
+    const char *name = host.channels->groupName(groupAbove(own, k));
     if (name) names[count++] = name;
   }
   const char *channelName = host.channels->channelName(channel);
