@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "bank/bank.h"
-#include "bank/binding.h"
 #include "fixture.h"
-#include "host/module.h"
 #include "simhost/loader.h"
+#include "simhost/panels.h"
 #include "simhost/render.h"
 
 namespace {
@@ -221,19 +220,6 @@ TEST_F(MouseTest, ReleaseRedrawsEveryViewportWithTheGesturesResult) {
 
 // ---- Through the built module ---------------------------------------------------------
 
-// The built module has no entry for adding a slider short of its panel, so
-// the copy of the module linked into the tests adds it, with its services
-// taken from the same host.
-void addSliderWithTheLinkedModule(sliders::SliderBank *bank, ChannelId channel) {
-  InstanceFuncs instanceFuncs{};
-  ItemFuncs itemFuncs{};
-  MasterHandler handler{&instanceFuncs, &itemFuncs, 0, nullptr, nullptr};
-  ASSERT_EQ(
-      sliders::activateHandler(SERVER_API_VERSION, simhost::Host::lookup(), &handler, nullptr),
-      AFUNC_OK);
-  ASSERT_EQ(sliders::addChannel(bank, channel), 1);
-}
-
 // Exact label widths for one test.
 struct FixedCharWidth {
   explicit FixedCharWidth(int pixels) { simhost::setFixedCharWidth(pixels); }
@@ -249,14 +235,19 @@ TEST(MouseThroughTheModule, KnobDragMovesTheObjectInTheNextRender) {
   ChannelId positionX = host.scene().findChannel("Box/Position.X");
   const int index = host.createInstance();
   auto *bank = static_cast<sliders::SliderBank *>(host.instanceData(index));
-  addSliderWithTheLinkedModule(bank, positionX);
-  bank->entries[0].rangeMin = -4;
-  bank->entries[0].rangeMax = 4;
-  bank->width = 400;
+  // The user adds the channel in the module's panel and widens its range.
+  host.panels().queue({simhost::PanelAction::pick("All Channels", positionX),
+                       simhost::PanelAction::enter("Range Min", -4),
+                       simhost::PanelAction::enter("Range Max", 4)});
+  ASSERT_EQ(host.openOptions(index), nullptr);
+  ASSERT_EQ(bank->count, 1);
   host.setTime(0.5);
 
   simhost::Mouse mouse(host);
   mouse.redrawAll();
+  WindowPoint resize = mouse.panelPoint(index, VIEW, simhost::PanelPart::Resize);
+  mouse.drag(VIEW, resize, {resize.x + 144, resize.y});
+  ASSERT_EQ(bank->width, 400);
   simhost::Picture before = simhost::renderViewport(host, VIEW);
   WindowPoint knob = mouse.sliderPoint(index, VIEW, 0, SliderPart::Knob);
   const int dx = static_cast<int>(std::lround(bank->trackLength / 4));
