@@ -260,6 +260,7 @@ const std::vector<CommandShape> &commandShapes() {
       {"expect time", {Number}, 0, "SECONDS"},
       {"expect message", {Text}, 0, "TEXT"},
       {"expect width", {Number}, 0, "W"},
+      {"expect position", {Number, Number}, 0, "X Y"},
       {"expect collapsed", {Integer}, 0, "0|1"},
       {"expect dump", {Text}, 0, "FILE"},
   };

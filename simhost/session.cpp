@@ -228,16 +228,23 @@ struct Session::Handlers {
     s.redraw();
   }
 
-  static void expectGrab(const Command &c, Grab grabbed, Grab wanted, WindowPoint at) {
-    if (grabbed == wanted) return;
-    c.fail(0, "the press at " + formatNumber(at.x) + ", " + formatNumber(at.y) +
-                  (grabbed == Grab::Nothing ? " took hold of nothing"
-                                            : " took hold of something else"));
-  }
-
+  // Presses at from, drags by (dx, dy) and releases. A press that takes
+  // hold of nothing, of the wrong part or of another bank lying over the
+  // current one is let go at once and is an error.
   static void dragFrom(Session &s, const Command &c, WindowPoint from, double dx, double dy,
                        Grab wanted = Grab::Handle) {
-    expectGrab(c, s.mouse_.drag(s.view_, from, {from.x + dx, from.y + dy}), wanted, from);
+    const Grab grabbed = s.mouse_.press(s.view_, from.x, from.y);
+    const int holder = s.mouse_.grabbedInstance();
+    if (grabbed != wanted || holder != s.current_) {
+      s.mouse_.release();
+      const std::string what = grabbed == Grab::Nothing ? "nothing"
+                               : holder != s.current_   ? "bank " + std::to_string(holder)
+                                                        : "another part of the bank";
+      c.fail(0, "the press at " + formatNumber(from.x) + ", " + formatNumber(from.y) +
+                    " took hold of " + what);
+    }
+    s.mouse_.dragTo(from.x + dx, from.y + dy);
+    s.mouse_.release();
   }
 
   static WindowPoint sliderPoint(Session &s, const Command &c, SliderPart part) {
@@ -424,6 +431,13 @@ struct Session::Handlers {
                   "the width is " + formatNumber(width));
   }
 
+  static void expectPosition(Session &s, const Command &c) {
+    const sliders::SliderBank &b = bank(s, c);
+    s.expectation(
+        c, near(b.x, c.number(0), DEFAULT_TOLERANCE) && near(b.y, c.number(1), DEFAULT_TOLERANCE),
+        "the bank is at " + formatNumber(b.x) + ", " + formatNumber(b.y));
+  }
+
   static void expectCollapsed(Session &s, const Command &c) {
     const bool collapsed = bank(s, c).collapsed != 0;
     s.expectation(c, collapsed == (c.integer(0) != 0),
@@ -486,6 +500,7 @@ const std::map<std::string, Session::Handlers::Handler> &Session::Handlers::comm
       {"expect time", expectTime},
       {"expect message", expectMessage},
       {"expect width", expectWidth},
+      {"expect position", expectPosition},
       {"expect collapsed", expectCollapsed},
       {"expect dump", expectDump},
   };
