@@ -168,7 +168,7 @@ struct Session::Handlers {
     const char *error = s.host_.openOptions(s.current_);
     panels.clearActions();
     if (panels.faults.size() > faultsBefore)
-      throw ScriptError(s.actionPlace_, "panel: " + panels.faults[faultsBefore]);
+      throw ScriptError(s.actionPlace_, panels.faults[faultsBefore]);
     if (error) c.fail(0, std::string("the panel could not be opened: ") + error);
   }
 
