@@ -79,8 +79,10 @@ class Tokenizer {
   char escaped() {
     const std::size_t backslash = i_++;
     if (line_[i_] == '"' || line_[i_] == '\\') return line_[i_];
-    fail(backslash,
-         std::string("unknown escape \\") + line_[i_] + "; only \\\" and \\\\ are known");
+    std::size_t end = i_ + 1;  // the whole character, also one of several bytes
+    while (end < line_.size() && (static_cast<unsigned char>(line_[end]) & 0xC0) == 0x80) ++end;
+    fail(backslash, "unknown escape \\" + std::string(line_.substr(i_, end - i_)) +
+                        "; only \\\" and \\\\ are known");
   }
 
   std::string_view line_;

@@ -87,6 +87,7 @@ TEST(ScriptTokenizer, ErrorsNameFileLineAndColumn) {
           {"label \"open", "test.script:7:7: unterminated quote"},
           {"label \"open\\", "test.script:7:7: unterminated quote"},
           {"label \"a\\nb\"", "test.script:7:9: unknown escape \\n"},
+          {"label \"a\\éb\"", "test.script:7:9: unknown escape \\é;"},
           {"label ab\"c\"", "test.script:7:9: a quote inside a word"},
           {"label \"ab\"c", "test.script:7:11: a word right after a closing quote"},
       },
