@@ -228,67 +228,76 @@ struct Session::Handlers {
     s.redraw();
   }
 
-  // Presses at from, drags by (dx, dy) and releases. A press that takes
-  // hold of nothing, of the wrong part or of another bank lying over the
-  // current one is let go at once and is an error.
-  static void dragFrom(Session &s, const Command &c, WindowPoint from, double dx, double dy,
-                       Grab wanted = Grab::Handle) {
-    const Grab grabbed = s.mouse_.press(s.view_, from.x, from.y);
+  // Where a gesture presses: a handle by its index, or (handle -1) the title strip.
+  struct Target {
+    WindowPoint at;
+    int handle;
+  };
+
+  // Presses at the target, drags by (dx, dy) and releases. A press that
+  // takes hold of anything but the target (nothing, another handle, another
+  // bank lying over the current one) is let go at once and is an error.
+  static void dragFrom(Session &s, const Command &c, Target target, double dx, double dy) {
+    const Grab wanted = target.handle < 0 ? Grab::Panel : Grab::Handle;
+    const Grab grabbed = s.mouse_.press(s.view_, target.at.x, target.at.y);
     const int holder = s.mouse_.grabbedInstance();
-    if (grabbed != wanted || holder != s.current_) {
+    const int handle = s.mouse_.grabbedHandle();
+    if (grabbed != wanted || holder != s.current_ || handle != target.handle) {
       s.mouse_.release();
       const std::string what = grabbed == Grab::Nothing ? "nothing"
                                : holder != s.current_   ? "bank " + std::to_string(holder)
                                                         : "another part of the bank";
-      c.fail(0, "the press at " + formatNumber(from.x) + ", " + formatNumber(from.y) +
+      c.fail(0, "the press at " + formatNumber(target.at.x) + ", " + formatNumber(target.at.y) +
                     " took hold of " + what);
     }
-    s.mouse_.dragTo(from.x + dx, from.y + dy);
+    s.mouse_.dragTo(target.at.x + dx, target.at.y + dy);
     s.mouse_.release();
   }
 
-  static WindowPoint sliderPoint(Session &s, const Command &c, SliderPart part) {
+  static Target sliderTarget(Session &s, const Command &c, SliderPart part) {
     const int slider = c.integer(0);
     const int count = bank(s, c).count;
     if (slider < 0 || slider >= count)
       c.fail(0, "no slider " + std::to_string(slider) + "; the bank has " + std::to_string(count));
     beginGesture(s, c);
     try {
-      return s.mouse_.sliderPoint(s.current_, s.view_, slider, part);
+      return {s.mouse_.sliderPoint(s.current_, s.view_, slider, part),
+              3 * slider + static_cast<int>(part)};
     } catch (const std::out_of_range &) {
       c.fail(0, "slider " + std::to_string(slider) +
                     " offers no handles now (is the bank collapsed?)");
     }
   }
 
-  static WindowPoint panelPoint(Session &s, const Command &c, PanelPart part) {
-    requireBank(s, c);
+  // The four panel handles follow the three of each slider.
+  static Target panelTarget(Session &s, const Command &c, PanelPart part) {
+    const int count = bank(s, c).count;
     beginGesture(s, c);
-    return s.mouse_.panelPoint(s.current_, s.view_, part);
+    return {s.mouse_.panelPoint(s.current_, s.view_, part), 3 * count + static_cast<int>(part)};
   }
 
   static void requireBank(Session &s, const Command &c) { s.requireBank(c); }
 
   static void dragKnob(Session &s, const Command &c) {
-    dragFrom(s, c, sliderPoint(s, c, SliderPart::Knob), c.number(1), 0);
+    dragFrom(s, c, sliderTarget(s, c, SliderPart::Knob), c.number(1), 0);
   }
   static void clickPrev(Session &s, const Command &c) {
-    dragFrom(s, c, sliderPoint(s, c, SliderPart::PrevKey), 0, 0);
+    dragFrom(s, c, sliderTarget(s, c, SliderPart::PrevKey), 0, 0);
   }
   static void clickNext(Session &s, const Command &c) {
-    dragFrom(s, c, sliderPoint(s, c, SliderPart::NextKey), 0, 0);
+    dragFrom(s, c, sliderTarget(s, c, SliderPart::NextKey), 0, 0);
   }
   static void dragResize(Session &s, const Command &c) {
-    dragFrom(s, c, panelPoint(s, c, PanelPart::Resize), c.number(0), 0);
+    dragFrom(s, c, panelTarget(s, c, PanelPart::Resize), c.number(0), 0);
   }
   static void dragMove(Session &s, const Command &c) {
-    dragFrom(s, c, panelPoint(s, c, PanelPart::Move), c.number(0), c.number(1));
+    dragFrom(s, c, panelTarget(s, c, PanelPart::Move), c.number(0), c.number(1));
   }
   static void clickCollapse(Session &s, const Command &c) {
-    dragFrom(s, c, panelPoint(s, c, PanelPart::Collapse), 0, 0);
+    dragFrom(s, c, panelTarget(s, c, PanelPart::Collapse), 0, 0);
   }
   static void clickGraph(Session &s, const Command &c) {
-    dragFrom(s, c, panelPoint(s, c, PanelPart::Graph), 0, 0);
+    dragFrom(s, c, panelTarget(s, c, PanelPart::Graph), 0, 0);
   }
 
   // A press in the middle of the title strip's grab area drags the panel.
@@ -297,8 +306,7 @@ struct Session::Handlers {
     beginGesture(s, c);
     const double left = b.x + TITLE_LEFT_INSET, right = b.x + b.width - TITLE_RIGHT_INSET;
     if (right - left < 2) c.fail(0, "the title strip is too narrow to take hold of");
-    dragFrom(s, c, {(left + right) / 2, b.y + TITLE_STRIP / 2}, c.number(0), c.number(1),
-             Grab::Panel);
+    dragFrom(s, c, {{(left + right) / 2, b.y + TITLE_STRIP / 2}, -1}, c.number(0), c.number(1));
   }
 
   static void press(Session &s, const Command &c) {
