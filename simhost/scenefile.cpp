@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "simhost/fonts.h"
 #include "simhost/savestate.h"
 
 namespace simhost {
@@ -42,38 +43,6 @@ struct ShapeName {
 };
 constexpr ShapeName KEY_SHAPE_NAMES[] = {
     {KeyShape::Tcb, "tcb"}, {KeyShape::Linear, "linear"}, {KeyShape::Stepped, "stepped"}};
-
-// ---- Texts: the module and the scene hold Latin-1, the file holds UTF-8 -------
-
-std::string toUtf8(std::string_view latin1) {
-  std::string out;
-  for (unsigned char c : latin1) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// None when the text holds a character beyond U+00FF. The parser has
-// already checked that the text is valid UTF-8.
-std::optional<std::string> toLatin1(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-      out += static_cast<char>((c & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-    } else {
-      return std::nullopt;
-    }
-  }
-  return out;
-}
 
 // ---- Places in the file and the one error a damaged file gives ---------------
 
@@ -153,7 +122,7 @@ double finiteNumber(const Node &node) {
 
 std::string text(const Node &node) {
   if (!node.value.is_string()) fail(node.pointer, "expected a text");
-  std::optional<std::string> latin1 = toLatin1(node.value.get_ref<const std::string &>());
+  std::optional<std::string> latin1 = utf8ToLatin1(node.value.get_ref<const std::string &>());
   if (!latin1) fail(node.pointer, "expected Latin-1 text (no character beyond U+00FF)");
   return *latin1;
 }
@@ -507,7 +476,7 @@ void createInstance(Host &host, const ValueStream &block, std::size_t number) {
 
 // ---- Writing -----------------------------------------------------------------------
 
-Json nameJson(const char *name) { return name ? Json(toUtf8(name)) : Json(nullptr); }
+Json nameJson(const char *name) { return name ? Json(latin1ToUtf8(name)) : Json(nullptr); }
 
 Json typeJson(int type) {
   for (const TypeName &entry : CHANNEL_TYPE_NAMES)
@@ -606,7 +575,7 @@ Json groupJson(const Scene &scene, GroupId group) {
 
 Json itemJson(const Scene &scene, ItemId item) {
   Json out;
-  out["name"] = toUtf8(scene.itemName(item));
+  out["name"] = latin1ToUtf8(scene.itemName(item));
   const GroupId group = scene.itemGroup(item);
   putIfAny(out, "channels", itemChannelsJson(scene, group));
   std::set<GroupId> boneGroups;
@@ -654,7 +623,7 @@ Json valueJson(const StoredValue &value) {
   if (const float *fp = std::get_if<float>(&value))
     out[tag] = floatJson(*fp);
   else if (const std::string *str = std::get_if<std::string>(&value))
-    out[tag] = toUtf8(*str);
+    out[tag] = latin1ToUtf8(*str);
   else
     std::visit([&](const auto &number) { out[tag] = number; }, value);
   return out;

@@ -1,0 +1,287 @@
+#include "simhost/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace simhost {
+
+namespace {
+
+using enum ArgKind;
+
+// Words that start a two-word command name.
+constexpr const char *FAMILIES[] = {"panel", "drag", "click", "expect"};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Column of byte offset i: characters before it plus one, UTF-8 aware.
+int columnAt(std::string_view line, std::size_t i) {
+  int column = 1;
+  for (std::size_t k = 0; k < i && k < line.size(); ++k)
+    if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80) ++column;
+  return column;
+}
+
+ScriptPlace at(const ScriptPlace &line, int column) { return {line.file, line.line, column}; }
+
+class Tokenizer {
+ public:
+  Tokenizer(std::string_view line, const ScriptPlace &place) : line_(line), place_(place) {}
+
+  std::vector<Token> run() {
+    std::vector<Token> tokens;
+    while (skipBlanks() && line_[i_] != '#')
+      tokens.push_back(line_[i_] == '"' ? quoted() : plain());
+    return tokens;
+  }
+
+ private:
+  // Moves past blanks; false at the end of the line.
+  bool skipBlanks() {
+    while (i_ < line_.size() && isBlank(line_[i_])) ++i_;
+    return i_ < line_.size();
+  }
+
+  [[noreturn]] void fail(std::size_t offset, const std::string &message) const {
+    throw ScriptError(at(place_, columnAt(line_, offset)), message);
+  }
+
+  Token plain() {
+    Token token{"", columnAt(line_, i_), false};
+    for (; i_ < line_.size() && !isBlank(line_[i_]); ++i_) {
+      if (line_[i_] == '"') fail(i_, "a quote inside a word; put the whole word in quotes");
+      token.text += line_[i_];
+    }
+    return token;
+  }
+
+  Token quoted() {
+    const std::size_t open = i_++;
+    Token token{"", columnAt(line_, open), true};
+    for (;; ++i_) {
+      if (i_ >= line_.size() || (line_[i_] == '\\' && i_ + 1 >= line_.size()))
+        fail(open, "unterminated quote");
+      const char c = line_[i_];
+      if (c == '"') break;
+      if (c == '\\')
+        token.text += escaped();
+      else
+        token.text += c;
+    }
+    ++i_;  // the closing quote
+    if (i_ < line_.size() && !isBlank(line_[i_]) && line_[i_] != '#')
+      fail(i_, "a word right after a closing quote; leave a blank between words");
+    return token;
+  }
+
+  char escaped() {
+    const std::size_t backslash = i_++;
+    if (line_[i_] == '"' || line_[i_] == '\\') return line_[i_];
+    std::size_t end = i_ + 1;  // the whole character, also one of several bytes
+    while (end < line_.size() && (static_cast<unsigned char>(line_[end]) & 0xC0) == 0x80) ++end;
+    fail(backslash, "unknown escape \\" + std::string(line_.substr(i_, end - i_)) +
+                        "; only \\\" and \\\\ are known");
+  }
+
+  std::string_view line_;
+  ScriptPlace place_;
+  std::size_t i_ = 0;
+};
+
+bool isFamily(const std::string &word) {
+  for (const char *family : FAMILIES)
+    if (word == family) return true;
+  return false;
+}
+
+const CommandShape *findShape(const std::string &name) {
+  for (const CommandShape &shape : commandShapes())
+    if (name == shape.name) return &shape;
+  return nullptr;
+}
+
+// The members of a two-word family, for the error that names them.
+std::string familyMembers(const std::string &family) {
+  std::string members;
+  for (const CommandShape &shape : commandShapes()) {
+    std::string_view name = shape.name;
+    if (name.starts_with(family + " ")) {
+      if (!members.empty()) members += ", ";
+      members += name.substr(family.size() + 1);
+    }
+  }
+  return members;
+}
+
+std::string usageOf(const CommandShape &shape) {
+  return std::string(shape.name) + (*shape.usage ? " " : "") + shape.usage;
+}
+
+void checkArgument(const Command &command, std::size_t i, ArgKind kind) {
+  if (kind == Number) command.number(i);
+  if (kind == Integer) command.integer(i);
+  if (kind == YesNo) command.yes(i);
+}
+
+void checkArguments(const Command &command, const CommandShape &shape) {
+  const std::size_t least = shape.args.size() - shape.optional;
+  if (command.count() < least)
+    command.fail(command.count(), "missing arguments; usage: " + usageOf(shape));
+  if (command.count() > shape.args.size())
+    command.fail(shape.args.size(), "too many arguments; usage: " + usageOf(shape));
+  for (std::size_t i = 0; i < command.count(); ++i) checkArgument(command, i, shape.args[i]);
+}
+
+// The command of one line's words, or none for a blank line.
+std::optional<Command> parseLine(std::vector<Token> words, const ScriptPlace &line) {
+  if (words.empty()) return std::nullopt;
+  Command command;
+  command.place = at(line, words[0].column);
+  command.name = words[0].text;
+  std::size_t used = 1;
+  if (isFamily(command.name) && !words[0].quoted) {
+    if (words.size() < 2)
+      throw ScriptError(command.place,
+                        command.name + " needs one of: " + familyMembers(command.name));
+    command.name += " " + words[1].text;
+    used = 2;
+  }
+  const CommandShape *shape = words[0].quoted ? nullptr : findShape(command.name);
+  if (!shape && used == 2)
+    throw ScriptError(at(line, words[1].column),
+                      "unknown " + words[0].text + " \"" + words[1].text +
+                          "\"; expected one of: " + familyMembers(words[0].text));
+  if (!shape) throw ScriptError(command.place, "unknown command \"" + command.name + "\"");
+  command.args.assign(words.begin() + static_cast<std::ptrdiff_t>(used), words.end());
+  checkArguments(command, *shape);
+  return command;
+}
+
+}  // namespace
+
+ScriptError::ScriptError(const ScriptPlace &place, const std::string &message)
+    : std::runtime_error(place.file + ":" + std::to_string(place.line) + ":" +
+                         std::to_string(place.column) + ": " + message),
+      place_(place) {}
+
+std::vector<Token> tokenize(std::string_view line, const ScriptPlace &place) {
+  return Tokenizer(line, place).run();
+}
+
+ScriptPlace Command::placeOf(std::size_t arg) const {
+  return arg < args.size() ? at(place, args[arg].column) : place;
+}
+
+void Command::fail(std::size_t arg, const std::string &message) const {
+  throw ScriptError(placeOf(arg), message);
+}
+
+double Command::number(std::size_t arg) const {
+  const std::string &word = text(arg);
+  char *end = nullptr;
+  const double value = std::strtod(word.c_str(), &end);
+  if (word.empty() || *end != '\0' || !std::isfinite(value))
+    fail(arg, "expected a number, found \"" + word + "\"");
+  return value;
+}
+
+int Command::integer(std::size_t arg) const {
+  const std::string &word = text(arg);
+  int value = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (word.empty() || error != std::errc() || end != word.data() + word.size())
+    fail(arg, "expected a whole number, found \"" + word + "\"");
+  return value;
+}
+
+bool Command::yes(std::size_t arg) const {
+  const std::string &word = text(arg);
+  if (word != "yes" && word != "no") fail(arg, "expected yes or no, found \"" + word + "\"");
+  return word == "yes";
+}
+
+const std::vector<CommandShape> &commandShapes() {
+  static const std::vector<CommandShape> shapes = {
+      // Time and scene.
+      {"time", {Number}, 0, "SECONDS"},
+      {"frame", {Number}, 0, "N"},
+      {"key", {Text, Number, Number}, 0, "PATH TIME VALUE"},
+      {"rename-item", {Text, Text}, 0, "OLD NEW"},
+      {"rename-channel", {Text, Text}, 0, "PATH NEW"},
+      {"rename-group", {Text, Text}, 0, "PATH NEW"},
+      {"delete-channel", {Text}, 0, "PATH"},
+      {"save", {Text}, 0, "FILE"},
+      {"load", {Text}, 0, "FILE"},
+      // Banks.
+      {"bank", {Integer}, 1, "[N]"},
+      {"copy-bank", {Integer}, 0, "N"},
+      {"delete-bank", {Integer}, 0, "N"},
+      // The configuration panel.
+      {"panel open", {}, 0, ""},
+      {"panel close", {}, 0, ""},
+      {"pick", {Text}, 0, "PATH"},
+      {"add", {}, 0, ""},
+      {"select", {Integer}, 0, "ROW"},
+      {"up", {}, 0, ""},
+      {"down", {}, 0, ""},
+      {"remove", {}, 0, ""},
+      {"range-min", {Number}, 0, "V"},
+      {"range-max", {Number}, 0, "V"},
+      {"label", {Text}, 0, "TEXT"},
+      {"preset", {Integer}, 0, "N"},
+      {"color", {Integer, Integer, Integer}, 0, "R G B"},
+      {"name", {Text}, 0, "TEXT"},
+      {"title-color", {Integer, Integer, Integer}, 0, "R G B"},
+      // The overlay.
+      {"view", {Integer}, 0, "N"},
+      {"drag knob", {Integer, Number}, 0, "S DX"},
+      {"click prev", {Integer}, 0, "S"},
+      {"click next", {Integer}, 0, "S"},
+      {"drag resize", {Number}, 0, "DX"},
+      {"drag move", {Number, Number}, 0, "DX DY"},
+      {"drag title", {Number, Number}, 0, "DX DY"},
+      {"click collapse", {}, 0, ""},
+      {"click graph", {}, 0, ""},
+      {"press", {Number, Number}, 0, "X Y"},
+      {"drag-to", {Number, Number}, 0, "X Y"},
+      {"release", {}, 0, ""},
+      // Output.
+      {"render", {Text}, 0, "FILE"},
+      {"dump", {Text}, 1, "[FILE]"},
+      {"messages", {}, 0, ""},
+      {"commands", {}, 0, ""},
+      {"graph-editor", {}, 0, ""},
+      // Checks.
+      {"expect value", {Integer, Number, Number}, 1, "S V [TOL]"},
+      {"expect key", {Text, Number, Number, Number}, 1, "PATH TIME V [TOL]"},
+      {"expect count", {Integer}, 0, "N"},
+      {"expect label", {Integer, Text}, 0, "S TEXT"},
+      {"expect bound", {Integer, YesNo}, 0, "S yes|no"},
+      {"expect time", {Number}, 0, "SECONDS"},
+      {"expect message", {Text}, 0, "TEXT"},
+      {"expect width", {Number}, 0, "W"},
+      {"expect position", {Number, Number}, 0, "X Y"},
+      {"expect collapsed", {Integer}, 0, "0|1"},
+      {"expect dump", {Text}, 0, "FILE"},
+  };
+  return shapes;
+}
+
+Script parseScript(std::string_view text, const std::string &file) {
+  Script script{file, {}};
+  ScriptPlace line{file, 0, 1};
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++line.line;
+    if (auto command = parseLine(tokenize(text.substr(start, end - start), line), line))
+      script.commands.push_back(std::move(*command));
+    start = end + 1;
+  }
+  return script;
+}
+
+}  // namespace simhost

@@ -1,0 +1,92 @@
+// A session: the reference host with the module loaded from its file, the
+// mouse in its viewports, the configuration panel's queued user actions and
+// the outputs a script asks for. It runs scripts (simhost/script.h) line by
+// line, as a user at the host would work.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simhost/host.h"
+#include "simhost/loader.h"
+#include "simhost/mouse.h"
+#include "simhost/panels.h"
+#include "simhost/script.h"
+
+namespace simhost {
+
+// The server name of the module's three servers.
+constexpr const char *MODULE_SERVER_NAME = "zorvo_Sliders";
+
+class Session {
+ public:
+  // Loads the module file and activates its servers; throws
+  // std::runtime_error naming the file when either fails.
+  explicit Session(const std::string &modulePath);
+  ~Session();
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+  Host &host() { return host_; }
+  Mouse &mouse() { return mouse_; }
+
+  // Reads a scene file, makes its first bank current and redraws every
+  // viewport; throws std::runtime_error naming the file and the place.
+  void loadScene(const std::filesystem::path &path);
+
+  // Relative paths of files the session writes go under dir (created when
+  // the first file is written); relative paths it reads are looked up
+  // there first, then in the script's directory.
+  void setOutputDir(const std::filesystem::path &dir) { outDir_ = dir; }
+  // Files written so far, in order.
+  const std::vector<std::filesystem::path> &written() const { return written_; }
+
+  // Runs a script: dumps and logs go to out, failed expects to err, each
+  // with its line. Returns the number of failed expects; throws ScriptError
+  // naming the line for anything that cannot be done.
+  int run(const Script &script, std::ostream &out, std::ostream &err);
+
+  // Draws every viewport as the host does after a change, the current view last.
+  void redraw();
+  // The bank scripts act on; -1 when there is none.
+  int currentBank() const { return current_; }
+
+ private:
+  // The command handlers, one per script command (simhost/session.cpp).
+  struct Handlers;
+  friend struct Handlers;
+
+  void runCommand(const Command &command);
+  void queuePanelAction(const Command &command, PanelAction action);
+  void expectation(const Command &command, bool met, const std::string &failure);
+  std::filesystem::path outputPath(const std::string &file);
+  std::filesystem::path inputPath(const std::string &file) const;
+  int bankIndex(const Command &command, std::size_t arg) const;
+  void requireBank(const Command &command) const;
+
+  // Declared in this order so that the host, and with it every instance,
+  // goes before the module is unloaded.
+  std::unique_ptr<LoadedModule> module_;
+  Host host_;
+  Mouse mouse_{host_};
+
+  std::filesystem::path outDir_ = ".";
+  std::filesystem::path scriptDir_ = ".";
+  std::vector<std::filesystem::path> written_;
+  int current_ = -1;
+  int view_ = 0;
+
+  // Between "panel open" and "panel close": where the panel was opened and
+  // the place of the action being played, so that a fault names its line.
+  bool panelOpen_ = false;
+  ScriptPlace panelPlace_, actionPlace_;
+
+  std::ostream *out_ = nullptr;
+  std::ostream *err_ = nullptr;
+  int failures_ = 0;
+};
+
+}  // namespace simhost

@@ -1,0 +1,25 @@
+# Runs simhost with the arguments after "--" and checks its exit status.
+#   cmake -DSIMHOST=path -DEXPECT_EXIT=n [-DINPUT=file] -P run_simhost.cmake -- ARGS...
+# Prints simhost's output for the test's PASS_REGULAR_EXPRESSION; a wrong
+# status prints "simhost exited with", which the test takes as a failure.
+set(args)
+set(collect FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(collect)
+    list(APPEND args "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(collect TRUE)
+  endif()
+endforeach()
+
+set(input)
+if(INPUT)
+  set(input INPUT_FILE ${INPUT})
+endif()
+execute_process(COMMAND ${SIMHOST} ${args} ${input}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT status STREQUAL "${EXPECT_EXIT}")
+  message(FATAL_ERROR "simhost exited with ${status}, expected ${EXPECT_EXIT}")
+endif()
