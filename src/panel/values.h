@@ -8,16 +8,13 @@
 
 namespace sliders {
 
-// One value record of each kind and one description record, reused by
-// every panel call; the host's single thread uses them one at a time.
-extern LWValue stringValue;
-extern LWValue intValue;
-extern LWValue floatValue;
-extern LWValue colorValue;
+// The description record of every new control, reused by every panel
+// call; the host's single thread uses it one control at a time.
 extern LWPanControlDesc controlDesc;
 
-// Control attributes through the shared records. A none control is
-// skipped (reads give 0 or leave the buffer alone).
+// Control attributes through one shared value record of each kind, reused
+// the same way. A none control is skipped (reads give 0 or leave the buffer
+// alone).
 intptr_t getInt(PanelControl *control, int attribute);
 void setInt(PanelControl *control, int attribute, intptr_t value);
 double getFloat(PanelControl *control);
