@@ -19,7 +19,8 @@ intptr_t getInt(PanelControl *control, int attribute);
 void setInt(PanelControl *control, int attribute, intptr_t value);
 double getFloat(PanelControl *control);
 void setFloat(PanelControl *control, double value);
-// Text values: bufferLength is the size of the caller's buffer.
+// Text values: the host may use bufferLength characters of the caller's
+// buffer, the terminating zero included; it must not exceed the buffer.
 void getText(PanelControl *control, char *buffer, int bufferLength);
 void setText(PanelControl *control, char *text, int bufferLength);
 // Colour controls show each component as trunc(component x 255 + 0.5);
