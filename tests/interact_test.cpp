@@ -422,6 +422,22 @@ TEST_F(InteractTest, OnePressOnCollapseTogglesOnceHoweverFarItDrags) {
   EXPECT_EQ(bank->height, 16);
 }
 
+TEST_F(InteractTest, CollapsedPanelKeepsEveryHandleWhereTheExpandedOneHasIt) {
+  SliderBank *bank = bankWith({"Cube/Position.X", "Cube/Position.Y"});
+  bank->entries[1].value = 0.75;
+  std::vector<std::vector<double>> expanded;
+  for (int i = 0; i < 10; ++i) expanded.push_back(handleWindow(i));
+
+  mouse.click(VIEW, panel(PanelPart::Collapse));
+  ASSERT_EQ(bank->collapsed, 1);
+  ToolEvent event{};
+  EXPECT_EQ(overlay().count(bank, &event), 10);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(handleWindow(i), expanded[i]);
+  }
+}
+
 TEST_F(InteractTest, PanelMovesByTheDragAndStopsAtTheViewportEdge) {
   struct Case {
     const char *name;

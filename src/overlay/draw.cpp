@@ -18,16 +18,12 @@ constexpr double DEPTH_CONTROLS = 0.03;  // icons, tracks, knobs, key buttons
 constexpr double DEPTH_TITLE_TEXT = 0.02;
 
 // Panel layout in pixels.
-constexpr double TITLE_HEIGHT = 16;
-constexpr double FIRST_ROW_Y = 36;  // baseline of the first slider row below the panel top
-constexpr double ROW_SPACING = 20;
 constexpr double TEXT_MARGIN = 10;
 constexpr double TITLE_TEXT_X = 100;
 constexpr double TITLE_TEXT_Y = 12;
 constexpr double TRACK_ABOVE_ROW = 5;
 constexpr double BUTTON_ABOVE_ROW = 13;
-constexpr double KNOB_HALF_WIDTH = 4;
-constexpr double KNOB_WIDTH = 8;
+constexpr double KNOB_WIDTH = 2 * KNOB_HALF_WIDTH;
 constexpr double KEY_BUTTON_SIZE = 14;
 constexpr double PREV_KEY_AFTER_TRACK = 8;
 constexpr double NEXT_KEY_AFTER_TRACK = 22;
@@ -52,7 +48,7 @@ void setColor(const DrawAccess *access, const float rgba[4]) {
   access->setColor(access->dispData, rgba);
 }
 
-void setOpaqueColor(const DrawAccess *access, const float rgb[3], float alpha) {
+void setRgbColor(const DrawAccess *access, const float rgb[3], float alpha) {
   const float rgba[4] = {rgb[0], rgb[1], rgb[2], alpha};
   setColor(access, rgba);
 }
@@ -90,20 +86,18 @@ void storeViewportSize(SliderBank &bank, int view) {
   bank.viewHeight = height;
 }
 
-// Keeps the panel's top-left 16 x 16 pixels inside the viewport.
+// Keeps the panel's top-left corner, the move icon, inside the viewport.
 void clampOrigin(SliderBank &bank) {
   if (bank.x < 0) bank.x = 0;
   if (bank.y < 0) bank.y = 0;
-  if (bank.x + TITLE_HEIGHT > bank.viewWidth) bank.x = bank.viewWidth - TITLE_HEIGHT;
-  if (bank.y + TITLE_HEIGHT > bank.viewHeight) bank.y = bank.viewHeight - TITLE_HEIGHT;
+  if (bank.x + TITLE_ICON_SIZE > bank.viewWidth) bank.x = bank.viewWidth - TITLE_ICON_SIZE;
+  if (bank.y + TITLE_ICON_SIZE > bank.viewHeight) bank.y = bank.viewHeight - TITLE_ICON_SIZE;
 }
 
 double panelHeight(const SliderBank &bank) {
-  if (bank.collapsed) return TITLE_HEIGHT;
+  if (bank.collapsed) return TITLE_ICON_SIZE;
   return ROW_SPACING * bank.count + FIRST_ROW_Y;
 }
-
-double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
 
 // ---- Slider rows ---------------------------------------------------------------
 
@@ -121,7 +115,7 @@ void drawSliderTexts(const SliderBank &bank, const DrawAccess *access) {
   for (int i = 0; i < bank.count; ++i) {
     const SliderEntry &entry = bank.entries[i];
     double textY = saturateToInt32(bank.y + FIRST_ROW_Y + ROW_SPACING * i);
-    setOpaqueColor(access, entry.color, 1);
+    setRgbColor(access, entry.color, 1);
     drawText(access, saturateToInt32(bank.x + TEXT_MARGIN), textY, DEPTH_ROW_TEXT, entry.label,
              JUSTIFY_LEFT);
     if (!entry.channel) continue;
@@ -138,7 +132,7 @@ void drawSliderControls(const SliderBank &bank, const DrawAccess *access, int i)
   double trackY = rowY - TRACK_ABOVE_ROW;
   double buttonY = rowY - BUTTON_ABOVE_ROW;
 
-  setOpaqueColor(access, entry.color, 1);
+  setRgbColor(access, entry.color, 1);
   access->setPattern(access->dispData, PATTERN_LONG_DOT);
   const double trackStart[3] = {bank.trackX, trackY, DEPTH_CONTROLS};
   const double trackStop[3] = {trackEnd(bank), trackY, DEPTH_CONTROLS};
@@ -165,26 +159,28 @@ void drawTitleIcons(const SliderBank &bank, const DrawAccess *access) {
   setColor(access, WHITE);
   const double move[3] = {left, top, DEPTH_CONTROLS};
   drawIcon16(access, move, ICON_MOVE, 1);
-  const double graph[3] = {left + bank.width - 48, top, DEPTH_CONTROLS};
+  const double graph[3] = {left + bank.width - GRAPH_ICON_FROM_RIGHT, top, DEPTH_CONTROLS};
   drawIcon16(access, graph, ICON_GRAPH, 0);
-  const double collapse[3] = {left + bank.width - 32, top, DEPTH_CONTROLS};
+  const double collapse[3] = {left + bank.width - COLLAPSE_ICON_FROM_RIGHT, top, DEPTH_CONTROLS};
   drawIcon16(access, collapse, collapseIcon, 0);
-  const double resize[3] = {left + bank.width - 16, top, DEPTH_CONTROLS};
+  const double resize[3] = {left + bank.width - RESIZE_ICON_FROM_RIGHT, top, DEPTH_CONTROLS};
   drawIcon16(access, resize, ICON_RESIZE, 0);
 }
 
 void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
   textureOff(access);
-  setOpaqueColor(access, bank.titleColor, TITLE_STRIP_ALPHA);
-  drawRect(access, bank.x, bank.y, bank.width, TITLE_HEIGHT, DEPTH_TITLE_STRIP);
+  setRgbColor(access, bank.titleColor, TITLE_STRIP_ALPHA);
+  drawRect(access, bank.x, bank.y, bank.width, TITLE_ICON_SIZE, DEPTH_TITLE_STRIP);
   setColor(access, BACKGROUND_COLOR);
   drawRect(access, bank.x, bank.y, bank.width, bank.height, DEPTH_BACKGROUND);
-  setOpaqueColor(access, bank.titleColor, 1);
+  setRgbColor(access, bank.titleColor, 1);
   drawText(access, bank.x + TITLE_TEXT_X, bank.y + TITLE_TEXT_Y, DEPTH_TITLE_TEXT, bank.name,
            JUSTIFY_CENTER);
 }
 
 }  // namespace
+
+double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
 
 double knobCentreX(const SliderBank &bank, const SliderEntry &entry) {
   double v = entry.value;

@@ -7,6 +7,17 @@
 
 namespace sliders {
 
+// Panel layout in viewport pixels, shared by the drawing and by the handles
+// that sit on what it draws.
+constexpr double TITLE_ICON_SIZE = 16;  // the title icons; the title strip is as high
+// Left edges of the three right-hand title icons, from the panel's right edge.
+constexpr double GRAPH_ICON_FROM_RIGHT = 48;
+constexpr double COLLAPSE_ICON_FROM_RIGHT = 32;
+constexpr double RESIZE_ICON_FROM_RIGHT = 16;
+constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top
+constexpr double ROW_SPACING = 20;
+constexpr double KNOB_HALF_WIDTH = 4;
+
 // Overlay callback: clamps the panel into the viewport being drawn, stores
 // the viewport size and track geometry in the bank and paints the panel.
 // Allocates nothing.
@@ -26,5 +37,8 @@ void drawIcon14(const DrawAccess *access, const double corner[3], int icon, int 
 // range and mapped onto trackX .. trackX + trackLength. Only meaningful for
 // a range with rangeMax above rangeMin.
 double knobCentreX(const SliderBank &bank, const SliderEntry &entry);
+
+// Where the slider tracks end: trackX + trackLength.
+double trackEnd(const SliderBank &bank);
 
 }  // namespace sliders

@@ -15,6 +15,9 @@ namespace {
 constexpr double FALLBACK_FPS = 30;
 constexpr double SLIDER_HANDLE_DEPTH = 0.03;
 constexpr double PANEL_HANDLE_DEPTH = 0;
+// The key-button handles, past the track's end on the row line.
+constexpr double PREV_KEY_HANDLE_AFTER_TRACK = 14;
+constexpr double NEXT_KEY_HANDLE_AFTER_TRACK = 29;
 constexpr int COMMAND_SIZE = 64;
 
 SliderBank *asBank(void *instance) { return static_cast<SliderBank *>(instance); }
@@ -27,10 +30,8 @@ struct WindowPoint {
   double x, y, depth;
 };
 
-double trackEnd(const SliderBank *bank) { return bank->trackX + bank->trackLength; }
-
 // y of slider s's row line; unlike drawing, y is not truncated here.
-double rowLine(const SliderBank *bank, int s) { return bank->y + 36 + 20 * s; }
+double rowLine(const SliderBank *bank, int s) { return bank->y + FIRST_ROW_Y + ROW_SPACING * s; }
 
 // The knob's left edge on the track, held between the track's ends; an
 // empty or inverted range puts the whole point at (0, 0, 0) before the hold.
@@ -38,29 +39,35 @@ WindowPoint knobPoint(const SliderBank *bank, int s) {
   const SliderEntry &entry = bank->entries[s];
   WindowPoint point{0, 0, 0};
   if (entry.rangeMax - entry.rangeMin > 0)
-    point = {knobCentreX(*bank, entry) - 4, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+    point = {knobCentreX(*bank, entry) - KNOB_HALF_WIDTH, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
   if (point.x < bank->trackX) point.x = bank->trackX;
-  if (point.x > trackEnd(bank)) point.x = trackEnd(bank);
+  if (point.x > trackEnd(*bank)) point.x = trackEnd(*bank);
   return point;
 }
 
 WindowPoint sliderHandlePoint(const SliderBank *bank, int i) {
   int s = i / 3;
+  double end = trackEnd(*bank);
   switch (i % 3) {
     case HANDLE_KNOB: return knobPoint(bank, s);
-    case HANDLE_PREV_KEY: return {trackEnd(bank) + 14, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
-    default: return {trackEnd(bank) + 29, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+    case HANDLE_PREV_KEY:
+      return {end + PREV_KEY_HANDLE_AFTER_TRACK, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
+    default: return {end + NEXT_KEY_HANDLE_AFTER_TRACK, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
   }
 }
 
-// Centres of the title icons: resize, move, collapse, graph editor.
+// The centre of the title icon whose left edge is left pixels right of the panel origin.
+WindowPoint titleIconCentre(const SliderBank *bank, double left) {
+  constexpr double half = TITLE_ICON_SIZE / 2;
+  return {bank->x + left + half, bank->y + half, PANEL_HANDLE_DEPTH};
+}
+
 WindowPoint panelHandlePoint(const SliderBank *bank, int offset) {
-  double centreY = bank->y + 8;
   switch (offset) {
-    case HANDLE_RESIZE: return {bank->x + bank->width - 8, centreY, PANEL_HANDLE_DEPTH};
-    case HANDLE_MOVE: return {bank->x + 8, centreY, PANEL_HANDLE_DEPTH};
-    case HANDLE_COLLAPSE: return {bank->x + bank->width - 24, centreY, PANEL_HANDLE_DEPTH};
-    default: return {bank->x + bank->width - 40, centreY, PANEL_HANDLE_DEPTH};
+    case HANDLE_RESIZE: return titleIconCentre(bank, bank->width - RESIZE_ICON_FROM_RIGHT);
+    case HANDLE_MOVE: return titleIconCentre(bank, 0);
+    case HANDLE_COLLAPSE: return titleIconCentre(bank, bank->width - COLLAPSE_ICON_FROM_RIGHT);
+    default: return titleIconCentre(bank, bank->width - GRAPH_ICON_FROM_RIGHT);
   }
 }
 
@@ -86,8 +93,8 @@ void latchPanelOrigin(SliderBank *bank) {
 void dragPanel(SliderBank *bank, const ToolEvent *event) {
   bank->x = bank->moveOriginX + event->dx;
   bank->y = bank->moveOriginY + event->dy;
-  if (bank->x + 16 > bank->viewWidth) bank->x = bank->viewWidth;
-  if (bank->y + 16 > bank->viewHeight) bank->y = bank->viewHeight;
+  if (bank->x + TITLE_ICON_SIZE > bank->viewWidth) bank->x = bank->viewWidth;
+  if (bank->y + TITLE_ICON_SIZE > bank->viewHeight) bank->y = bank->viewHeight;
 }
 
 void resizePanel(SliderBank *bank, const ToolEvent *event) {
@@ -193,13 +200,7 @@ void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int i) {
   }
 }
 
-double timeOfKey(EnvelopeId envelope, KeyId key) {
-  double time = 0;
-  host.envelopes->keyGet(envelope, key, KEY_ATTR_TIME, &time);
-  return time;
-}
-
-// ---- Commands -------------------------------------------------------------------
+// ---- Key times and commands ----------------------------------------------------
 
 int runCommand(const char *text) {
   const CommandFuncs *commands = lookupCommands();
@@ -210,6 +211,12 @@ int runCommand(const char *text) {
 double framesPerSecond() {
   const SceneInfo *scene = lookupSceneInfo();
   return scene ? scene->framesPerSecond : FALLBACK_FPS;
+}
+
+double timeOfKey(EnvelopeId envelope, KeyId key) {
+  double time = 0;
+  host.envelopes->keyGet(envelope, key, KEY_ATTR_TIME, &time);
+  return time;
 }
 
 // The identifier the host knows the envelope by: its low 32 bits, signed.
@@ -257,7 +264,10 @@ int down(void *instance, const ToolEvent *event) {
   double window[3] = {0, 0, 0};
   host.viewports->project(event->view, event->pos, window);
   double px = window[0], py = window[1];
-  return bank->x + 16 < px && px < bank->x + bank->width - 48 && bank->y < py && py < bank->y + 16;
+  bool betweenMoveAndGraphIcons =
+      bank->x + TITLE_ICON_SIZE < px && px < bank->x + bank->width - GRAPH_ICON_FROM_RIGHT;
+  bool inTitleStrip = bank->y < py && py < bank->y + TITLE_ICON_SIZE;
+  return betweenMoveAndGraphIcons && inTitleStrip;
 }
 
 void move(void *instance, const ToolEvent *event) {
@@ -312,15 +322,15 @@ double nextKeyTime(EnvelopeId envelope, double t) {
 int goToTime(double t) {
   int frame = saturateToInt32(t * framesPerSecond() + 0.5);
   char text[COMMAND_SIZE];
-  snprintf(text, sizeof text, "%s %d", "GoToFrame", frame);
+  std::snprintf(text, sizeof text, "%s %d", "GoToFrame", frame);
   return runCommand(text);
 }
 
 int addToGraphEditor(EnvelopeId envelope, int flag) {
   if (!envelope) return -1;
   char text[COMMAND_SIZE];
-  snprintf(text, sizeof text, "GE_SetEnvID %d %d", static_cast<int>(envelopeNumber(envelope)),
-           flag);
+  std::snprintf(text, sizeof text, "GE_SetEnvID %d %d", static_cast<int>(envelopeNumber(envelope)),
+                flag);
   return runCommand(text);
 }
 

@@ -33,7 +33,7 @@ const char *presetItems[PRESET_COUNT + 1] = {
 };
 
 // The panel while it is built: control n (1 .. 13, in the order made) and
-// the position it was given.
+// the position it was given (the tree's as the panel service reports it).
 struct PanelBuild {
   const PanelFuncs *panels;
   PanelId panel;
@@ -103,6 +103,7 @@ bool addChannelColumn(PanelBuild &b) {
                   &SliderBank::channelControl))
     return false;
   place(b, 3, 0, h(b, 1) + 2);
+  // The right column lines up with the tree where the panel service put it.
   b.givenX[3] = static_cast<int>(getInt(b.controls[3], CTL_X));
   b.givenY[3] = static_cast<int>(getInt(b.controls[3], CTL_Y));
 

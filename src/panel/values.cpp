@@ -4,10 +4,15 @@
 
 namespace sliders {
 
+namespace {
+
 LWValue stringValue = {VALUE_STRING};
 LWValue intValue = {VALUE_INT};
 LWValue floatValue = {VALUE_FLOAT};
 LWValue colorValue = {VALUE_IVECTOR};
+
+}  // namespace
+
 LWPanControlDesc controlDesc;
 
 intptr_t getInt(PanelControl *control, int attribute) {

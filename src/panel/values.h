@@ -8,21 +8,19 @@
 
 namespace sliders {
 
-// One value record of each kind and one description record, reused by
-// every panel call; the host's single thread uses them one at a time.
-extern LWValue stringValue;
-extern LWValue intValue;
-extern LWValue floatValue;
-extern LWValue colorValue;
+// The description record of every new control, reused by every panel
+// call; the host's single thread uses it one control at a time.
 extern LWPanControlDesc controlDesc;
 
-// Control attributes through the shared records. A none control is
-// skipped (reads give 0 or leave the buffer alone).
+// Control attributes through one shared value record of each kind, reused
+// the same way. A none control is skipped (reads give 0 or leave the buffer
+// alone).
 intptr_t getInt(PanelControl *control, int attribute);
 void setInt(PanelControl *control, int attribute, intptr_t value);
 double getFloat(PanelControl *control);
 void setFloat(PanelControl *control, double value);
-// Text values: bufferLength is the size of the caller's buffer.
+// Text values: the host may use bufferLength characters of the caller's
+// buffer, the terminating zero included; it must not exceed the buffer.
 void getText(PanelControl *control, char *buffer, int bufferLength);
 void setText(PanelControl *control, char *text, int bufferLength);
 // Colour controls show each component as trunc(component x 255 + 0.5);
