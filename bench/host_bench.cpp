@@ -81,8 +81,8 @@ void EnumerateScene(benchmark::State &state, const SceneShape &shape) {
 BENCHMARK(EnvelopePlayback)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(EnvelopeScattered)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK_CAPTURE(EnumerateScene, small, SMALL_SCENE);
-BENCHMARK_CAPTURE(EnumerateScene, quarter_rig, QUARTER_RIG_SCENE);
 BENCHMARK_CAPTURE(EnumerateScene, rig, RIG_SCENE);
+BENCHMARK_CAPTURE(EnumerateScene, double_rig, DOUBLE_RIG_SCENE);
 
 }  // namespace
 }  // namespace bench

@@ -139,14 +139,16 @@ def main(path):
             row[2] += "; 100k keys outgrow the cache"
         table.add(*row)
     per_element = {}
-    for scene in ("small", "quarter_rig", "rig"):
+    for scene in ("small", "rig", "double_rig"):
         name = f"EnumerateScene/{scene}"
         elements = counter(name, "elements")
         per_element[scene] = ns(name) / elements
         table.add(f"6 enumerate groups and channels, {scene}", shown(ns(name)),
                   f"{elements:.0f} elements, {shown(per_element[scene])} each")
-    growth = per_element["rig"] / per_element["quarter_rig"]
-    table.add("6 per element, rig / quarter rig", f"x{growth:.2f}", "linear: x1", "", "~ x1",
+    table.add("6 per element, small -> rig", f"x{per_element['rig'] / per_element['small']:.2f}",
+              "the rig outgrows the cache")
+    growth = per_element["double_rig"] / per_element["rig"]
+    table.add("6 per element, rig -> double rig", f"x{growth:.2f}", "linear: x1", "", "~ x1",
               verdict(growth <= GROWTH_SLACK))
 
     host = context.get("host_name", "")

@@ -5,8 +5,9 @@
 // rig:   200 objects with 100 bones each, nine motion channels per item and
 //        a "MorphGroup" of 50 percent channels per object; 20,200 items and
 //        191,800 channels, a large character scene.
-// quarter rig: the rig with 50 objects, for telling how the host's
-//        enumeration grows once a scene no longer fits in the cache.
+// double rig: the rig with 400 objects. The rig's records (some 35 MB)
+//        already outgrow the cache, so from the rig to the double rig the
+//        host's enumeration shows how it grows with the scene alone.
 #pragma once
 
 #include <memory>
@@ -29,7 +30,7 @@ struct SceneShape {
 
 inline constexpr SceneShape SMALL_SCENE{"small", 10, 0, 0};
 inline constexpr SceneShape RIG_SCENE{"rig", 200, 100, 50};
-inline constexpr SceneShape QUARTER_RIG_SCENE{"quarter_rig", 50, 100, 50};
+inline constexpr SceneShape DOUBLE_RIG_SCENE{"double_rig", 400, 100, 50};
 
 constexpr int BANK_SIZE = sliders::MAX_SLIDERS;
 
