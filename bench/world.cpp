@@ -42,7 +42,6 @@ void World::build() {
   simhost::Scene &s = scene();
   for (int o = 0; o < shape_.objects; ++o) {
     const ItemId object = s.addObject(numbered("Character", o));
-    objects_.push_back(object);
     for (int b = 0; b < shape_.bonesPerObject; ++b) s.addBone(object, numbered("Bone", b));
     if (shape_.morphsPerObject == 0) continue;
     const GroupId morphs = s.addGroup(s.itemGroup(object), "MorphGroup");

@@ -76,7 +76,6 @@ class World {
 
   SceneShape shape_;
   simhost::Host host_;
-  std::vector<ItemId> objects_;
 };
 
 // The world of this shape, made when another shape (or none) was live.
