@@ -25,14 +25,16 @@ constexpr uint32_t ENTRY_DEGREES = 0x4;        // angle channel: shown in degree
 constexpr uint32_t ENTRY_PERCENT = 0x8;        // percentage channel: shown in percent
 constexpr uint32_t ENTRY_CUSTOM_LABEL = 0x10;  // label typed by the user
 
+// value sits beside channel: every time event reads the one and writes the
+// other for each slider, and so touches one cache line per slider, not two.
 struct SliderEntry {
   ChannelId channel;  // none while unbound
+  double value;       // in the channel's own unit
   ItemId item;        // owner of the channel; kept while unbound
   int32_t pathCount;
   char *path[MAX_PATH_NAMES + 1];  // owned names, outermost group first, then an empty slot
   double rangeMin, rangeMax;       // in the channel's own unit
-  double value;
-  float color[4];  // red, green, blue, alpha (always 1)
+  float color[4];                  // red, green, blue, alpha (always 1)
   uint32_t flags;
   char label[LABEL_SIZE];
 };

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Prints the benchmark figures as a table of ratios.
+
+Reads the JSON that the benchmark program writes (with repetitions, the
+aggregates only) and takes the median of each benchmark over its
+repetitions: of the paired module and floor times where the program
+measures a figure side by side, of the CPU time elsewhere, so that work of
+other processes on the machine counts as little as it can.
+"""
+import json
+import math
+import sys
+
+# Targets of the figures that have one.
+TIME_EVENT_TARGET = 1.10
+DRAW_TARGET = 1.25
+# Growth that still counts as following the expected cause (groups searched,
+# log n, elements enumerated): at most this many times the expected growth.
+GROWTH_SLACK = 2.0
+
+
+def load_medians(path):
+    with open(path, encoding="utf-8") as f:
+        report = json.load(f)
+    medians = {}
+    for run in report["benchmarks"]:
+        if run.get("error_occurred"):
+            sys.exit(f"bench: {run['run_name']} failed: {run.get('error_message', '')}")
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") == "median":
+            medians[run["run_name"]] = run
+    return report.get("context", {}), medians
+
+
+def nanoseconds(run):
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
+    return run["cpu_time"] * scale
+
+
+def shown(ns):
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= size:
+            return f"{ns / size:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def verdict(ok):
+    return "ok" if ok else "MISSED"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, measured, against="", ratio="", target="", result=""):
+        self.rows.append((figure, measured, against, ratio, target, result))
+
+    def missed(self):
+        return sum(1 for row in self.rows if row[5] == "MISSED")
+
+    def print(self):
+        head = ("figure", "measured", "against", "ratio", "target", "")
+        widths = [max(len(str(row[i])) for row in self.rows + [head]) for i in range(len(head))]
+        for row in [head] + self.rows:
+            print("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip())
+
+
+def main(path):
+    context, runs = load_medians(path)
+
+    def ns(name):
+        if name not in runs:
+            sys.exit(f"bench: no result for {name} in {path}")
+        return nanoseconds(runs[name])
+
+    def counter(name, key):
+        return runs[name][key]
+
+    table = Table()
+
+    # 1. Time event with 64 bound sliders against the same look-ups and evaluations.
+    for scene in ("small", "rig"):
+        name = f"TimeEventBound/{scene}"
+        module, floor = counter(name, "module_ns"), counter(name, "floor_ns")
+        ratio = module / floor
+        table.add(f"1 time event, 64 bound sliders, {scene}", shown(module),
+                  f"floor {shown(floor)}", f"{ratio:.3f}", f"<= {TIME_EVENT_TARGET:.2f}",
+                  verdict(ratio <= TIME_EVENT_TARGET))
+
+    # 2. Time event with 64 sliders whose paths never resolve.
+    small, rig = ns("TimeEventUnbound/small"), ns("TimeEventUnbound/rig")
+    table.add("2 time event, 64 unbound sliders, small", shown(small))
+    table.add("2 time event, 64 unbound sliders, rig", shown(rig),
+              f"{shown(rig / 64)} per slider")
+    groups = (counter("TimeEventUnbound/rig", "top_level_groups")
+              / counter("TimeEventUnbound/small", "top_level_groups"))
+    channels = (counter("TimeEventUnbound/rig", "channels")
+                / counter("TimeEventUnbound/small", "channels"))
+    growth = rig / small
+    table.add("2 growth small -> rig", f"x{growth:.1f}",
+              f"groups searched x{groups:.0f}, all channels x{channels:.0f}", "",
+              f"~ x{groups:.0f}", verdict(growth <= GROWTH_SLACK * groups))
+
+    # 3. Draw into the display list against replaying its calls; allocations.
+    module, replay = counter("Draw", "module_ns"), counter("Draw", "floor_ns")
+    ratio = module / replay
+    calls = int(counter("Draw", "calls"))
+    table.add(f"3 draw, 64 sliders ({calls} calls)", shown(module), f"replay {shown(replay)}",
+              f"{ratio:.3f}", f"<= {DRAW_TARGET:.2f}", verdict(ratio <= DRAW_TARGET))
+    own = counter("DrawModuleOnly", "heap_allocs")
+    seam = counter("DrawModuleOnly", "module_allocs")
+    listed = counter("Draw", "module_allocs")
+    replayed = counter("Draw", "floor_allocs")
+    table.add("3 heap allocations in the module's draw", f"{own:g}",
+              f"with display list {listed:g}, replay {replayed:g}", "", "0",
+              verdict(own == 0 and seam == 0))
+    table.add("3 module's draw alone", shown(ns("DrawModuleOnly")), "drawing nowhere")
+
+    # 4. Loading and saving a bank of 64 sliders.
+    for scene in ("small", "rig"):
+        table.add(f"4 loadBank, 64 sliders, {scene}", shown(ns(f"LoadBank/{scene}")))
+    for scene in ("small", "rig"):
+        table.add(f"4 saveBank, 64 sliders, {scene}", shown(ns(f"SaveBank/{scene}")))
+
+    # 5. Adding the 64th slider: the duplicate test over the 63 before it.
+    rig, small = ns("AddChannel64th/rig"), ns("AddChannel64th/small")
+    table.add("5 addChannel of the 64th slider, rig", shown(rig), f"small {shown(small)}")
+
+    # 6. The host: envelope evaluation and enumeration.
+    log_growth = math.log2(100000) / math.log2(10)
+    for pattern in ("Playback", "Scattered"):
+        times = [ns(f"Envelope{pattern}/{keys}") for keys in (10, 1000, 100000)]
+        growth = times[2] / times[0]
+        row = [f"6 evaluate, {pattern.lower()}, 10 / 1k / 100k keys",
+               " / ".join(shown(t) for t in times),
+               f"log2 n x{log_growth:.1f}, linear x10000", f"x{growth:.1f}"]
+        if pattern == "Playback":
+            row += [f"~ x{log_growth:.1f}", verdict(growth <= GROWTH_SLACK * log_growth)]
+        else:
+            row[2] += "; 100k keys outgrow the cache"
+        table.add(*row)
+    per_element = {}
+    for scene in ("small", "rig", "double_rig"):
+        name = f"EnumerateScene/{scene}"
+        elements = counter(name, "elements")
+        per_element[scene] = ns(name) / elements
+        table.add(f"6 enumerate groups and channels, {scene}", shown(ns(name)),
+                  f"{elements:.0f} elements, {shown(per_element[scene])} each")
+    table.add("6 per element, small -> rig", f"x{per_element['rig'] / per_element['small']:.2f}",
+              "the rig outgrows the cache")
+    growth = per_element["double_rig"] / per_element["rig"]
+    table.add("6 per element, rig -> double rig", f"x{growth:.2f}", "linear: x1", "", "~ x1",
+              verdict(growth <= GROWTH_SLACK))
+
+    host = context.get("host_name", "")
+    cpus = context.get("num_cpus", "")
+    load = context.get("load_avg", [])
+    repetitions = runs["Draw"].get("repetitions", 1)
+    print(f"Medians of {repetitions} repetitions in one run; figures 1 and 3 from paired samples "
+          f"(module and floor in turn), the others CPU time.")
+    print(f"{cpus} CPUs on {host}, load average {', '.join(f'{l:.2f}' for l in load)}")
+    table.print()
+    missed = table.missed()
+    print("every figure within its target" if missed == 0 else f"{missed} figure(s) MISSED")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: table.py RESULTS.json")
+    main(sys.argv[1])
