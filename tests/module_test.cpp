@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank.h"
+#include "bank/binding.h"
+#include "bank/persist.h"
+#include "overlay/draw.h"
+#include "overlay/interact.h"
+#include "panel/build.h"
 #include "simhost/host.h"
 #include "simhost/loader.h"
 
@@ -116,7 +122,15 @@ TEST_F(Activation, HandlerFillsTheHostsRecord) {
   EXPECT_EQ(handler.type, MASTER_TYPE_SCENE);
   EXPECT_EQ(handler.inst, &inst);
   EXPECT_EQ(handler.item, &item);
+  EXPECT_EQ(inst.create, sliders::createBank);
+  EXPECT_EQ(inst.destroy, sliders::destroyBank);
+  EXPECT_EQ(inst.copy, sliders::copyBank);
+  EXPECT_EQ(inst.load, sliders::loadBank);
+  EXPECT_EQ(inst.save, sliders::saveBank);
+  EXPECT_EQ(inst.describe, sliders::describeBank);
   EXPECT_EQ(item.useItems, sliders::bankUseItems);
+  EXPECT_EQ(item.changeID, sliders::changeItemIds);
+  EXPECT_EQ(handler.event, sliders::masterEvent);
   EXPECT_EQ(handler.flags, sliders::bankFlags);
   EXPECT_TRUE(sameBytes(inst.priv, filledWith<void *>(0xA5))) << "the host's private pointer stays";
   EXPECT_TRUE(host.messages.empty());
@@ -176,10 +190,11 @@ TEST_F(Activation, InterfaceNeedsVersion4AndThePanelServices) {
   host.setServiceMissing(SERVICE_PANELS, false);
   EXPECT_EQ(sliders::activateInterface(4, Host::lookup(), &panel, nullptr), AFUNC_OK);
   EXPECT_EQ(panel.panel, nullptr);
+  EXPECT_EQ(panel.options, sliders::runBankPanel);
   EXPECT_EQ(panel.command, nullptr);
 }
 
-TEST_F(Activation, GizmoTakesAnyVersionAndLeavesTheHostsEntries) {
+TEST_F(Activation, GizmoTakesAnyVersionFillsElevenEntriesAndLeavesTheHosts) {
   for (int version : {0, 3, 4, 5}) {
     OverlayFuncs funcs{};
     funcs.event = hostOverlayEvent;
@@ -190,6 +205,17 @@ TEST_F(Activation, GizmoTakesAnyVersionAndLeavesTheHostsEntries) {
     EXPECT_EQ(sliders::activateGizmo(version, Host::lookup(), &overlay, nullptr), AFUNC_OK);
     EXPECT_EQ(overlay.instance, &bank);
     EXPECT_EQ(overlay.funcs, &funcs);
+    EXPECT_EQ(funcs.done, sliders::done);
+    EXPECT_EQ(funcs.draw, sliders::draw);
+    EXPECT_EQ(funcs.help, sliders::help);
+    EXPECT_EQ(funcs.dirty, sliders::dirty);
+    EXPECT_EQ(funcs.count, sliders::count);
+    EXPECT_EQ(funcs.handle, sliders::handle);
+    EXPECT_EQ(funcs.start, sliders::start);
+    EXPECT_EQ(funcs.adjust, sliders::adjust);
+    EXPECT_EQ(funcs.down, sliders::down);
+    EXPECT_EQ(funcs.move, sliders::move);
+    EXPECT_EQ(funcs.up, sliders::up);
     EXPECT_EQ(funcs.event, hostOverlayEvent);
     EXPECT_EQ(funcs.panel, hostOverlayPanel);
     EXPECT_EQ(funcs.pick, hostOverlayPick);
