@@ -177,6 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"LW Viewport Info 3", true}, MissingCase{"LWPanelServices", true},
                     MissingCase{"LW Scene Info 5", true}));
 
+TEST_F(Activation, EachHandlerActivationTakesTheServicesAfresh) {
+  ASSERT_EQ(sliders::activateHandler(4, Host::lookup(), &handler, nullptr), AFUNC_OK);
+  const char *error = nullptr;
+  void *bank = sliders::createBank(nullptr, nullptr, &error);
+  ASSERT_TRUE(bank);
+
+  TimeInfo later{7.5, 180};  // a new record, taken before the missing service stops the lookups
+  host.registerService(SERVICE_TIME, &later);
+  host.setServiceMissing(SERVICE_SCENE);
+  EXPECT_EQ(sliders::activateHandler(4, Host::lookup(), &handler, nullptr), AFUNC_BADGLOBAL);
+  const MasterAccess timeChange{MASTER_EVENT_TIME, nullptr};
+  sliders::masterEvent(bank, &timeChange);
+  EXPECT_EQ(static_cast<sliders::SliderBank *>(bank)->evalTime, 7.5);
+  sliders::destroyBank(bank);
+}
+
 TEST_F(Activation, InterfaceNeedsVersion4AndThePanelServices) {
   InterfaceHandler panel = filledWith<InterfaceHandler>(0xA5);
   EXPECT_EQ(sliders::activateInterface(3, Host::lookup(), &panel, nullptr), AFUNC_BADVERSION);
