@@ -192,6 +192,25 @@ TEST_F(BankTest, DestroyEndsSubscriptions) {
   EXPECT_EQ(scene().subscriberCount(x), 1u);
   host.destroyInstance(index);
   EXPECT_EQ(scene().subscriberCount(x), 0u);
+  host.handler().inst->destroy(nullptr);  // nothing to end
+}
+
+TEST_F(BankTest, CopyReleasesTheDestinationsOwnSliders) {
+  scene().addObject("Cube");
+  ChannelId x = channel("Cube/Position.X");
+  ChannelId z = channel("Cube/Position.Z");
+  SliderBank *source = newBank();
+  SliderBank *destination = newBank();
+  ASSERT_EQ(sliders::addChannel(source, x), 1);
+  ASSERT_EQ(sliders::addChannel(destination, z), 1);
+  ASSERT_EQ(sliders::addChannel(destination, channel("Cube/Position.Y")), 1);
+
+  EXPECT_EQ(host.handler().inst->copy(destination, source), nullptr);
+  EXPECT_EQ(scene().subscriberCount(z), 0u);
+  EXPECT_EQ(scene().subscriberCount(x), 2u);  // the source and the copy
+  ASSERT_EQ(destination->count, 1);
+  EXPECT_EQ(destination->entries[0].channel, x);
+  EXPECT_FALSE(destination->entries[1].channel);
 }
 
 }  // namespace

@@ -206,6 +206,10 @@ TEST_F(BindingTest, ListRowShowsTheDefaultLabelAndACustomOne) {
   EXPECT_EQ(sliders::entryLabel(bank, 1), longGroup.substr(0, 255));
   EXPECT_EQ(sliders::listItemText(bank, 1), (longGroup + ":c").substr(0, 255));
 
+  add(scene().addChannel(scene().addGroup(nullptr, nullptr), "n", 0));  // a nameless group
+  EXPECT_STREQ(sliders::entryLabel(bank, 2), ":n");
+  EXPECT_STREQ(bank->entries[2].label, ":n");
+
   scene().deleteChannel(slider.channel);
   EXPECT_STREQ(sliders::listItemText(bank, 0), "");
   EXPECT_STREQ(sliders::entryLabel(bank, 0), "");

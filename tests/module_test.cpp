@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank.h"
+#include "bank/binding.h"
+#include "bank/persist.h"
+#include "overlay/draw.h"
+#include "overlay/interact.h"
+#include "panel/build.h"
 #include "simhost/host.h"
 #include "simhost/loader.h"
 
@@ -116,7 +122,15 @@ TEST_F(Activation, HandlerFillsTheHostsRecord) {
   EXPECT_EQ(handler.type, MASTER_TYPE_SCENE);
   EXPECT_EQ(handler.inst, &inst);
   EXPECT_EQ(handler.item, &item);
+  EXPECT_EQ(inst.create, sliders::createBank);
+  EXPECT_EQ(inst.destroy, sliders::destroyBank);
+  EXPECT_EQ(inst.copy, sliders::copyBank);
+  EXPECT_EQ(inst.load, sliders::loadBank);
+  EXPECT_EQ(inst.save, sliders::saveBank);
+  EXPECT_EQ(inst.describe, sliders::describeBank);
   EXPECT_EQ(item.useItems, sliders::bankUseItems);
+  EXPECT_EQ(item.changeID, sliders::changeItemIds);
+  EXPECT_EQ(handler.event, sliders::masterEvent);
   EXPECT_EQ(handler.flags, sliders::bankFlags);
   EXPECT_TRUE(sameBytes(inst.priv, filledWith<void *>(0xA5))) << "the host's private pointer stays";
   EXPECT_TRUE(host.messages.empty());
@@ -163,6 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"LW Viewport Info 3", true}, MissingCase{"LWPanelServices", true},
                     MissingCase{"LW Scene Info 5", true}));
 
+TEST_F(Activation, EachHandlerActivationTakesTheServicesAfresh) {
+  ASSERT_EQ(sliders::activateHandler(4, Host::lookup(), &handler, nullptr), AFUNC_OK);
+  const char *error = nullptr;
+  void *bank = sliders::createBank(nullptr, nullptr, &error);
+  ASSERT_TRUE(bank);
+
+  TimeInfo later{7.5, 180};  // a new record, taken before the missing service stops the lookups
+  host.registerService(SERVICE_TIME, &later);
+  host.setServiceMissing(SERVICE_SCENE);
+  EXPECT_EQ(sliders::activateHandler(4, Host::lookup(), &handler, nullptr), AFUNC_BADGLOBAL);
+  const MasterAccess timeChange{MASTER_EVENT_TIME, nullptr};
+  sliders::masterEvent(bank, &timeChange);
+  EXPECT_EQ(static_cast<sliders::SliderBank *>(bank)->evalTime, 7.5);
+  sliders::destroyBank(bank);
+}
+
 TEST_F(Activation, InterfaceNeedsVersion4AndThePanelServices) {
   InterfaceHandler panel = filledWith<InterfaceHandler>(0xA5);
   EXPECT_EQ(sliders::activateInterface(3, Host::lookup(), &panel, nullptr), AFUNC_BADVERSION);
@@ -176,10 +206,11 @@ TEST_F(Activation, InterfaceNeedsVersion4AndThePanelServices) {
   host.setServiceMissing(SERVICE_PANELS, false);
   EXPECT_EQ(sliders::activateInterface(4, Host::lookup(), &panel, nullptr), AFUNC_OK);
   EXPECT_EQ(panel.panel, nullptr);
+  EXPECT_EQ(panel.options, sliders::runBankPanel);
   EXPECT_EQ(panel.command, nullptr);
 }
 
-TEST_F(Activation, GizmoTakesAnyVersionAndLeavesTheHostsEntries) {
+TEST_F(Activation, GizmoTakesAnyVersionFillsElevenEntriesAndLeavesTheHosts) {
   for (int version : {0, 3, 4, 5}) {
     OverlayFuncs funcs{};
     funcs.event = hostOverlayEvent;
@@ -190,6 +221,17 @@ TEST_F(Activation, GizmoTakesAnyVersionAndLeavesTheHostsEntries) {
     EXPECT_EQ(sliders::activateGizmo(version, Host::lookup(), &overlay, nullptr), AFUNC_OK);
     EXPECT_EQ(overlay.instance, &bank);
     EXPECT_EQ(overlay.funcs, &funcs);
+    EXPECT_EQ(funcs.done, sliders::done);
+    EXPECT_EQ(funcs.draw, sliders::draw);
+    EXPECT_EQ(funcs.help, sliders::help);
+    EXPECT_EQ(funcs.dirty, sliders::dirty);
+    EXPECT_EQ(funcs.count, sliders::count);
+    EXPECT_EQ(funcs.handle, sliders::handle);
+    EXPECT_EQ(funcs.start, sliders::start);
+    EXPECT_EQ(funcs.adjust, sliders::adjust);
+    EXPECT_EQ(funcs.down, sliders::down);
+    EXPECT_EQ(funcs.move, sliders::move);
+    EXPECT_EQ(funcs.up, sliders::up);
     EXPECT_EQ(funcs.event, hostOverlayEvent);
     EXPECT_EQ(funcs.panel, hostOverlayPanel);
     EXPECT_EQ(funcs.pick, hostOverlayPick);

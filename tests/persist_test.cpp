@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bank/binding.h"
@@ -164,6 +165,79 @@ TEST_F(PersistTest, BoundSliderIsStoredUnderItsChannelsCurrentNames) {
   EXPECT_EQ(block[11], str("Box"));
   EXPECT_EQ(block[12], str("Position.X"));
   EXPECT_EQ(block[13], u4(cube));
+}
+
+// Save and load states over the host's streams that note every call as its
+// kind and its number of values ("fp3"), so that the grouping of the values
+// into calls can be seen.
+std::vector<std::string> notedCalls;
+const SaveState *hostSave;
+const LoadState *hostLoad;
+
+// The kind of a value as the stream names it.
+template <typename Value>
+std::string kindOf() {
+  if constexpr (std::is_same_v<Value, int16_t>) return "i2";
+  if constexpr (std::is_same_v<Value, int32_t>) return "i4";
+  if constexpr (std::is_same_v<Value, uint32_t>) return "u4";
+  return "fp";
+}
+
+template <typename Value, void (*SaveState::*Write)(void *, const Value *, int)>
+void notedWrite(void *, const Value *values, int count) {
+  notedCalls.push_back(kindOf<Value>() + std::to_string(count));
+  (hostSave->*Write)(hostSave->writeData, values, count);
+}
+
+void notedWriteStr(void *, const char *text) {
+  notedCalls.push_back("str");
+  hostSave->writeStr(hostSave->writeData, text);
+}
+
+template <typename Value, int (*LoadState::*Read)(void *, Value *, int)>
+int notedRead(void *, Value *values, int count) {
+  notedCalls.push_back(kindOf<Value>() + std::to_string(count));
+  return (hostLoad->*Read)(hostLoad->readData, values, count);
+}
+
+int notedReadStr(void *, char *buffer, int max) {
+  notedCalls.push_back("str");
+  return hostLoad->readStr(hostLoad->readData, buffer, max);
+}
+
+TEST_F(PersistTest, EachRowIsOneCallAndIsReadBackByItsTwin) {
+  SliderBank *bank = bankWith({"Cube/Position.X"});
+  StreamWriter writer;
+  hostSave = &writer.state();
+  const SaveState noting{nullptr,
+                         notedWrite<int16_t, &SaveState::writeI2>,
+                         notedWrite<int32_t, &SaveState::writeI4>,
+                         notedWrite<uint32_t, &SaveState::writeU4>,
+                         notedWrite<float, &SaveState::writeFP>,
+                         notedWriteStr};
+  notedCalls.clear();
+  host.handler().inst->save(bank, &noting);
+  const std::vector<std::string> header = {"i41", "str", "i41", "i41", "i41", "fp1", "i22", "fp3"};
+  std::vector<std::string> expected = header;
+  for (const char *call : {"str", "str", "u41", "fp2", "fp3", "i41", "str"})
+    expected.push_back(call);
+  EXPECT_EQ(notedCalls, expected);
+
+  const ValueStream block = writer.take();
+  StreamReader reader(block);
+  hostLoad = &reader.state();
+  const LoadState reading{nullptr,
+                          notedRead<int16_t, &LoadState::readI2>,
+                          notedRead<int32_t, &LoadState::readI4>,
+                          notedRead<uint32_t, &LoadState::readU4>,
+                          notedRead<float, &LoadState::readFP>,
+                          notedReadStr};
+  notedCalls.clear();
+  host.handler().inst->load(newBank(), &reading);
+  expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(header.size()) + 2,
+                  "str");  // the read that finds the end of the names
+  EXPECT_EQ(notedCalls, expected);
+  EXPECT_EQ(reader.position(), block.size());
 }
 
 TEST_F(PersistTest, UnboundSliderKeepsItsNamesAndBindsOnceTheChannelIsBack) {

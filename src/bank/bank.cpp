@@ -77,7 +77,7 @@ void changeItemIds(void *instance, const ItemId *pairs) {
       SliderEntry &entry = bank->entries[i];
       if (entry.item != pair[0]) continue;
       entry.item = pair[1];
-      if (entry.channel && !(entry.flags & ENTRY_CUSTOM_LABEL)) applyDefaultLabel(bank, i);
+      if (entry.channel) refreshDefaultLabel(bank, i);
     }
   }
 }

@@ -14,9 +14,10 @@ namespace {
 
 constexpr float preset(int n) { return static_cast<float>(n) / 255.0f; }
 
-constexpr int LABEL_TEXT_SIZE = 256;  // 255 characters and the terminating zero
-char entryLabelText[LABEL_TEXT_SIZE];
-char listItemTextBuffer[LABEL_TEXT_SIZE];
+// The texts of entryLabel and listItemText, each overwritten by the next call.
+constexpr int SHARED_TEXT_SIZE = 256;  // 255 characters and the terminating zero
+char entryLabelBuffer[SHARED_TEXT_SIZE];
+char listItemBuffer[SHARED_TEXT_SIZE];
 
 constexpr double TWO_PI = 6.283185307179586;
 
@@ -25,7 +26,7 @@ bool holdsSlider(const SliderBank *bank, int index) {
 }
 
 // "group:channel" of the slider's channel into buffer; "" for no slider.
-void formatDefaultLabel(char (&buffer)[LABEL_TEXT_SIZE], const SliderBank *bank, int index) {
+void formatDefaultLabel(char (&buffer)[SHARED_TEXT_SIZE], const SliderBank *bank, int index) {
   buffer[0] = '\0';
   if (!holdsSlider(bank, index)) return;
   ChannelId channel = bank->entries[index].channel;
@@ -89,7 +90,7 @@ void retakePath(SliderBank *bank, int index) {
   SliderEntry &entry = bank->entries[index];
   freePath(entry.path, entry.pathCount);
   entry.pathCount = capturePath(entry.channel, entry.path);
-  if (!(entry.flags & ENTRY_CUSTOM_LABEL)) applyDefaultLabel(bank, index);
+  refreshDefaultLabel(bank, index);
 }
 
 // Puts the owning item's current name in place of the path's first name.
@@ -116,7 +117,7 @@ void rebindEntry(SliderBank *bank, int index) {
   ChannelId channel = resolvePath(entry.path, entry.pathCount);
   if (!channel) return;
   bindChannel(bank, entry, channel);
-  if (!(entry.flags & ENTRY_CUSTOM_LABEL)) applyDefaultLabel(bank, index);
+  refreshDefaultLabel(bank, index);
 }
 
 bool isQuitCommand(const void *eventData) {
@@ -149,26 +150,27 @@ int textWidth(const char *text) {
 }
 
 const char *entryLabel(const SliderBank *bank, int index) {
-  formatDefaultLabel(entryLabelText, bank, index);
-  return entryLabelText;
+  formatDefaultLabel(entryLabelBuffer, bank, index);
+  return entryLabelBuffer;
 }
 
-void applyDefaultLabel(SliderBank *bank, int index) {
+void refreshDefaultLabel(SliderBank *bank, int index) {
   SliderEntry &entry = bank->entries[index];
+  if (entry.flags & ENTRY_CUSTOM_LABEL) return;
   copyBounded(entry.label, entryLabel(bank, index));
   fitLabelWidth(bank, entry.label);
 }
 
 const char *listItemText(void *instance, int index) {
   const auto *bank = static_cast<const SliderBank *>(instance);
-  formatDefaultLabel(listItemTextBuffer, bank, index);
-  if (!holdsSlider(bank, index)) return listItemTextBuffer;
+  formatDefaultLabel(listItemBuffer, bank, index);
+  if (!holdsSlider(bank, index)) return listItemBuffer;
   const char *label = bank->entries[index].label;
-  if (std::strcmp(listItemTextBuffer, label) != 0) {
-    std::size_t used = std::strlen(listItemTextBuffer);
-    std::snprintf(listItemTextBuffer + used, sizeof listItemTextBuffer - used, " : %s", label);
+  if (std::strcmp(listItemBuffer, label) != 0) {
+    std::size_t used = std::strlen(listItemBuffer);
+    std::snprintf(listItemBuffer + used, sizeof listItemBuffer - used, " : %s", label);
   }
-  return listItemTextBuffer;
+  return listItemBuffer;
 }
 
 int addChannel(SliderBank *bank, ChannelId channel) {
@@ -188,7 +190,7 @@ int addChannel(SliderBank *bank, ChannelId channel) {
   bank->count = n + 1;
   host.channels->setChannelEvent(channel, channelEvent, bank);
   entry.item = owner;
-  applyDefaultLabel(bank, n);
+  refreshDefaultLabel(bank, n);
   applyMorphRange(entry);
   int presetIndex = presetForPosition(n);
   setPresetColor(entry, presetIndex);

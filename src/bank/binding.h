@@ -23,8 +23,8 @@ int textWidth(const char *text);
 const char *entryLabel(const SliderBank *bank, int index);
 
 // Sets the slider's label to its default label, cut to the label field,
-// and widens labelWidth to fit it.
-void applyDefaultLabel(SliderBank *bank, int index);
+// and widens labelWidth to fit it; a label the user typed is kept.
+void refreshDefaultLabel(SliderBank *bank, int index);
 
 // The slider's row in the panel's list: the default label, followed by
 // " : " and the label when that differs. Same guards and buffer rule as

@@ -14,10 +14,9 @@ namespace {
 
 // Values that a non-finite float in a damaged block falls back to: those of
 // a new bank and of a new slider's range, and white for colours.
-constexpr double DEFAULT_WIDTH = 256;
-constexpr float DEFAULT_COLOR = 1.0f;
-constexpr double DEFAULT_RANGE_MIN = 0.0;
-constexpr double DEFAULT_RANGE_MAX = 1.0;
+constexpr float DEFAULT_WIDTH[1] = {256};
+constexpr float DEFAULT_COLOR[3] = {1, 1, 1};
+constexpr float DEFAULT_RANGE[2] = {0, 1};
 
 // ---- Writing --------------------------------------------------------------------
 
@@ -60,8 +59,8 @@ void writeEntry(const SliderEntry &entry, const SaveState *state) {
     writeNames(entry.path, entry.pathCount, state);
   const uint32_t item = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry.item));
   state->writeU4(state->writeData, &item, 1);
-  writeFloat(state, entry.rangeMin);
-  writeFloat(state, entry.rangeMax);
+  const float range[2] = {static_cast<float>(entry.rangeMin), static_cast<float>(entry.rangeMax)};
+  writeFloats(state, range, 2);
   writeFloats(state, entry.color, 3);
   writeI4(state, static_cast<int32_t>(entry.flags));
   state->writeStr(state->writeData, entry.label);
@@ -75,15 +74,13 @@ int32_t readI4(const LoadState *state) {
   return value;
 }
 
-// One float; fallback when the block holds no finite value there.
-double readFloat(const LoadState *state, double fallback) {
-  float value = 0;
-  state->readFP(state->readData, &value, 1);
-  return std::isfinite(value) ? value : fallback;
-}
-
-void readColor(const LoadState *state, float *color) {
-  for (int c = 0; c < 3; ++c) color[c] = static_cast<float>(readFloat(state, DEFAULT_COLOR));
+// count floats in one read, as they were written; each value that the block
+// holds no finite number for takes its fallback.
+void readFloats(const LoadState *state, float *values, const float *fallbacks, int count) {
+  for (int i = 0; i < count; ++i) values[i] = 0;
+  state->readFP(state->readData, values, count);
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) values[i] = fallbacks[i];
 }
 
 // One text of at most limit characters into buffer (limit + 1 long), terminated
@@ -107,39 +104,48 @@ void readHeader(SliderBank *bank, const LoadState *state) {
   bank->count = clampCount(readI4(state));
   bank->flags = static_cast<uint32_t>(readI4(state));
   bank->collapsed = readI4(state) != 0;
-  bank->width = readFloat(state, DEFAULT_WIDTH);
+  float width[1];
+  readFloats(state, width, DEFAULT_WIDTH, 1);
+  bank->width = width[0];
   int16_t position[2] = {0, 0};
   state->readI2(state->readData, position, 2);
   bank->x = position[0];
   bank->y = position[1];
-  readColor(state, bank->titleColor);
+  readFloats(state, bank->titleColor, DEFAULT_COLOR, 3);
 }
 
 ItemId itemFromStored(uint32_t stored) {
   return reinterpret_cast<ItemId>(static_cast<uintptr_t>(stored));
 }
 
-// From version 2 on, a stored item that does not own the channel found by
-// the path leaves the slider unbound; it keeps path and item for later.
-void bindEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state) {
+// The item stored after the path names; none in version-1 blocks, which
+// store no item.
+ItemId readStoredItem(const LoadState *state, int32_t version) {
+  if (version < 2) return nullptr;
+  uint32_t stored = 0;
+  state->readU4(state->readData, &stored, 1);
+  return itemFromStored(stored);
+}
+
+// Binds the slider to the channel its path names. A stored item that does
+// not own that channel leaves the slider unbound, keeping path and item for
+// a later time event; without a stored item the channel's owner is taken.
+void bindEntry(SliderBank *bank, SliderEntry &entry, ItemId stored) {
   entry.channel = resolvePath(entry.path, entry.pathCount);
-  ItemId owner = findChannelItem(entry.channel);
-  entry.item = owner;
-  if (version >= 2) {
-    uint32_t stored = 0;
-    state->readU4(state->readData, &stored, 1);
-    if (stored) entry.item = itemFromStored(stored);
-    if (stored && owner != entry.item) entry.channel = nullptr;
-  }
+  const ItemId owner = findChannelItem(entry.channel);
+  entry.item = stored ? stored : owner;
+  if (stored && stored != owner) entry.channel = nullptr;
   if (entry.channel) host.channels->setChannelEvent(entry.channel, channelEvent, bank);
 }
 
 void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state) {
   entry.pathCount = readPathNames(state, entry.path, MAX_PATH_NAMES);
-  bindEntry(bank, entry, version, state);
-  entry.rangeMin = readFloat(state, DEFAULT_RANGE_MIN);
-  entry.rangeMax = readFloat(state, DEFAULT_RANGE_MAX);
-  readColor(state, entry.color);
+  bindEntry(bank, entry, readStoredItem(state, version));
+  float range[2];
+  readFloats(state, range, DEFAULT_RANGE, 2);
+  entry.rangeMin = range[0];
+  entry.rangeMax = range[1];
+  readFloats(state, entry.color, DEFAULT_COLOR, 3);
   entry.color[3] = 1.0f;
   entry.flags = static_cast<uint32_t>(readI4(state));
   char label[LABEL_READ_LIMIT + 1];
