@@ -27,6 +27,13 @@ constexpr uint32_t ENTRY_CUSTOM_LABEL = 0x10;  // label typed by the user
 
 // value sits beside channel: every time event reads the one and writes the
 // other for each slider, and so touches one cache line per slider, not two.
+// Display units: angle channels store radians and show degrees; percentage
+// channels store fractions and show percent.
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+constexpr double PERCENT_PER_FRACTION = 100.0;
+constexpr double FRACTION_PER_PERCENT = 0.01;
+
 struct SliderEntry {
   ChannelId channel;  // none while unbound
   double value;       // in the channel's own unit

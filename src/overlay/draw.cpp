@@ -28,7 +28,6 @@ constexpr double KEY_BUTTON_SIZE = 14;
 constexpr double PREV_KEY_AFTER_TRACK = 8;
 constexpr double NEXT_KEY_AFTER_TRACK = 22;
 
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr int DEGREE_SIGN = 0xB0;  // Latin-1
 // "%.3f" of the largest double needs 315 characters; nothing is ever cut.
 constexpr int VALUE_TEXT_SIZE = 320;
@@ -105,7 +104,7 @@ void formatValue(const SliderEntry &entry, char (&text)[VALUE_TEXT_SIZE]) {
   if (entry.flags & ENTRY_DEGREES) {
     std::snprintf(text, sizeof text, "%.2f%c", entry.value * DEGREES_PER_RADIAN, DEGREE_SIGN);
   } else if (entry.flags & ENTRY_PERCENT) {
-    std::snprintf(text, sizeof text, "%.2f%c", entry.value * 100, '%');
+    std::snprintf(text, sizeof text, "%.2f%c", entry.value * PERCENT_PER_FRACTION, '%');
   } else {
     std::snprintf(text, sizeof text, "%.3f", entry.value);
   }

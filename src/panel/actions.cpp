@@ -13,8 +13,6 @@ namespace sliders {
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr int LABEL_SHOWN_LENGTH = 80;  // buffer length when the field shows a label
 constexpr int LABEL_READ_LENGTH = 79;   // buffer length when a typed label is read
 constexpr int TITLE_READ_LENGTH = 255;
@@ -36,13 +34,13 @@ SliderEntry *editedEntry(SliderBank *bank) {
 // percent for percentage channels.
 double shownScale(const SliderEntry &entry) {
   if (entry.flags & ENTRY_DEGREES) return DEGREES_PER_RADIAN;
-  if (entry.flags & ENTRY_PERCENT) return 100.0;
+  if (entry.flags & ENTRY_PERCENT) return PERCENT_PER_FRACTION;
   return 1.0;
 }
 
 double storedScale(const SliderEntry &entry) {
   if (entry.flags & ENTRY_DEGREES) return RADIANS_PER_DEGREE;
-  if (entry.flags & ENTRY_PERCENT) return 0.01;
+  if (entry.flags & ENTRY_PERCENT) return FRACTION_PER_PERCENT;
   return 1.0;
 }
 
