@@ -34,6 +34,8 @@ constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr double PERCENT_PER_FRACTION = 100.0;
 constexpr double FRACTION_PER_PERCENT = 0.01;
 
+// value sits beside channel: every time event reads the one and writes the
+// other for each slider, and one cache line then serves both.
 struct SliderEntry {
   ChannelId channel;  // none while unbound
   double value;       // in the channel's own unit
