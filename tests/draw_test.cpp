@@ -12,6 +12,7 @@
 
 #include "bank/binding.h"
 #include "fixture.h"
+#include "host/module.h"
 #include "overlay/icons.h"
 #include "simhost/displaylist.h"
 #include "util/alloc.h"
@@ -519,3 +520,20 @@ TEST_F(DrawTest, HelpIsTheSameTextForEveryEvent) {
 }
 
 }  // namespace
+
+// A later handler activation that finds no viewport service leaves none
+// kept; banks made before it still draw, at the last viewport size.
+TEST_F(DrawTest, DrawingWithoutTheViewportServiceKeepsTheLastSize) {
+  drawIn(0);
+  host.setServiceMissing(SERVICE_VIEWPORTS);
+  InstanceFuncs instanceFuncs{};
+  ItemFuncs itemFuncs{};
+  MasterHandler handler{&instanceFuncs, &itemFuncs, 0, nullptr, nullptr};
+  ASSERT_EQ(sliders::activateHandler(SERVER_API_VERSION, simhost::Host::lookup(), &handler, nullptr),
+            AFUNC_BADGLOBAL);
+
+  simhost::DisplayList list = drawIn(0);
+  EXPECT_GT(list.size(), 0u);
+  EXPECT_EQ(bank->viewWidth, 800);
+  EXPECT_EQ(bank->viewHeight, 600);
+}

@@ -78,7 +78,10 @@ void drawIconQuad(const DrawAccess *access, const double corner[3], int icon, co
 
 // ---- Layout --------------------------------------------------------------------
 
+// Without the viewport service (a later activation that failed to find it)
+// the size of the last draw stays.
 void storeViewportSize(SliderBank &bank, int view) {
+  if (!host.viewports) return;
   int left = 0, top = 0, width = 0, height = 0;
   host.viewports->rect(view, &left, &top, &width, &height);
   bank.viewWidth = width;
