@@ -4,7 +4,7 @@
 
 #include "bank/binding.h"
 #include "panel/actions.h"
-#include "simhost/savestate.h"
+#include "simhost/scene/savestate.h"
 #include "world.h"
 
 namespace bench {

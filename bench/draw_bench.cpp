@@ -8,7 +8,7 @@
 #include "bank/bank.h"
 #include "heap_count.h"
 #include "side_by_side.h"
-#include "simhost/displaylist.h"
+#include "simhost/host/displaylist.h"
 #include "util/alloc.h"
 #include "world.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "simhost/envelope.h"
+#include "simhost/scene/envelope.h"
 #include "world.h"
 
 namespace bench {

@@ -16,8 +16,8 @@
 
 #include "bank/bank.h"
 #include "host/api.h"
-#include "simhost/host.h"
-#include "simhost/savestate.h"
+#include "simhost/host/host.h"
+#include "simhost/scene/savestate.h"
 
 namespace bench {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "fuzz/harness.h"
-#include "simhost/savestate.h"
+#include "simhost/scene/savestate.h"
 #include "tests/bank_invariants.h"
 
 namespace {

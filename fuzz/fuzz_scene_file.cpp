@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/harness.h"
-#include "simhost/scenefile.h"
+#include "simhost/host/scenefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   simhost::Host &host = fuzzing::moduleHost();

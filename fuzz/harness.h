@@ -9,7 +9,7 @@
 
 #include "host/api.h"
 #include "host/module.h"
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace fuzzing {
 

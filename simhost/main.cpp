@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "simhost/dump.h"
-#include "simhost/render.h"
-#include "simhost/script.h"
-#include "simhost/session.h"
+#include "simhost/session/dump.h"
+#include "simhost/render/render.h"
+#include "simhost/session/script.h"
+#include "simhost/session/session.h"
 
 namespace {
 

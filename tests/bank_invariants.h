@@ -10,7 +10,7 @@
 
 #include "bank/bank.h"
 #include "bank/persist.h"
-#include "simhost/scene.h"
+#include "simhost/scene/scene.h"
 
 namespace invariants {
 

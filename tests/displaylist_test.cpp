@@ -1,5 +1,5 @@
 // The recording drawing access and the host's overlay pass over instances.
-#include "simhost/displaylist.h"
+#include "simhost/host/displaylist.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "fixture.h"
 #include "host/module.h"
 #include "overlay/icons.h"
-#include "simhost/displaylist.h"
+#include "simhost/host/displaylist.h"
 #include "util/alloc.h"
 #include "util/text.h"
 

@@ -1,4 +1,4 @@
-#include "simhost/envelope.h"
+#include "simhost/scene/envelope.h"
 
 #include <gtest/gtest.h>
 

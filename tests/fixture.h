@@ -11,8 +11,8 @@
 #include "bank/bank.h"
 #include "host/api.h"
 #include "host/module.h"
-#include "simhost/fonts.h"
-#include "simhost/host.h"
+#include "simhost/host/fonts.h"
+#include "simhost/host/host.h"
 #include "util/alloc.h"
 
 namespace fixture {

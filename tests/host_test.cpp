@@ -1,4 +1,4 @@
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 #include <gtest/gtest.h>
 

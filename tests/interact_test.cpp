@@ -12,7 +12,7 @@
 
 #include "bank/binding.h"
 #include "fixture.h"
-#include "simhost/mouse.h"
+#include "simhost/host/mouse.h"
 
 namespace {
 

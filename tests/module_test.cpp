@@ -18,8 +18,8 @@
 #include "overlay/draw.h"
 #include "overlay/interact.h"
 #include "panel/build.h"
-#include "simhost/host.h"
-#include "simhost/loader.h"
+#include "simhost/host/host.h"
+#include "simhost/host/loader.h"
 
 namespace simhost {
 namespace {

@@ -1,7 +1,7 @@
 // The host's mouse: which overlay gets a press, which handle it picks, what
 // each drag step carries, the redraw after a release, and a knob drag
 // through the built module that moves an object in the rendered viewport.
-#include "simhost/mouse.h"
+#include "simhost/host/mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 #include "bank/bank.h"
 #include "fixture.h"
-#include "simhost/loader.h"
-#include "simhost/panels.h"
-#include "simhost/render.h"
+#include "simhost/host/loader.h"
+#include "simhost/host/panels.h"
+#include "simhost/render/render.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "bank/binding.h"
 #include "fixture.h"
-#include "simhost/panels.h"
+#include "simhost/host/panels.h"
 
 namespace fixture {
 

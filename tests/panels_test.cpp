@@ -1,6 +1,6 @@
 // The reference host's panel service, driven through its C record as a
 // module drives it.
-#include "simhost/panels.h"
+#include "simhost/host/panels.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "simhost/fonts.h"
-#include "simhost/scene.h"
+#include "simhost/host/fonts.h"
+#include "simhost/scene/scene.h"
 
 namespace {
 

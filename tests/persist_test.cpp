@@ -12,7 +12,7 @@
 #include "bank/paths.h"
 #include "bank_invariants.h"
 #include "fixture.h"
-#include "simhost/savestate.h"
+#include "simhost/scene/savestate.h"
 #include "util/text.h"
 
 namespace {

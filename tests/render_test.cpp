@@ -1,6 +1,6 @@
 // The renderer: the scene behind the overlay, the display list painted far
 // depth first with crisp icons and blended panels, and PNG files.
-#include "simhost/render.h"
+#include "simhost/render/render.h"
 
 #include <gtest/gtest.h>
 

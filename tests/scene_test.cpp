@@ -1,4 +1,4 @@
-#include "simhost/scene.h"
+#include "simhost/scene/scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "simhost/scenefile.h"
+#include "simhost/host/scenefile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The session script's words and lines: quotes, escapes, comments, the
 // command table's argument checks, and errors that name line and column.
-#include "simhost/script.h"
+#include "simhost/session/script.h"
 
 #include <gtest/gtest.h>
 

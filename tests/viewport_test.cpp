@@ -1,12 +1,12 @@
 // The host's viewports: sizes, the service record and the mapping between
 // world points and window pixels.
-#include "simhost/viewport.h"
+#include "simhost/host/viewport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace {
 

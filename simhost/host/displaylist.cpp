@@ -1,8 +1,8 @@
-#include "simhost/displaylist.h"
+#include "simhost/host/displaylist.h"
 
 #include <utility>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace simhost {
 

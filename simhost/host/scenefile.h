@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "simhost/host.h"
-#include "simhost/savestate.h"
+#include "simhost/host/host.h"
+#include "simhost/scene/savestate.h"
 
 namespace simhost {
 

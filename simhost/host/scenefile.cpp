@@ -1,4 +1,4 @@
-#include "simhost/scenefile.h"
+#include "simhost/host/scenefile.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,8 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "simhost/fonts.h"
-#include "simhost/savestate.h"
+#include "simhost/host/fonts.h"
+#include "simhost/scene/savestate.h"
 
 namespace simhost {
 

@@ -1,4 +1,4 @@
-#include "simhost/render.h"
+#include "simhost/render/render.h"
 
 #include <cairo.h>
 
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "simhost/fonts.h"
-#include "simhost/host.h"
-#include "simhost/viewport.h"
+#include "simhost/host/fonts.h"
+#include "simhost/host/host.h"
+#include "simhost/host/viewport.h"
 
 namespace simhost {
 

@@ -1,4 +1,4 @@
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "simhost/fonts.h"
-#include "simhost/panels.h"
+#include "simhost/host/fonts.h"
+#include "simhost/host/panels.h"
 
 namespace simhost {
 

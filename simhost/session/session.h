@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "simhost/host.h"
-#include "simhost/loader.h"
-#include "simhost/mouse.h"
-#include "simhost/panels.h"
-#include "simhost/script.h"
+#include "simhost/host/host.h"
+#include "simhost/host/loader.h"
+#include "simhost/host/mouse.h"
+#include "simhost/host/panels.h"
+#include "simhost/session/script.h"
 
 namespace simhost {
 

@@ -1,4 +1,4 @@
-#include "simhost/panels.h"
+#include "simhost/host/panels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "simhost/fonts.h"
-#include "simhost/panelrender.h"
-#include "simhost/scene.h"
+#include "simhost/host/fonts.h"
+#include "simhost/render/panelrender.h"
+#include "simhost/scene/scene.h"
 
 namespace simhost {
 

@@ -1,11 +1,11 @@
-#include "simhost/dump.h"
+#include "simhost/session/dump.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "bank/bank.h"
-#include "simhost/fonts.h"
+#include "simhost/host/fonts.h"
 
 namespace simhost {
 

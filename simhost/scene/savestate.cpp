@@ -1,4 +1,4 @@
-#include "simhost/savestate.h"
+#include "simhost/scene/savestate.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simhost/displaylist.h"
+#include "simhost/host/displaylist.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -1,8 +1,8 @@
-#include "simhost/viewport.h"
+#include "simhost/host/viewport.h"
 
 #include <cmath>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace simhost {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/api.h"
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace simhost {
 

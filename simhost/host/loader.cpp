@@ -1,4 +1,4 @@
-#include "simhost/loader.h"
+#include "simhost/host/loader.h"
 
 #include <dlfcn.h>
 

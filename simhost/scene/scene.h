@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/api.h"
-#include "simhost/envelope.h"
+#include "simhost/scene/envelope.h"
 
 namespace simhost {
 

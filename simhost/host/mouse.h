@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "host/api.h"
-#include "simhost/displaylist.h"
-#include "simhost/host.h"
+#include "simhost/host/displaylist.h"
+#include "simhost/host/host.h"
 
 namespace simhost {
 

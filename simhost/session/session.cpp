@@ -1,4 +1,4 @@
-#include "simhost/session.h"
+#include "simhost/session/session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 #include <stdexcept>
 
 #include "bank/bank.h"
-#include "simhost/displaylist.h"
-#include "simhost/dump.h"
-#include "simhost/fonts.h"
-#include "simhost/render.h"
-#include "simhost/scenefile.h"
+#include "simhost/host/displaylist.h"
+#include "simhost/session/dump.h"
+#include "simhost/host/fonts.h"
+#include "simhost/render/render.h"
+#include "simhost/host/scenefile.h"
 
 namespace simhost {
 

@@ -1,4 +1,4 @@
-#include "simhost/panelrender.h"
+#include "simhost/render/panelrender.h"
 
 #include <cairo.h>
 
@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "simhost/fonts.h"
-#include "simhost/panels.h"
-#include "simhost/scene.h"
+#include "simhost/host/fonts.h"
+#include "simhost/host/panels.h"
+#include "simhost/scene/scene.h"
 
 namespace simhost {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace simhost {
 

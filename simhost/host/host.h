@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/api.h"
-#include "simhost/scene.h"
-#include "simhost/viewport.h"
+#include "simhost/scene/scene.h"
+#include "simhost/host/viewport.h"
 
 namespace simhost {
 class PanelService;

@@ -1,4 +1,4 @@
-#include "simhost/mouse.h"
+#include "simhost/host/mouse.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "simhost/script.h"
+#include "simhost/session/script.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "simhost/fonts.h"
+#include "simhost/host/fonts.h"
 
 #include <cairo.h>
 
