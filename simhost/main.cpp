@@ -12,7 +12,7 @@
 #include <string>
 
 #include "simhost/session/dump.h"
-#include "simhost/render/render.h"
+#include "simhost/host/renderer.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
 
@@ -83,6 +83,7 @@ int run(const Options &options) {
 }
 
 int render(const Options &options) {
+  const simhost::Renderer &painter = simhost::requireRenderer("render");
   simhost::Session session(options.module);
   session.loadScene(options.scene);
   simhost::Host &host = session.host();
@@ -99,7 +100,7 @@ int render(const Options &options) {
   session.redraw();
   const std::filesystem::path out(options.out);
   if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path());
-  simhost::renderViewportPng(host, options.viewport, options.out);
+  painter.writeViewportPng(host, options.viewport, options.out);
   return 0;
 }
 

@@ -1,9 +1,8 @@
 #include "simhost/host/fonts.h"
 
-#include <cairo.h>
-
-#include <cmath>
 #include <cstring>
+
+#include "simhost/host/renderer.h"
 
 namespace simhost {
 
@@ -11,39 +10,26 @@ namespace {
 
 int fixedCharWidth = 0;
 
-// A one-pixel surface whose context carries the panel font; made once.
-cairo_t *measuringContext() {
-  struct Context {
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t *cr = cairo_create(surface);
-    Context() {
-      cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-      cairo_set_font_size(cr, PANEL_FONT_SIZE);
-    }
-    ~Context() {
-      cairo_destroy(cr);
-      cairo_surface_destroy(surface);
-    }
-  };
-  static Context context;
-  return context.cr;
-}
+// Without a renderer to measure the font: a typical character width and the
+// line height of the panel font.
+constexpr int ESTIMATED_CHAR_WIDTH = 7;
+constexpr int ESTIMATED_LINE_HEIGHT = 14;
 
 }  // namespace
 
 int textWidth(const char *latin1) {
   if (!latin1) return 0;
-  if (fixedCharWidth > 0) return fixedCharWidth * static_cast<int>(std::strlen(latin1));
-  cairo_text_extents_t extents;
-  cairo_text_extents(measuringContext(), latin1ToUtf8(latin1).c_str(), &extents);
-  return static_cast<int>(std::lround(extents.x_advance));
+  const int length = static_cast<int>(std::strlen(latin1));
+  if (fixedCharWidth > 0) return fixedCharWidth * length;
+  const Renderer *painter = renderer();
+  if (!painter) return ESTIMATED_CHAR_WIDTH * length;
+  return painter->textWidth(latin1ToUtf8(latin1).c_str());
 }
 
 int textHeight() {
   if (fixedCharWidth > 0) return static_cast<int>(PANEL_FONT_SIZE);
-  cairo_font_extents_t extents;
-  cairo_font_extents(measuringContext(), &extents);
-  return static_cast<int>(std::lround(extents.ascent + extents.descent));
+  const Renderer *painter = renderer();
+  return painter ? painter->textHeight() : ESTIMATED_LINE_HEIGHT;
 }
 
 void setFixedCharWidth(int pixels) { fixedCharWidth = pixels; }
@@ -82,11 +68,3 @@ std::optional<std::string> utf8ToLatin1(std::string_view utf8) {
 }
 
 }  // namespace simhost
-
-// Fontconfig, under Cairo's font lookup, keeps its configuration for the
-// life of the process and frees it only on an explicit shutdown, which
-// cannot be made safely while other Cairo users may still hold fonts.
-// The leak checker of sanitized builds is told so.
-extern "C" __attribute__((used)) const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "simhost/host/fonts.h"
-#include "simhost/render/panelrender.h"
+#include "simhost/host/renderer.h"
 #include "simhost/scene/scene.h"
 
 namespace simhost {
@@ -305,7 +305,7 @@ Control *applyAction(Panel &panel, const PanelAction &a, const Scene *scene) {
       if (a.check) a.check(panel);
       return nullptr;
     case Kind::Render:
-      renderPanel(panel, scene, a.text);
+      requireRenderer("panel render").writePanelPng(panel, scene, a.text);
       return nullptr;
   }
   return nullptr;

@@ -14,7 +14,7 @@
 #include "simhost/host/displaylist.h"
 #include "simhost/session/dump.h"
 #include "simhost/host/fonts.h"
-#include "simhost/render/render.h"
+#include "simhost/host/renderer.h"
 #include "simhost/host/scenefile.h"
 
 namespace simhost {
@@ -325,7 +325,8 @@ struct Session::Handlers {
   // ---- Output ----------------------------------------------------------------------
 
   static void render(Session &s, const Command &c) {
-    renderViewportPng(s.host_, s.view_, s.outputPath(c.text(0)).string());
+    requireRenderer("render").writeViewportPng(s.host_, s.view_,
+                                               s.outputPath(c.text(0)).string());
   }
 
   static void dump(Session &s, const Command &c) {
