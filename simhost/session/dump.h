@@ -1,6 +1,6 @@
 // The bank dump: every stored and derived field of a bank record as JSON,
 // with stable keys (listed in the README), for scripts, checks and people.
-// It reads the bank record the module publishes as its instance data.
+// It reads the bank record through the inspection seam (inspect.h).
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -55,7 +55,7 @@ class Session {
   int currentBank() const { return current_; }
 
  private:
-  // The command handlers, one per script command (simhost/session.cpp).
+  // The command handlers, one file per command group (simhost/session/commands.h).
   struct Handlers;
   friend struct Handlers;
 

@@ -1,0 +1,108 @@
+// The configuration panel: opening it, and the user actions played inside it.
+#include "simhost/session/commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "simhost/host/displaylist.h"
+#include "simhost/session/dump.h"
+#include "simhost/host/fonts.h"
+#include "simhost/host/renderer.h"
+#include "simhost/host/scenefile.h"
+
+namespace simhost {
+
+namespace {
+
+// The configuration panel's controls as the actions address them; the two
+// colour controls share a blank label and go by their place.
+constexpr const char *CHANNEL_TREE = "All Channels";
+constexpr const char *SELECTED_LIST = "Selected Channels";
+constexpr const char *TITLE_COLOR = "#2";
+constexpr const char *SLIDER_COLOR = "#13";
+constexpr int PRESETS = 15;
+
+}  // namespace
+
+void Session::Handlers::panelOpen(Session &s, const Command &c) {
+  s.requireBank(c);
+  s.host_.panels().clearActions();
+  s.panelOpen_ = true;
+  s.panelPlace_ = c.place;
+}
+
+// Plays the queued actions inside the module's blocking open; a fault
+// names the line of the action that caused it.
+void Session::Handlers::panelClose(Session &s, const Command &c) {
+  PanelService &panels = s.host_.panels();
+  const std::size_t faultsBefore = panels.faults.size();
+  s.actionPlace_ = c.place;
+  s.panelOpen_ = false;
+  const char *error = s.host_.openOptions(s.current_);
+  panels.clearActions();
+  if (panels.faults.size() > faultsBefore)
+    throw ScriptError(s.actionPlace_, panels.faults[faultsBefore]);
+  if (error) c.fail(0, std::string("the panel could not be opened: ") + error);
+}
+
+PanelAction Session::Handlers::pick(Session &s, const Command &c) {
+  return PanelAction::pick(CHANNEL_TREE, channel(s, c, 0));
+}
+
+PanelAction Session::Handlers::add(Session &, const Command &) { return PanelAction::press("Add Channel"); }
+
+PanelAction Session::Handlers::select(Session &, const Command &c) {
+  return PanelAction::choose(SELECTED_LIST, c.integer(0));
+}
+
+PanelAction Session::Handlers::up(Session &, const Command &) { return PanelAction::press("Move Up"); }
+
+PanelAction Session::Handlers::down(Session &, const Command &) { return PanelAction::press("Move Down"); }
+
+PanelAction Session::Handlers::remove(Session &, const Command &) {
+  return PanelAction::press("Remove Channel");
+}
+
+PanelAction Session::Handlers::rangeMin(Session &, const Command &c) {
+  return PanelAction::enter("Range Min", c.number(0));
+}
+
+PanelAction Session::Handlers::rangeMax(Session &, const Command &c) {
+  return PanelAction::enter("Range Max", c.number(0));
+}
+
+PanelAction Session::Handlers::label(Session &, const Command &c) {
+  return PanelAction::type("Label", latin1(c, 0));
+}
+
+PanelAction Session::Handlers::name(Session &, const Command &c) {
+  return PanelAction::type("Panel Name", latin1(c, 0));
+}
+
+PanelAction Session::Handlers::preset(Session &, const Command &c) {
+  const int preset = c.integer(0);
+  if (preset < 0 || preset >= PRESETS) c.fail(0, "expected a preset from 0 to 14");
+  return PanelAction::choose("Color Preset", preset);
+}
+
+PanelAction Session::Handlers::colorOf(const char *control, const Command &c) {
+  return PanelAction::color(control, colorComponent(c, 0), colorComponent(c, 1),
+                            colorComponent(c, 2));
+}
+
+PanelAction Session::Handlers::color(Session &, const Command &c) { return colorOf(SLIDER_COLOR, c); }
+
+PanelAction Session::Handlers::titleColor(Session &, const Command &c) { return colorOf(TITLE_COLOR, c); }
+
+PanelAction Session::Handlers::renderPanel(Session &s, const Command &c) {
+  return PanelAction::render(s.outputPath(c.text(0)).string());
+}
+
+}  // namespace simhost
