@@ -129,6 +129,11 @@ def main(path):
     table.add("4 loadBank growth small -> rig", f"x{growth:.1f}",
               "items x2020, top-level groups x20", "", f"<= x{LOAD_GROWTH_TARGET:.0f}",
               verdict(growth <= LOAD_GROWTH_TARGET))
+    walk = ns("WalkItems/rig")
+    extra = ns("LoadBank/rig") - ns("LoadBank/small")
+    table.add("4 loadBank rig - small, against one item walk", shown(extra),
+              f"walk of {counter('WalkItems/rig', 'items'):.0f} items {shown(walk)}",
+              f"{extra / walk:.2f}")
     for scene in ("small", "rig"):
         table.add(f"4 saveBank, 64 sliders, {scene}", shown(ns(f"SaveBank/{scene}")))
 

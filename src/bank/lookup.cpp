@@ -156,6 +156,7 @@ bool answerFromItem(void *data, ItemId item) {
       --answers.unmet;
     }
   }
+  if (answers.items.used == 0) return answers.unmet > 0;
   LookupSlot &itemSlot = slotFor(answers.items, item, KeyKind::IDENTITY);
   if (itemSlot.key && !itemSlot.value) {
     itemSlot.value = item;
