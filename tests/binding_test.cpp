@@ -390,6 +390,15 @@ TEST_F(BindingTest, UnresolvedFallbackKeepsTheNewFirstName) {
   EXPECT_STREQ(slider.label, "kept");
 }
 
+// Bound sliders need no look-up, so their event asks for no memory.
+TEST_F(BindingTest, TimeEventOfBoundSlidersAllocatesNothing) {
+  for (const char *name : {"Position.X", "Rotation.H", "Scale.Z"})
+    add(channel(std::string("Cube/") + name));
+  const long before = sliders::allocationCount();
+  host.setTime(0.5);
+  EXPECT_EQ(sliders::allocationCount(), before);
+}
+
 class TimeEventTest : public BindingTest, public testing::WithParamInterface<int> {};
 
 TEST_P(TimeEventTest, BindsThenEvaluatesAtTheHostsTime) {
