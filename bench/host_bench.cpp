@@ -78,11 +78,38 @@ void EnumerateScene(benchmark::State &state, const SceneShape &shape) {
   state.counters["elements"] = static_cast<double>(seen);
 }
 
+// Every item with its channel group, in the order the module walks them
+// (objects each followed by their bones, then lights and cameras): the
+// least a load must do to find the items of its channels, since the host
+// offers no lookup of an item from its group.
+long walkItemList(const ItemInfo &info, int type, ItemId parent) {
+  long seen = 0;
+  for (ItemId item = info.first(type, parent); item; item = info.next(item)) {
+    benchmark::DoNotOptimize(info.chanGroup(item));
+    ++seen;
+    if (type == ITEM_OBJECT) seen += walkItemList(info, ITEM_BONE, item);
+  }
+  return seen;
+}
+
+void WalkItems(benchmark::State &state, const SceneShape &shape) {
+  World &world = worldOf(shape);
+  const ItemInfo &info = world.items();
+  long seen = 0;
+  for (auto _ : state) {
+    seen = walkItemList(info, ITEM_OBJECT, nullptr) + walkItemList(info, ITEM_LIGHT, nullptr) +
+           walkItemList(info, ITEM_CAMERA, nullptr);
+    benchmark::DoNotOptimize(seen);
+  }
+  state.counters["items"] = static_cast<double>(seen);
+}
+
 BENCHMARK(EnvelopePlayback)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(EnvelopeScattered)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK_CAPTURE(EnumerateScene, small, SMALL_SCENE);
 BENCHMARK_CAPTURE(EnumerateScene, rig, RIG_SCENE);
 BENCHMARK_CAPTURE(EnumerateScene, double_rig, DOUBLE_RIG_SCENE);
+BENCHMARK_CAPTURE(WalkItems, rig, RIG_SCENE);
 
 }  // namespace
 }  // namespace bench

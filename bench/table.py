@@ -14,6 +14,9 @@ import sys
 # Targets of the figures that have one.
 TIME_EVENT_TARGET = 1.10
 DRAW_TARGET = 1.25
+# Unbound sliders on the rig against bound ones; a load on the rig against the small scene.
+UNBOUND_TARGET = 20.0
+LOAD_GROWTH_TARGET = 10.0
 # Growth that still counts as following the expected cause (groups searched,
 # log n, elements enumerated): at most this many times the expected growth.
 GROWTH_SLACK = 2.0
@@ -91,13 +94,17 @@ def main(path):
     table.add("2 time event, 64 unbound sliders, small", shown(small))
     table.add("2 time event, 64 unbound sliders, rig", shown(rig),
               f"{shown(rig / 64)} per slider")
+    bound = counter("TimeEventBound/rig", "module_ns")
+    ratio = rig / bound
+    table.add("2 unbound / bound sliders, rig", f"x{ratio:.1f}", f"bound {shown(bound)}", "",
+              f"<= x{UNBOUND_TARGET:.0f}", verdict(ratio <= UNBOUND_TARGET))
     groups = (counter("TimeEventUnbound/rig", "top_level_groups")
               / counter("TimeEventUnbound/small", "top_level_groups"))
     channels = (counter("TimeEventUnbound/rig", "channels")
                 / counter("TimeEventUnbound/small", "channels"))
     growth = rig / small
     table.add("2 growth small -> rig", f"x{growth:.1f}",
-              f"groups searched x{groups:.0f}, all channels x{channels:.0f}", "",
+              f"top-level groups x{groups:.0f}, all channels x{channels:.0f}", "",
               f"~ x{groups:.0f}", verdict(growth <= GROWTH_SLACK * groups))
 
     # 3. Draw into the display list against replaying its calls; allocations.
@@ -118,6 +125,15 @@ def main(path):
     # 4. Loading and saving a bank of 64 sliders.
     for scene in ("small", "rig"):
         table.add(f"4 loadBank, 64 sliders, {scene}", shown(ns(f"LoadBank/{scene}")))
+    growth = ns("LoadBank/rig") / ns("LoadBank/small")
+    table.add("4 loadBank growth small -> rig", f"x{growth:.1f}",
+              "items x2020, top-level groups x20", "", f"<= x{LOAD_GROWTH_TARGET:.0f}",
+              verdict(growth <= LOAD_GROWTH_TARGET))
+    walk = ns("WalkItems/rig")
+    extra = ns("LoadBank/rig") - ns("LoadBank/small")
+    table.add("4 loadBank rig - small, against one item walk", shown(extra),
+              f"walk of {counter('WalkItems/rig', 'items'):.0f} items {shown(walk)}",
+              f"{extra / walk:.2f}")
     for scene in ("small", "rig"):
         table.add(f"4 saveBank, 64 sliders, {scene}", shown(ns(f"SaveBank/{scene}")))
 

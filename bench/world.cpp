@@ -54,6 +54,10 @@ const ChannelInfo &World::channels() const {
   return *static_cast<const ChannelInfo *>(host_.service(SERVICE_CHANNELS));
 }
 
+const ItemInfo &World::items() const {
+  return *static_cast<const ItemInfo *>(host_.service(SERVICE_ITEMS));
+}
+
 const EnvelopeFuncs &World::envelopes() const {
   return *static_cast<const EnvelopeFuncs *>(host_.service(SERVICE_ENVELOPES));
 }

@@ -53,6 +53,7 @@ class World {
 
   // The host's own service records, as the module sees them.
   const ChannelInfo &channels() const;
+  const ItemInfo &items() const;
   const EnvelopeFuncs &envelopes() const;
   TimeInfo &timeInfo();
 

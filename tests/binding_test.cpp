@@ -41,6 +41,11 @@ class BindingTest : public fixture::ModuleTest {
     scene().envelope(scene().channelEnvelope(channel))->set(time, value);
   }
 
+  // An identifier of the host's form for an object that is not in the scene.
+  static ItemId goneItem() {
+    return reinterpret_cast<ItemId>(static_cast<uintptr_t>((1u << 24) | 9000u));
+  }
+
   ItemId cube{};
   SliderBank *bank{};
 };
@@ -252,8 +257,7 @@ TEST_F(BindingTest, DeletedChannelRebindsOnceItExistsAgain) {
   EXPECT_EQ(pathNames(slider), (Names{"Cube", "Position.X"}));
   host.setTime(1);  // nothing to bind yet
   EXPECT_FALSE(slider.channel);
-  host.changeItemIds(
-      {{cube, scene().addLight("Lamp")}});  // the owner is taken again from the channel found
+  host.changeItemIds({{cube, goneItem()}});  // the owner is taken again from the channel found
 
   ChannelId again =
       scene().addChannel(scene().findGroup("Cube"), "Position.X", CHANNEL_TYPE_DISTANCE);
@@ -306,17 +310,55 @@ TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
   }
 }
 
-TEST_F(BindingTest, FallbackKeepsTheItemWhenAnotherItemBearsTheName) {
-  ItemId box = scene().addObject("Box");
+// The fallback finds the channel of another object that now bears the
+// name; while the slider's own item is in the scene, it is not taken.
+TEST_F(BindingTest, FallbackRefusesAnotherItemsChannelWhileTheItemIsInTheScene) {
+  scene().addObject("Box");
   ItemId late = scene().addObject("Late");
   ChannelId lost = channel("Late/Position.X");
   SliderEntry &slider = add(lost);
   scene().deleteChannel(lost);
   scene().renameItem(late, "Box");  // the first "Box" in host order is the other object
   host.setTime(1);
-  EXPECT_EQ(slider.channel, channel("Box/Position.X"));
-  EXPECT_EQ(sliders::findChannelItem(slider.channel), box);
+  EXPECT_FALSE(slider.channel);
   EXPECT_EQ(slider.item, late);
+  EXPECT_EQ(pathNames(slider), (Names{"Box", "Position.X"}));
+}
+
+// Two objects of one name file their channels under equal paths, and a
+// path finds the first. A slider of the second binds to the first only
+// when its item has left the scene, or when it has none.
+TEST_F(BindingTest, RebindingTakesOnlyTheChannelOfTheSlidersItemWhileItIsInTheScene) {
+  struct Case {
+    const char *name;
+    int itemKind;  // 0 the second twin, 1 an item no longer in the scene, 2 none
+    bool bound;
+  } cases[] = {
+      {"item in the scene", 0, false},
+      {"item gone", 1, true},
+      {"no item", 2, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.resetScene();
+    ItemId first = scene().addObject("Twin");
+    ItemId second = scene().addObject("Twin");
+    ChannelId own = scene().addChannel(scene().itemGroup(second), "Extra", CHANNEL_TYPE_NUMBER);
+    scene().addChannel(scene().itemGroup(first), "Extra", CHANNEL_TYPE_NUMBER);
+    SliderEntry &slider = add(own);
+    EXPECT_EQ(slider.item, second);
+    scene().deleteChannel(own);
+    const ItemId items[] = {second, goneItem(), nullptr};
+    slider.item = items[c.itemKind];
+
+    host.setTime(1);
+    const ChannelId firstTwins = channel("Twin/Extra");
+    EXPECT_EQ(slider.channel, c.bound ? firstTwins : nullptr);
+    EXPECT_EQ(slider.item, c.bound ? first : second);
+    EXPECT_EQ(scene().subscriberCount(firstTwins), c.bound ? 1u : 0u);
+    host.destroyAllInstances();
+    bank = newBank();
+  }
 }
 
 TEST_F(BindingTest, FallbackThatCannotCopyTheNameTriesAgainLater) {
@@ -346,6 +388,15 @@ TEST_F(BindingTest, UnresolvedFallbackKeepsTheNewFirstName) {
   EXPECT_FALSE(slider.channel);
   EXPECT_EQ(pathNames(slider), (Names{"Box", "Position.X"}));
   EXPECT_STREQ(slider.label, "kept");
+}
+
+// Bound sliders need no look-up, so their event asks for no memory.
+TEST_F(BindingTest, TimeEventOfBoundSlidersAllocatesNothing) {
+  for (const char *name : {"Position.X", "Rotation.H", "Scale.Z"})
+    add(channel(std::string("Cube/") + name));
+  const long before = sliders::allocationCount();
+  host.setTime(0.5);
+  EXPECT_EQ(sliders::allocationCount(), before);
 }
 
 class TimeEventTest : public BindingTest, public testing::WithParamInterface<int> {};

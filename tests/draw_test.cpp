@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -353,6 +355,38 @@ TEST_F(DrawTest, ValueOutsideItsRangeShowsTheKnobAtTheNearerEnd) {
   auto texts = textsDrawn(list);
   EXPECT_EQ(texts[1], "5.000");
   EXPECT_EQ(texts[3], "-3.000");
+}
+
+// Ranges whose width overflows a double still place the knob along the
+// track, and whatever the range or value, every coordinate is finite.
+TEST_F(DrawTest, ExtremeRangesDrawTheKnobAtFiniteCoordinates) {
+  constexpr double HUGE_VALUE = 1e308, INF = std::numeric_limits<double>::infinity();
+  constexpr double LARGEST = std::numeric_limits<double>::max();
+  constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char *name;
+    double rangeMin, rangeMax, value, knobLeft;
+  } cases[] = {
+      {"widest range, middle", -HUGE_VALUE, HUGE_VALUE, 0, 105 - 4},
+      {"widest range, top", -HUGE_VALUE, HUGE_VALUE, HUGE_VALUE, 190 - 4},
+      {"widest range, bottom", -HUGE_VALUE, HUGE_VALUE, -HUGE_VALUE, 20 - 4},
+      {"largest doubles, three quarters along", -LARGEST, LARGEST, LARGEST / 2, 105 + 85.0 / 2 - 4},
+      {"infinite bounds", -INF, INF, 0, 20 - 4},
+      {"value not a number", 0, 1, NOT_A_NUMBER, 20 - 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.destroyAllInstances();
+    bank = newBank();
+    addSlider("Position.X", "Wide", c.rangeMin, c.rangeMax, c.value);
+    placePanel(0, 0, 300, 0);  // track 20 .. 190
+    simhost::DisplayList list = drawIn();
+    ASSERT_EQ(knobLefts(list).size(), 1u);
+    EXPECT_NEAR(knobLefts(list)[0], c.knobLeft, 1e-9);
+    for (const DrawCommand &command : list.commands())
+      for (const DrawPoint &p : command.points)
+        for (double coordinate : p) EXPECT_TRUE(std::isfinite(coordinate)) << describe(command);
+  }
 }
 
 TEST_F(DrawTest, EmptyOrInvertedRangeDrawsNoKnobButTrackAndButtons) {

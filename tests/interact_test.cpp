@@ -252,6 +252,43 @@ TEST_F(InteractTest, KnobPinsAtTheRangeEndsUnlessUnclamped) {
   }
 }
 
+// A range wider than the largest double: the knob's handle stays on the
+// track and a drag keys finite values, pinned at the range's ends; a drag
+// whose value would leave the doubles keys nothing.
+TEST_F(InteractTest, WidestRangeDragsWithFiniteHandlesAndValues) {
+  constexpr double HUGE_VALUE = 1e308;
+  constexpr double PER_PIXEL = HUGE_VALUE / TRACK_LENGTH * 2;
+  struct Case {
+    const char *name;
+    bool unclamped;
+    double dx, expected;
+  } cases[] = {
+      {"a few pixels", false, 14, 0.5 + 14 * PER_PIXEL / TRACK_LENGTH + 14 * PER_PIXEL},
+      {"past the end", false, 300, HUGE_VALUE},
+      {"past the start", false, -250, -HUGE_VALUE},
+      {"past the doubles, unclamped", true, 2000, 0.5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.destroyAllInstances();
+    simhost::Envelope &curve = envelope("Cube/Position.X");
+    curve.clear();
+    curve.set(0, 0.5);
+    SliderBank *bank = bankWith({"Cube/Position.X"});
+    bank->entries[0].rangeMin = -HUGE_VALUE;
+    bank->entries[0].rangeMax = HUGE_VALUE;
+    if (c.unclamped) bank->flags |= sliders::BANK_UNCLAMPED;
+
+    EXPECT_EQ(dragThrough(knob(0), {c.dx}), Grab::Handle);
+    EXPECT_DOUBLE_EQ(curve.evaluate(0), c.expected);
+    EXPECT_DOUBLE_EQ(bank->entries[0].value, c.expected);
+    const std::vector<double> handle = handleWindow(0);
+    for (double coordinate : handle) EXPECT_TRUE(std::isfinite(coordinate));
+    EXPECT_GE(handle[0], TRACK_X);
+    EXPECT_LE(handle[0], TRACK_END);
+  }
+}
+
 TEST_F(InteractTest, SliderWithoutChannelIgnoresItsHandles) {
   SliderBank *bank = bankWith({"Cube/Position.X", "Cube/Position.Y"});
   scene().deleteChannel(channel("Cube/Position.X"));

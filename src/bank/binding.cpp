@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bank/lookup.h"
 #include "bank/paths.h"
 #include "host/services.h"
 #include "util/alloc.h"
@@ -106,18 +107,59 @@ bool renameFirstPathName(SliderEntry &entry) {
   return true;
 }
 
-void rebindEntry(SliderBank *bank, int index) {
+// While the slider's item is in the scene, only a channel of that item may
+// bind it: two items of one name file their channels under equal paths, and
+// the first of them in host order is not always the slider's.
+bool mayBind(ItemAnswers &answers, const SliderEntry &entry, ItemId owner) {
+  return !entry.item || owner == entry.item || !answerItemInScene(answers, entry.item);
+}
+
+// found: the channel the slider's path resolves to, or none. A channel
+// refused by the item check goes on to the fallback, which may find the
+// item's own channel under the item's current name.
+void rebindEntry(SliderBank *bank, int index, ChannelId found, SceneLookup &lookup,
+                 ItemAnswers &answers) {
   SliderEntry &entry = bank->entries[index];
-  if (ChannelId channel = resolvePath(entry.path, entry.pathCount)) {
-    bindChannel(bank, entry, channel);
-    entry.item = findChannelItem(channel);
-    return;
+  if (found) {
+    const ItemId owner = answerChannelItem(answers, found);
+    if (mayBind(answers, entry, owner)) {
+      bindChannel(bank, entry, found);
+      entry.item = owner;
+      return;
+    }
   }
   if (!renameFirstPathName(entry)) return;
-  ChannelId channel = resolvePath(entry.path, entry.pathCount);
-  if (!channel) return;
+  ChannelId channel = lookupPath(lookup, entry.path, entry.pathCount);
+  if (!channel || !mayBind(answers, entry, answerChannelItem(answers, channel))) return;
   bindChannel(bank, entry, channel);
   refreshDefaultLabel(bank, index);
+}
+
+bool hasUnboundSlider(const SliderBank *bank) {
+  for (int i = 0; i < bank->count; ++i)
+    if (!bank->entries[i].channel) return true;
+  return false;
+}
+
+// Every path is resolved first, so that one walk over the items checks the
+// owners of all the channels found.
+void rebindUnboundEntries(SliderBank *bank) {
+  SceneLookup lookup{};
+  ItemAnswers answers{};
+  ChannelId found[MAX_SLIDERS] = {};
+  for (int i = 0; i < bank->count; ++i) {
+    const SliderEntry &entry = bank->entries[i];
+    if (entry.channel) continue;
+    found[i] = lookupPath(lookup, entry.path, entry.pathCount);
+    if (!found[i]) continue;
+    askChannelItem(answers, found[i]);
+    askItemInScene(answers, entry.item);
+  }
+  for (int i = 0; i < bank->count; ++i) {
+    if (!bank->entries[i].channel) rebindEntry(bank, i, found[i], lookup, answers);
+  }
+  endAnswers(answers);
+  endLookup(lookup);
 }
 
 bool isQuitCommand(const void *eventData) {
@@ -231,9 +273,7 @@ void evaluateEntries(SliderBank *bank, double time) {
 
 void reresolveEntries(SliderBank *bank, double time) {
   bank->evalTime = time;
-  for (int i = 0; i < bank->count; ++i) {
-    if (!bank->entries[i].channel) rebindEntry(bank, i);
-  }
+  if (hasUnboundSlider(bank)) rebindUnboundEntries(bank);
 }
 
 double masterEvent(void *instance, const MasterAccess *access) {

@@ -36,20 +36,32 @@ ChannelId findGroupChannel(GroupId group, const char *name) {
   return nullptr;
 }
 
-ItemId findInItemList(int itemType, ItemId parent, GroupId group) {
+GroupId walkTopGroups(void *, const char *name) { return findTopGroup(name); }
+
+ItemId walkItems(void *, GroupId group) { return findGroupItem(group); }
+
+bool visitItemList(ItemVisitor visit, void *data, int itemType, ItemId parent) {
   for (ItemId item = host.items->first(itemType, parent); item; item = host.items->next(item)) {
-    if (host.items->chanGroup(item) == group) return item;
+    if (!visit(data, item)) return false;
   }
-  return nullptr;
+  return true;
 }
 
-ItemId findObjectOrBone(GroupId group) {
-  for (ItemId object = host.items->first(ITEM_OBJECT, nullptr); object;
-       object = host.items->next(object)) {
-    if (host.items->chanGroup(object) == group) return object;
-    if (ItemId bone = findInItemList(ITEM_BONE, object, group)) return bone;
-  }
-  return nullptr;
+// What findGroupItem and itemInScene look for, and what they found.
+struct ItemSearch {
+  GroupId group;
+  ItemId item;
+};
+
+bool isNotGroupOwner(void *data, ItemId item) {
+  auto *search = static_cast<ItemSearch *>(data);
+  if (host.items->chanGroup(item) != search->group) return true;
+  search->item = item;
+  return false;
+}
+
+bool isNotSearchedItem(void *data, ItemId item) {
+  return item != static_cast<const ItemSearch *>(data)->item;
 }
 
 }  // namespace
@@ -86,17 +98,25 @@ void freePath(char *path[], int count) {
 }
 
 ChannelId resolvePath(char *const path[], int count) {
+  return resolvePathWith(path, count, walkTopGroups, nullptr);
+}
+
+ChannelId resolvePathWith(char *const path[], int count, TopGroupFinder topGroupNamed,
+                          void *data) {
   if (count < 2) return nullptr;
   GroupId current = nullptr;
   bool lastLevelMatched = false;
   for (int i = 0; i <= count - 2; ++i) {
-    GroupId match = findChildGroup(current, path[i]);
+    GroupId match =
+        current ? findChildGroup(current, path[i]) : topGroupNamed(data, path[i]);
     lastLevelMatched = match != nullptr;
     if (match) current = match;
   }
   if (!lastLevelMatched) return nullptr;
   return findGroupChannel(current, path[count - 1]);
 }
+
+GroupId findTopGroup(const char *name) { return findChildGroup(nullptr, name); }
 
 bool sameChannel(ChannelId a, ChannelId b) {
   if (a == b) return true;
@@ -120,21 +140,37 @@ const char *itemOwnerName(ItemId item) {
 }
 
 ItemId findGroupItem(GroupId group) {
-  if (ItemId item = findObjectOrBone(group)) return item;
-  if (ItemId light = findInItemList(ITEM_LIGHT, nullptr, group)) return light;
-  return findInItemList(ITEM_CAMERA, nullptr, group);
+  ItemSearch search{group, nullptr};
+  visitItems(isNotGroupOwner, &search);
+  return search.item;
 }
 
-ItemId findChannelItem(ChannelId channel) {
+ItemId findChannelItem(ChannelId channel) { return findChannelItemWith(channel, walkItems, nullptr); }
+
+ItemId findChannelItemWith(ChannelId channel, GroupItemFinder findItem, void *data) {
   if (!channel) return nullptr;
   GroupId own = host.channels->channelParent(channel);
   if (!own) return nullptr;
-  if (ItemId item = findGroupItem(own)) return item;
+  if (ItemId item = findItem(data, own)) return item;
   for (GroupId g = host.channels->groupParent(own); g && host.channels->groupParent(g);
        g = host.channels->groupParent(g)) {
-    if (ItemId item = findGroupItem(g)) return item;
+    if (ItemId item = findItem(data, g)) return item;
   }
   return nullptr;
+}
+
+bool visitItems(ItemVisitor visit, void *data) {
+  for (ItemId object = host.items->first(ITEM_OBJECT, nullptr); object;
+       object = host.items->next(object)) {
+    if (!visit(data, object) || !visitItemList(visit, data, ITEM_BONE, object)) return false;
+  }
+  return visitItemList(visit, data, ITEM_LIGHT, nullptr) &&
+         visitItemList(visit, data, ITEM_CAMERA, nullptr);
+}
+
+bool itemInScene(ItemId item) {
+  ItemSearch search{nullptr, item};
+  return item && !visitItems(isNotSearchedItem, &search);
 }
 
 }  // namespace sliders

@@ -30,6 +30,20 @@ void freePath(char *path[], int count);
 // exact byte comparison; unmatched levels other than the last are passed over.
 ChannelId resolvePath(char *const path[], int count);
 
+// Finds the first top-level group named name (none: no such group), with
+// the data given beside it; a lookup made once per host call stands in for
+// the walk here.
+using TopGroupFinder = GroupId (*)(void *data, const char *name);
+
+// resolvePath with top-level groups found through topGroupNamed; levels below
+// a matched group are walked as resolvePath does.
+ChannelId resolvePathWith(char *const path[], int count, TopGroupFinder topGroupNamed,
+                          void *data);
+
+// The first top-level group named name, by a walk in host order; none when
+// no group has that name (a missing name matches nothing).
+GroupId findTopGroup(const char *name);
+
 // Whether two channels are the same or carry equal names along their group chains.
 bool sameChannel(ChannelId a, ChannelId b);
 
@@ -43,5 +57,20 @@ ItemId findGroupItem(GroupId group);
 
 // The item that owns the channel: the one whose group lies nearest above it.
 ItemId findChannelItem(ChannelId channel);
+
+// Finds the item of a group as findGroupItem does, with the data given beside it.
+using GroupItemFinder = ItemId (*)(void *data, GroupId group);
+
+// findChannelItem with each group's item found through findItem.
+ItemId findChannelItemWith(ChannelId channel, GroupItemFinder findItem, void *data);
+
+// Calls visit with every item of the scene in the order findGroupItem
+// searches them (objects each followed by their bones, then lights, then
+// cameras) until visit returns false; false when it stopped early.
+using ItemVisitor = bool (*)(void *data, ItemId item);
+bool visitItems(ItemVisitor visit, void *data);
+
+// Whether the host lists the item among the scene's items.
+bool itemInScene(ItemId item);
 
 }  // namespace sliders

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bank/binding.h"
+#include "bank/lookup.h"
 #include "bank/paths.h"
 #include "host/services.h"
 #include "util/alloc.h"
@@ -127,20 +128,25 @@ ItemId readStoredItem(const LoadState *state, int32_t version) {
   return itemFromStored(stored);
 }
 
-// Binds the slider to the channel its path names. A stored item that does
-// not own that channel leaves the slider unbound, keeping path and item for
-// a later time event; without a stored item the channel's owner is taken.
-void bindEntry(SliderBank *bank, SliderEntry &entry, ItemId stored) {
-  entry.channel = resolvePath(entry.path, entry.pathCount);
-  const ItemId owner = findChannelItem(entry.channel);
+// Binds the slider to the channel found for its path. A stored item that
+// does not own that channel leaves the slider unbound, keeping path and
+// item for a later time event; without a stored item the channel's owner
+// is taken.
+void bindEntry(SliderBank *bank, SliderEntry &entry, ItemAnswers &answers) {
+  const ItemId stored = entry.item;
+  const ItemId owner = answerChannelItem(answers, entry.channel);
   entry.item = stored ? stored : owner;
   if (stored && stored != owner) entry.channel = nullptr;
   if (entry.channel) host.channels->setChannelEvent(entry.channel, channelEvent, bank);
 }
 
-void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state) {
+// Reads the slider and finds the channel its path names; the stored item
+// goes into item until bindEntry checks it.
+void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state,
+               SceneLookup &lookup) {
   entry.pathCount = readPathNames(state, entry.path, MAX_PATH_NAMES);
-  bindEntry(bank, entry, readStoredItem(state, version));
+  entry.channel = lookupPath(lookup, entry.path, entry.pathCount);
+  entry.item = readStoredItem(state, version);
   float range[2];
   readFloats(state, range, DEFAULT_RANGE, 2);
   entry.rangeMin = range[0];
@@ -152,6 +158,20 @@ void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const Load
   readText(state, label, LABEL_READ_LIMIT);
   copyBounded(entry.label, label);
   fitLabelWidth(bank, entry.label);
+}
+
+// Every slider is read and its path resolved before any is bound, so that
+// one walk over the items finds the owners of all the channels.
+void readEntries(SliderBank *bank, int32_t version, const LoadState *state) {
+  SceneLookup lookup{};
+  ItemAnswers answers{};
+  for (int i = 0; i < bank->count; ++i) {
+    readEntry(bank, bank->entries[i], version, state, lookup);
+    askChannelItem(answers, bank->entries[i].channel);
+  }
+  for (int i = 0; i < bank->count; ++i) bindEntry(bank, bank->entries[i], answers);
+  endAnswers(answers);
+  endLookup(lookup);
 }
 
 }  // namespace
@@ -198,7 +218,7 @@ const char *loadBank(void *instance, const LoadState *state) {
   const int32_t version = readI4(state);
   readHeader(bank, state);
   bank->labelWidth = 0;
-  for (int i = 0; i < bank->count; ++i) readEntry(bank, bank->entries[i], version, state);
+  readEntries(bank, version, state);
   updateTrack(bank);
   return nullptr;
 }

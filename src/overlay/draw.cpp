@@ -1,5 +1,6 @@
 #include "overlay/draw.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "host/services.h"
@@ -184,12 +185,19 @@ void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
 
 double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
 
+// A range wider than the largest double (-1e308 to 1e308) overflows the
+// differences; halved, they cannot, and give the same position. What is
+// still not finite (an infinite bound, a NaN value) puts the knob at the
+// track's start, so the host never gets a non-finite coordinate.
 double knobCentreX(const SliderBank &bank, const SliderEntry &entry) {
   double v = entry.value;
   if (v < entry.rangeMin) v = entry.rangeMin;
   if (v > entry.rangeMax) v = entry.rangeMax;
-  return bank.trackX +
-         (v - entry.rangeMin) * (bank.trackLength / (entry.rangeMax - entry.rangeMin));
+  const double min = entry.rangeMin, max = entry.rangeMax;
+  const double x = std::isfinite(max - min)
+                       ? bank.trackX + (v - min) * (bank.trackLength / (max - min))
+                       : bank.trackX + (v / 2 - min / 2) * (bank.trackLength / (max / 2 - min / 2));
+  return std::isfinite(x) ? x : bank.trackX;
 }
 
 void drawIcon16(const DrawAccess *access, const double corner[3], int icon, int flip) {

@@ -1,5 +1,6 @@
 #include "overlay/interact.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -151,11 +152,21 @@ void keyValue(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double 
   }
 }
 
+// Range per pixel of track; a range wider than the largest double is
+// halved before the difference, so that it does not overflow.
+double valuePerPixel(const SliderBank *bank, const SliderEntry &entry) {
+  const double ratio = (entry.rangeMax - entry.rangeMin) / bank->trackLength;
+  if (std::isfinite(ratio)) return ratio;
+  return (entry.rangeMax / 2 - entry.rangeMin / 2) / bank->trackLength * 2;
+}
+
 // The knob follows the horizontal travel since the press, trackLength
 // pixels for the whole range. The first step of a drag fixes its base value;
 // that step's distance enters the base divided by trackLength once more.
+// A value that is not finite (beyond the largest double, unclamped) is not
+// keyed: the channel and the knob keep what they had.
 void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx) {
-  double ratio = (entry.rangeMax - entry.rangeMin) / bank->trackLength;
+  double ratio = valuePerPixel(bank, entry);
   if (!bank->moveLatched) {
     bank->valueDragOffset = entry.value + dx * ratio / bank->trackLength;
     bank->moveLatched = 1;
@@ -168,6 +179,7 @@ void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx)
       value = entry.rangeMax;
     }
   }
+  if (!std::isfinite(value)) return;
   keyValue(bank, entry, envelope, value);
 }
 
