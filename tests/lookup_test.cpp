@@ -14,7 +14,7 @@
 #include "bank/binding.h"
 #include "bank/paths.h"
 #include "fixture.h"
-#include "simhost/savestate.h"
+#include "simhost/scene/savestate.h"
 
 namespace {
 
