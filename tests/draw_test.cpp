@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -353,6 +355,18 @@ TEST_F(DrawTest, ValueOutsideItsRangeShowsTheKnobAtTheNearerEnd) {
   auto texts = textsDrawn(list);
   EXPECT_EQ(texts[1], "5.000");
   EXPECT_EQ(texts[3], "-3.000");
+}
+
+TEST_F(DrawTest, KnobWithNoPlaceOnTheTrackSitsAtItsStartAndEveryPointIsFinite) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  addSlider("Position.X", "Endless", -infinity, 1, 0);  // (v - min) * 0: no number
+  addSlider("Position.Y", "NoNumber", 0, 1, std::numeric_limits<double>::quiet_NaN());
+  placePanel(0, 0, 300, 0);  // track 20 .. 190
+  simhost::DisplayList list = drawIn();
+  EXPECT_EQ(knobLefts(list), (std::vector<double>{20 - 4, 20 - 4}));
+  for (const DrawCommand &command : list.commands())
+    for (const DrawPoint &point : command.points)
+      for (double coordinate : point) EXPECT_TRUE(std::isfinite(coordinate));
 }
 
 TEST_F(DrawTest, EmptyOrInvertedRangeDrawsNoKnobButTrackAndButtons) {

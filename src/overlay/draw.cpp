@@ -1,5 +1,6 @@
 #include "overlay/draw.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "host/services.h"
@@ -184,12 +185,15 @@ void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
 
 double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
 
+// A range too wide for a double (its length overflows) or a value that is no
+// number has no place on the track; the knob then sits at the track's start.
 double knobCentreX(const SliderBank &bank, const SliderEntry &entry) {
   double v = entry.value;
   if (v < entry.rangeMin) v = entry.rangeMin;
   if (v > entry.rangeMax) v = entry.rangeMax;
-  return bank.trackX +
-         (v - entry.rangeMin) * (bank.trackLength / (entry.rangeMax - entry.rangeMin));
+  const double x =
+      bank.trackX + (v - entry.rangeMin) * (bank.trackLength / (entry.rangeMax - entry.rangeMin));
+  return std::isfinite(x) ? x : bank.trackX;
 }
 
 void drawIcon16(const DrawAccess *access, const double corner[3], int icon, int flip) {
