@@ -1,5 +1,6 @@
 #include "overlay/interact.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -154,6 +155,8 @@ void keyValue(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double 
 // The knob follows the horizontal travel since the press, trackLength
 // pixels for the whole range. The first step of a drag fixes its base value;
 // that step's distance enters the base divided by trackLength once more.
+// A value that is no finite number (a range too wide for a double, or one
+// typed as infinite or NaN) is never keyed: it would corrupt the envelope.
 void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx) {
   double ratio = (entry.rangeMax - entry.rangeMin) / bank->trackLength;
   if (!bank->moveLatched) {
@@ -168,6 +171,7 @@ void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx)
       value = entry.rangeMax;
     }
   }
+  if (!std::isfinite(value)) return;
   keyValue(bank, entry, envelope, value);
 }
 
