@@ -103,8 +103,9 @@ void exercise(World &w) {
 // ---- Lifecycle -------------------------------------------------------------------------
 
 void lifecycle(CheckContext &c) {
-  World w(c.options.module, c.profile.serverName);
-  if (w.activate() != AFUNC_OK) return c.fail("the servers do not activate with every service present");
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
   const auto channels = w.channels();
   std::mt19937_64 random(c.options.seed);
   const ValueStream block = boundBlock(c, w, random);
@@ -205,8 +206,9 @@ void allocationFailure(CheckContext &c) {
   if (!allocWatchAvailable())
     return (void)(c.outcome.status = Status::Skipped,
                   c.outcome.detail = "the sanitizer owns malloc in this build, so no allocation can be made to fail");
-  World w(c.options.module, c.profile.serverName);
-  if (w.activate() != AFUNC_OK) return c.fail("the servers do not activate with every service present");
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
   const auto channels = w.channels();
   std::mt19937_64 random(c.options.seed);
   const ValueStream block = boundBlock(c, w, random);
@@ -248,8 +250,9 @@ void writeBlocks(CheckContext &c, const ValueStream &first, const ValueStream &s
 }
 
 void roundTrip(CheckContext &c) {
-  World w(c.options.module, c.profile.serverName);
-  if (w.activate() != AFUNC_OK) return c.fail("the servers do not activate with every service present");
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
   const auto channels = w.channels();
   std::mt19937_64 random(c.options.seed);
   const long banks = c.scaled(60);
@@ -290,8 +293,9 @@ StoredValue randomValue(std::mt19937_64 &random) {
 }
 
 void damagedBlocks(CheckContext &c) {
-  World w(c.options.module, c.profile.serverName);
-  if (w.activate() != AFUNC_OK) return c.fail("the servers do not activate with every service present");
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
   const auto channels = w.channels();
   std::mt19937_64 random(c.options.seed);
   const ValueStream base = boundBlock(c, w, random);

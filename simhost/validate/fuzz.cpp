@@ -263,8 +263,9 @@ class Fuzzer {
 };
 
 void fuzz(CheckContext &c) {
-  World w(c.options.module, c.profile.serverName);
-  if (w.activate() != AFUNC_OK) return c.fail("the servers do not activate with every service present");
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
   w.host.createInstance();
   w.mouse.redrawAll();
   Fuzzer fuzzer(c, w);

@@ -78,8 +78,9 @@ void replay(const DisplayList &from, DrawAccess &to) {
 void timing(CheckContext &c) {
   const Profile &p = c.profile;
   const auto began = Clock::now();
-  World w(c.options.module, p.serverName);
-  if (w.activate() != AFUNC_OK) return c.fail("the servers do not activate with every service present");
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
   const double coldMillis = secondsSince(began) * 1000;
   c.note("cold load and activation: " + figure(coldMillis, "ms"));
   if (coldMillis > p.coldLoadMillis) c.warn("cold load took " + figure(coldMillis, "ms") + ", limit " + figure(p.coldLoadMillis, "ms"));

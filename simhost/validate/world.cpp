@@ -51,6 +51,13 @@ World::World(const std::string &modulePath, const char *serverName)
 
 World::~World() = default;
 
+std::unique_ptr<World> activeWorld(CheckContext &c) {
+  auto world = std::make_unique<World>(c.options.module, c.profile.serverName);
+  if (world->activate() == AFUNC_OK) return world;
+  c.fail("the servers do not activate with every service present");
+  return nullptr;
+}
+
 std::vector<ChannelId> World::channels() const {
   std::vector<ChannelId> out;
   collect(const_cast<Host &>(host).scene(), nullptr, out);

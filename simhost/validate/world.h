@@ -11,6 +11,7 @@
 #include "simhost/host/loader.h"
 #include "simhost/host/mouse.h"
 #include "simhost/scene/savestate.h"
+#include "simhost/validate/runner.h"
 
 namespace simhost::validate {
 
@@ -41,6 +42,10 @@ class World {
   Mouse mouse{host};
   ServerSet servers;
 };
+
+// A world for the check's module with its servers activated; none, with
+// the check failed, when they do not activate with every service present.
+std::unique_ptr<World> activeWorld(CheckContext &c);
 
 // The module's code, from its load on, is watched by the heap watch.
 std::unique_ptr<LoadedModule> loadWatched(const std::string &path);

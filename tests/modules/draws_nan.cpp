@@ -17,14 +17,6 @@ void drawWithNan(void *instance, DrawAccess *access) {
 }
 }  // namespace
 
-int activateHandler(int version, GlobalFunc global, void *local, void *data) {
-  return realServer(0)(version, global, local, data);
-}
-
-int activateInterface(int version, GlobalFunc global, void *local, void *data) {
-  return realServer(1)(version, global, local, data);
-}
-
 int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
   const int status = realServer(2)(version, global, local, data);
   auto *funcs = static_cast<OverlayHandler *>(local)->funcs;
@@ -35,4 +27,4 @@ int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
 
 }  // namespace wrapper
 
-WRAPPER_DESCRIPTOR;
+WRAPPER_DESCRIPTOR(wrapper::passHandler, wrapper::passInterface, wrapper::activateGizmo);

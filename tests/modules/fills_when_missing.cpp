@@ -14,14 +14,6 @@ int activateHandler(int version, GlobalFunc global, void *local, void *data) {
   return status;
 }
 
-int activateInterface(int version, GlobalFunc global, void *local, void *data) {
-  return realServer(1)(version, global, local, data);
-}
-
-int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
-  return realServer(2)(version, global, local, data);
-}
-
 }  // namespace wrapper
 
-WRAPPER_DESCRIPTOR;
+WRAPPER_DESCRIPTOR(wrapper::activateHandler, wrapper::passInterface, wrapper::passGizmo);

@@ -16,9 +16,16 @@ inline const ModuleDescriptor *real = nullptr;
 // The real server of a class; its activation.
 inline ActivateFunc realServer(int index) { return real ? real->servers[index].activate : nullptr; }
 
-int activateHandler(int version, GlobalFunc global, void *local, void *data);
-int activateInterface(int version, GlobalFunc global, void *local, void *data);
-int activateGizmo(int version, GlobalFunc global, void *local, void *data);
+// The real activations, unchanged, for the servers a module leaves alone.
+inline int passHandler(int version, GlobalFunc global, void *local, void *data) {
+  return realServer(0)(version, global, local, data);
+}
+inline int passInterface(int version, GlobalFunc global, void *local, void *data) {
+  return realServer(1)(version, global, local, data);
+}
+inline int passGizmo(int version, GlobalFunc global, void *local, void *data) {
+  return realServer(2)(version, global, local, data);
+}
 
 inline void *startup() {
   void *handle = dlopen(ZORVO_REAL_MODULE, RTLD_NOW | RTLD_LOCAL);
@@ -31,17 +38,17 @@ inline void shutdown(void *value) {
   if (real) real->shutdown(value);
 }
 
-inline const ServerRecord servers[4] = {
-    {SERVER_CLASS_HANDLER, "zorvo_Sliders", activateHandler, nullptr},
-    {SERVER_CLASS_INTERFACE, "zorvo_Sliders", activateInterface, nullptr},
-    {SERVER_CLASS_GIZMO, "zorvo_Sliders", activateGizmo, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
-};
-
 }  // namespace wrapper
 
 extern "C" __attribute__((visibility("default"))) ModuleDescriptor _mod_descrip;
 
-#define WRAPPER_DESCRIPTOR                                                                          \
-  ModuleDescriptor _mod_descrip = {MODULE_SYNC,      MODULE_VERSION,    MODULE_MACHINE, \
-                                   wrapper::startup, wrapper::shutdown, wrapper::servers}
+// The server table and the exported descriptor, with the three activations.
+#define WRAPPER_DESCRIPTOR(handler, interface, gizmo)                                    \
+  static const ServerRecord wrappedServers[4] = {                                        \
+      {SERVER_CLASS_HANDLER, "zorvo_Sliders", handler, nullptr},                         \
+      {SERVER_CLASS_INTERFACE, "zorvo_Sliders", interface, nullptr},                     \
+      {SERVER_CLASS_GIZMO, "zorvo_Sliders", gizmo, nullptr},                             \
+      {nullptr, nullptr, nullptr, nullptr},                                              \
+  };                                                                                     \
+  ModuleDescriptor _mod_descrip = {MODULE_SYNC,      MODULE_VERSION,    MODULE_MACHINE,  \
+                                   wrapper::startup, wrapper::shutdown, wrappedServers}
