@@ -1,55 +1,26 @@
 #include "simhost/validate/profile.h"
 
-#include <cmath>
-#include <cstring>
 
-#include "bank/bank.h"
+#include "simhost/session/inspect.h"
 
 namespace simhost::validate {
 
 namespace {
 
-using sliders::SliderBank;
-using sliders::SliderEntry;
+// The most sliders a bank holds.
+constexpr int MAX_SLIDERS = 64;
 
-bool terminated(const char *field, std::size_t size) { return std::memchr(field, 0, size) != nullptr; }
-
-bool allZero(const void *data, std::size_t size) {
-  const auto *bytes = static_cast<const unsigned char *>(data);
-  for (std::size_t i = 0; i < size; ++i)
-    if (bytes[i]) return false;
-  return true;
-}
-
-bool pathWhole(const SliderEntry &entry) {
-  if (entry.pathCount < 0 || entry.pathCount > sliders::MAX_PATH_NAMES) return false;
-  for (int i = 0; i < entry.pathCount; ++i)
-    if (!entry.path[i]) return false;
-  return entry.path[entry.pathCount] == nullptr;
-}
-
+// The module's record, read through the host's one look inside it.
 InstanceView inspectBank(const void *instance) {
-  const auto &bank = *static_cast<const SliderBank *>(instance);
+  const BankRecordFacts facts = bankRecordFacts(instance);
   InstanceView view;
-  view.count = bank.count;
-  view.selected = bank.selected;
-  view.textsTerminated = terminated(bank.name, sizeof bank.name) &&
-                         terminated(bank.description, sizeof bank.description);
-  view.geometryFinite = std::isfinite(bank.x) && std::isfinite(bank.y) &&
-                        std::isfinite(bank.width) && std::isfinite(bank.height) &&
-                        std::isfinite(bank.trackX) && std::isfinite(bank.trackLength);
-  const int count = bank.count < 0 ? 0 : bank.count > sliders::MAX_SLIDERS ? sliders::MAX_SLIDERS
-                                                                            : bank.count;
-  for (int i = 0; i < sliders::MAX_SLIDERS; ++i) {
-    const SliderEntry &entry = bank.entries[i];
-    if (i >= count) {
-      view.slotsPastCountEmpty = view.slotsPastCountEmpty && allZero(&entry, sizeof entry);
-      continue;
-    }
-    view.textsTerminated = view.textsTerminated && terminated(entry.label, sizeof entry.label);
-    view.pathsWhole = view.pathsWhole && pathWhole(entry);
-    if (entry.channel) view.boundChannels.push_back(entry.channel);
-  }
+  view.count = facts.count;
+  view.selected = facts.selected;
+  view.slotsPastCountEmpty = facts.slotsPastCountEmpty;
+  view.textsTerminated = facts.textsTerminated;
+  view.pathsWhole = facts.pathsWhole;
+  view.geometryFinite = facts.geometryFinite;
+  view.boundChannels = facts.boundChannels;
   return view;
 }
 
@@ -88,7 +59,7 @@ ValueStream randomBankBlock(std::mt19937_64 &random, const Scene &scene) {
   collect(scene, nullptr, channels);
   auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
   auto unit = [&]() { return static_cast<float>(real(0, 1)); };
-  const int count = static_cast<int>(random() % (sliders::MAX_SLIDERS + 1));
+  const int count = static_cast<int>(random() % (MAX_SLIDERS + 1));
 
   ValueStream block{int32_t(2), randomText(random, 255), int32_t(count),
                     int32_t(random() % 2 ? 1 : static_cast<uint32_t>(random())),
@@ -151,7 +122,7 @@ const Profile &slidersProfile() {
       2,
       false,
       11,
-      sliders::MAX_SLIDERS,
+      MAX_SLIDERS,
       1.10,
       1.25,
       50,
