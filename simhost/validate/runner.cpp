@@ -84,10 +84,11 @@ void writeAll(int fd, const std::string &text) {
   _exit(0);
 }
 
+// Seconds a check may go without progress: without finishing or, for a
+// check that counts its steps, without taking the next one.
 int timeLimit(const Check &check, const Options &options) {
   const double strictness = options.strictness > 5 ? options.strictness / 5.0 : 1.0;
-  const double steps = check.seeded ? static_cast<double>(options.steps) / 100.0 : 0;
-  return static_cast<int>(check.seconds * strictness + steps);
+  return static_cast<int>(check.seconds * strictness);
 }
 
 std::string signalText(int signal) {
@@ -204,15 +205,21 @@ Report runIsolated(const Check &check, const Options &options, const Profile &pr
   const int limit = timeLimit(check, options);
   std::string text;
   bool hung = false;
+  auto progressed = began;
+  long lastStep = *sharedStep();
   for (;;) {
-    const double spent =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    if (spent >= limit) {
+    const auto now = std::chrono::steady_clock::now();
+    if (*sharedStep() != lastStep) {
+      lastStep = *sharedStep();
+      progressed = now;
+    }
+    const double idle = std::chrono::duration<double>(now - progressed).count();
+    if (idle >= limit) {
       hung = true;
       break;
     }
     pollfd wait{fds[0], POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>((limit - spent) * 1000) + 1);
+    const int ready = poll(&wait, 1, 200);
     if (ready <= 0) continue;
     char buffer[4096];
     const ssize_t got = read(fds[0], buffer, sizeof buffer);
@@ -227,7 +234,7 @@ Report runIsolated(const Check &check, const Options &options, const Profile &pr
 
   const long step = *sharedStep();
   if (hung) {
-    report.outcome = {Status::Failed, "hung: no result within " + std::to_string(limit) + " s", {}, step, {}};
+    report.outcome = {Status::Failed, "hung: no progress for " + std::to_string(limit) + " s", {}, step, {}};
   } else if (WIFSIGNALED(status)) {
     report.outcome = {Status::Failed, signalText(WTERMSIG(status)), {}, step, {}};
   } else {
