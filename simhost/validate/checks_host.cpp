@@ -28,8 +28,10 @@ std::string hex(uint32_t value) {
 // ---- Loading ---------------------------------------------------------------------
 
 void checkExports(CheckContext &c) {
-  const auto symbols = exportedSymbols(c.options.module);
+  auto symbols = exportedSymbols(c.options.module);
   if (!symbols) return c.fail("cannot read the dynamic symbol table of " + c.options.module);
+  // AddressSanitizer adds an indicator symbol beside each global it guards.
+  std::erase_if(*symbols, [](const std::string &name) { return name.rfind("__odr_asan", 0) == 0; });
   if (symbols->size() != 1 || symbols->front() != c.profile.exportedSymbol) {
     std::string found;
     for (const std::string &name : *symbols) found += (found.empty() ? "" : ", ") + name;
