@@ -15,6 +15,9 @@
 #include "simhost/host/renderer.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
+#ifdef ZORVO_VALIDATE
+#include "simhost/validate/command.h"
+#endif
 
 namespace {
 
@@ -140,8 +143,16 @@ int main(int argc, char **argv) {
   CLI::App *dumpCommand = app.add_subcommand("dump", "print every bank of a scene as JSON");
   addCommonOptions(*dumpCommand, options);
 
+#ifdef ZORVO_VALIDATE
+  simhost::validate::Options validateOptions;
+  CLI::App *validateCommand = simhost::validate::addValidateCommand(app, validateOptions);
+#endif
+
   try {
     app.parse(argc, argv);
+#ifdef ZORVO_VALIDATE
+    if (validateCommand->parsed()) return simhost::validate::runValidate(validateOptions);
+#endif
     if (runCommand->parsed()) return run(options);
     if (renderCommand->parsed()) return render(options);
     return dump(options);

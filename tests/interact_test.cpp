@@ -289,6 +289,37 @@ TEST_F(InteractTest, WidestRangeDragsWithFiniteHandlesAndValues) {
   }
 }
 
+// A range typed as infinite or NaN never turns a drag into a key that is no number.
+TEST_F(InteractTest, KnobNeverKeysAValueThatIsNoFiniteNumber) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char *name;
+    double rangeMin, rangeMax;
+    bool unclamped;
+  } cases[] = {
+      {"range wider than a double holds, unclamped", -1e308, 1e308, true},
+      {"infinite range end, unclamped", -infinity, 1, true},
+      {"NaN range", nan, nan, false},
+      {"NaN range end", 0, nan, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.destroyAllInstances();
+    simhost::Envelope &curve = envelope("Cube/Position.X");
+    curve.clear();
+    curve.set(0, 0.5);
+    SliderBank *bank = bankWith({"Cube/Position.X"});
+    bank->entries[0].rangeMin = c.rangeMin;
+    bank->entries[0].rangeMax = c.rangeMax;
+    if (c.unclamped) bank->flags |= sliders::BANK_UNCLAMPED;
+
+    dragThrough(knob(0), {0, 40, -300});
+    ASSERT_EQ(curve.keys().size(), 1u);
+    EXPECT_EQ(curve.keys()[0].value, 0.5);
+  }
+}
+
 TEST_F(InteractTest, SliderWithoutChannelIgnoresItsHandles) {
   SliderBank *bank = bankWith({"Cube/Position.X", "Cube/Position.Y"});
   scene().deleteChannel(channel("Cube/Position.X"));

@@ -9,8 +9,11 @@
 // bindings). Keeping the look in one file keeps the rest honest.
 #include "simhost/session/inspect.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "bank/bank.h"
 #include "simhost/host/fonts.h"
@@ -65,7 +68,47 @@ Json sliderJson(const Scene &scene, const sliders::SliderEntry &entry, int index
   };
 }
 
+bool terminated(const char *field, std::size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+bool allZero(const void *data, std::size_t size) {
+  const auto *bytes = static_cast<const unsigned char *>(data);
+  for (std::size_t i = 0; i < size; ++i)
+    if (bytes[i]) return false;
+  return true;
+}
+
+bool pathWhole(const sliders::SliderEntry &entry) {
+  if (entry.pathCount < 0 || entry.pathCount > sliders::MAX_PATH_NAMES) return false;
+  for (int i = 0; i < entry.pathCount; ++i)
+    if (!entry.path[i]) return false;
+  return entry.path[entry.pathCount] == nullptr;
+}
+
 }  // namespace
+
+BankRecordFacts bankRecordFacts(const void *instance) {
+  const auto &bank = *static_cast<const sliders::SliderBank *>(instance);
+  BankRecordFacts facts;
+  facts.count = bank.count;
+  facts.selected = bank.selected;
+  facts.textsTerminated = terminated(bank.name, sizeof bank.name) &&
+                          terminated(bank.description, sizeof bank.description);
+  facts.geometryFinite = std::isfinite(bank.x) && std::isfinite(bank.y) &&
+                         std::isfinite(bank.width) && std::isfinite(bank.height) &&
+                         std::isfinite(bank.trackX) && std::isfinite(bank.trackLength);
+  const int count = std::clamp(bank.count, 0, sliders::MAX_SLIDERS);
+  for (int i = 0; i < sliders::MAX_SLIDERS; ++i) {
+    const sliders::SliderEntry &entry = bank.entries[i];
+    if (i >= count) {
+      facts.slotsPastCountEmpty = facts.slotsPastCountEmpty && allZero(&entry, sizeof entry);
+      continue;
+    }
+    facts.textsTerminated = facts.textsTerminated && terminated(entry.label, sizeof entry.label);
+    facts.pathsWhole = facts.pathsWhole && pathWhole(entry);
+    if (entry.channel) facts.boundChannels.push_back(entry.channel);
+  }
+  return facts;
+}
 
 Json inspectBank(Host &host, int instance) {
   const auto &bank = *static_cast<const sliders::SliderBank *>(host.instanceData(instance));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "simhost/host/host.h"
 
@@ -11,5 +12,18 @@ namespace simhost {
 // Every stored and derived field of the bank record of a master-handler
 // instance, with the keys the dump shows (listed in the README).
 nlohmann::ordered_json inspectBank(Host &host, int instance);
+
+// What must hold of a bank record whatever was done to it, for the module
+// validator (simhost/validate): the record's own bounds, read raw.
+struct BankRecordFacts {
+  int count = 0;
+  int selected = 0;
+  bool slotsPastCountEmpty = true;  // every byte of every slot at count and above is zero
+  bool textsTerminated = true;      // title, description and every label end within their fields
+  bool pathsWhole = true;           // each slider holds pathCount names, then an empty slot
+  bool geometryFinite = true;       // panel position, size and track are finite
+  std::vector<ChannelId> boundChannels;  // the channel of each slider that holds one
+};
+BankRecordFacts bankRecordFacts(const void *instance);
 
 }  // namespace simhost

@@ -1,0 +1,14 @@
+#include "simhost/validate/checks.h"
+
+namespace simhost::validate {
+
+std::vector<Check> allChecks() {
+  std::vector<Check> checks;
+  addHostChecks(checks);
+  addBankChecks(checks);
+  addFuzzCheck(checks);
+  addTimingCheck(checks);
+  return checks;
+}
+
+}  // namespace simhost::validate

@@ -1,0 +1,18 @@
+// The validator's checks, in the order they run.
+#pragma once
+
+#include <vector>
+
+#include "simhost/validate/runner.h"
+
+namespace simhost::validate {
+
+std::vector<Check> allChecks();
+
+// Each file's checks.
+void addHostChecks(std::vector<Check> &checks);      // loading, version gate, missing services
+void addBankChecks(std::vector<Check> &checks);      // lifecycle, allocation failure, blocks
+void addFuzzCheck(std::vector<Check> &checks);       // interaction fuzz
+void addTimingCheck(std::vector<Check> &checks);     // time
+
+}  // namespace simhost::validate

@@ -1,0 +1,291 @@
+// Seeded interaction fuzz: a random sequence of what users and hosts do,
+// with every invariant checked after each step.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "simhost/validate/allocwatch.h"
+#include "simhost/host/panels.h"
+#include "simhost/validate/checks.h"
+#include "simhost/validate/invariants.h"
+#include "simhost/validate/world.h"
+
+namespace simhost::validate {
+
+namespace {
+
+constexpr int MOST_INSTANCES = 4;
+constexpr std::size_t FEWEST_CHANNELS = 12;
+
+class Fuzzer {
+ public:
+  Fuzzer(CheckContext &c, World &w) : c_(c), w_(w), random_(c.options.seed) {}
+
+  // One random action; after it, the host redraws every viewport.
+  void step() {
+    using Action = void (Fuzzer::*)();
+    static const Action actions[] = {
+        &Fuzzer::changeTime, &Fuzzer::changeTime,   &Fuzzer::panelSession, &Fuzzer::panelSession,
+        &Fuzzer::panelSession, &Fuzzer::dragHandle, &Fuzzer::dragHandle,   &Fuzzer::dragHandle,
+        &Fuzzer::rawMouse,   &Fuzzer::deleteChannel, &Fuzzer::renameSomething, &Fuzzer::changeItemIds,
+        &Fuzzer::saveAndLoad, &Fuzzer::resizeViewport, &Fuzzer::instances,  &Fuzzer::setKey,
+    };
+    (this->*actions[pick(std::size(actions))])();
+    w_.mouse.redrawAll();
+  }
+
+  // Empty when every invariant holds.
+  std::string fault() {
+    const auto channels = w_.channels();
+    if (std::string f = instancesFault(c_.profile, w_.host, channels); !f.empty()) return f;
+    for (int view = 0; view < w_.host.viewports().count(); ++view)
+      if (std::string f = drawingFault(w_.mouse.displayList(view)); !f.empty()) return f;
+    if (std::string f = keysFault(w_.host.scene(), channels); !f.empty()) return f;
+    if (faultsSeen_ < w_.host.panels().faults.size()) {
+      const std::string f = w_.host.panels().faults[faultsSeen_++];
+      if (f.rfind("panel action:", 0) != 0) return "the panel service saw a fault: " + f;
+    }
+    return {};
+  }
+
+  const std::string &last() const { return last_; }
+
+ private:
+  std::size_t pick(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random_() % n); }
+  double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+  bool chance(int inN) { return pick(static_cast<std::size_t>(inN)) == 0; }
+
+  // A number as a user may type it: ordinary, huge, negative, NaN or infinite.
+  double wildNumber() {
+    static const double wild[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), 1e308, -1e308, 1e-320, 0, -0.0};
+    return chance(4) ? wild[pick(std::size(wild))] : real(-1000, 1000);
+  }
+
+  std::string text(std::size_t longest) {
+    static const char pieces[] = "abcXYZ 09_%:/-.\xe9";
+    std::string t(pick(longest + 1), ' ');
+    for (char &ch : t) ch = pieces[pick(sizeof pieces - 1)];
+    if (chance(4)) t += "%s%n%d";
+    return t;
+  }
+
+  int instance() {
+    if (w_.host.instanceCount() == 0) w_.host.createInstance();
+    return static_cast<int>(pick(w_.host.instanceCount()));
+  }
+
+  ChannelId channel() {
+    const auto all = w_.channels();
+    return all.empty() ? nullptr : all[pick(all.size())];
+  }
+
+  void changeTime() {
+    static const double huge[] = {-1e9, 1e12, 1e300, -1e300, -0.25};
+    const double t = chance(5) ? huge[pick(std::size(huge))] : std::floor(real(-30, 90)) / 30.0;
+    last_ = "time " + std::to_string(t);
+    w_.host.setTime(t);
+  }
+
+  void panelSession() {
+    const PanelVocabulary &v = c_.profile.panel;
+    const int which = instance();
+    PanelService &panels = w_.host.panels();
+    const int count = c_.profile.inspect(w_.host.instanceData(which)).count;
+    const std::size_t actions = 1 + pick(8);
+    for (std::size_t i = 0; i < actions; ++i) {
+      switch (pick(11)) {
+        case 0:
+        case 1:
+          if (ChannelId ch = channel()) panels.queue(PanelAction::pick(v.channelTree, ch));
+          break;
+        case 2: panels.queue(PanelAction::press(v.addButton)); break;
+        case 3: {
+          static const int odd[] = {-1, -1000, 64, 65, 1 << 30};
+          const int row = chance(3) ? odd[pick(std::size(odd))] : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
+          panels.queue(PanelAction::choose(v.selectedList, row));
+          break;
+        }
+        case 4: panels.queue(PanelAction::press(chance(2) ? v.upButton : v.downButton)); break;
+        case 5: panels.queue(PanelAction::press(v.removeButton)); break;
+        case 6: panels.queue(PanelAction::enter(chance(2) ? v.rangeMin : v.rangeMax, wildNumber())); break;
+        case 7: panels.queue(PanelAction::type(chance(2) ? v.label : v.title, text(chance(4) ? 400 : 20))); break;
+        case 8: {
+          const int preset = chance(4) ? static_cast<int>(random_() % 1000) - 500 : static_cast<int>(pick(static_cast<std::size_t>(v.presets) + 1));
+          panels.queue(PanelAction::choose(v.preset, preset));
+          break;
+        }
+        case 9:
+          panels.queue(PanelAction::color(chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
+                                          static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))));
+          break;
+        default: panels.queue(PanelAction::press(v.addButton)); break;
+      }
+    }
+    last_ = "panel session on instance " + std::to_string(which) + " with " + std::to_string(panels.queued()) + " actions";
+    w_.host.openOptions(which);
+    panels.clearActions();
+  }
+
+  int view() { return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count()))); }
+
+  void dragHandle() {
+    const int which = instance();
+    const int at = view();
+    Instance &held = w_.host.instance(which);
+    ToolEvent event{};
+    event.view = at;
+    const int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
+    if (handles <= 0) return rawMouse();
+    const int handle = static_cast<int>(pick(static_cast<std::size_t>(handles)));
+    WindowPoint from;
+    try {
+      from = w_.mouse.handlePoint(which, at, handle);
+    } catch (const std::exception &) {
+      return rawMouse();
+    }
+    const double dx = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
+    const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
+    last_ = "drag handle " + std::to_string(handle) + " of instance " + std::to_string(which) + " in view " +
+            std::to_string(at) + " by " + std::to_string(dx) + ", " + std::to_string(dy);
+    if (chance(3)) w_.mouse.click(at, from);
+    else w_.mouse.drag(at, from, {from.x + dx, from.y + dy});
+  }
+
+  void rawMouse() {
+    const int at = view();
+    const Viewport &port = w_.host.viewports().at(at);
+    auto coordinate = [&](int size) { return chance(8) ? real(-1e6, 1e6) : real(-10, size + 10.0); };
+    const double x = coordinate(port.width), y = coordinate(port.height);
+    last_ = "press at " + std::to_string(x) + ", " + std::to_string(y) + " in view " + std::to_string(at);
+    w_.mouse.press(at, x, y);
+    for (std::size_t moves = pick(4); moves > 0; --moves) w_.mouse.dragTo(coordinate(port.width), coordinate(port.height));
+    w_.mouse.release();
+  }
+
+  void deleteChannel() {
+    Scene &scene = w_.host.scene();
+    const auto all = w_.channels();
+    if (all.size() <= FEWEST_CHANNELS) {
+      // Channels come back under their old names, so paths bind again.
+      const ItemId owner = w_.items()[pick(w_.items().size())];
+      const char *names[] = {"Position.X", "Rotation.H", "Smile", "Extra"};
+      last_ = "add a channel";
+      scene.addChannel(scene.itemGroup(owner), names[pick(std::size(names))],
+                       chance(2) ? CHANNEL_TYPE_ANGLE : CHANNEL_TYPE_PERCENT);
+      return;
+    }
+    ChannelId gone = all[pick(all.size())];
+    last_ = "delete channel " + scene.channelPath(gone);
+    scene.deleteChannel(gone);
+  }
+
+  void renameSomething() {
+    Scene &scene = w_.host.scene();
+    const std::string name = chance(3) ? text(chance(4) ? 300 : 12) : std::string("Renamed");
+    switch (pick(3)) {
+      case 0:
+        if (ChannelId ch = channel()) {
+          last_ = "rename channel " + scene.channelPath(ch);
+          scene.renameChannel(ch, name.c_str());
+        }
+        break;
+      case 1:
+        if (ChannelId ch = channel(); ch && scene.channelParent(ch)) {
+          last_ = "rename the group of " + scene.channelPath(ch);
+          scene.renameGroup(scene.channelParent(ch), name.c_str());
+        }
+        break;
+      default: {
+        const auto items = w_.items();
+        const ItemId item = items[pick(items.size())];
+        last_ = "rename item " + std::string(scene.itemName(item));
+        scene.renameItem(item, name);
+      }
+    }
+  }
+
+  void changeItemIds() {
+    const auto items = w_.items();
+    std::vector<std::pair<ItemId, ItemId>> pairs;
+    for (std::size_t n = 1 + pick(3); n > 0; --n) {
+      const ItemId before = items[pick(items.size())];
+      const ItemId after = chance(2) ? items[pick(items.size())]
+                                     : reinterpret_cast<ItemId>(static_cast<uintptr_t>(0x7000000 + pick(1000)));
+      pairs.emplace_back(before, after);
+    }
+    last_ = "change " + std::to_string(pairs.size()) + " item identifiers";
+    w_.host.changeItemIds(pairs);
+  }
+
+  void saveAndLoad() {
+    const int which = instance();
+    const ValueStream block = w_.save(which);
+    last_ = "save instance " + std::to_string(which) + " and load it into a new one";
+    if (w_.load(block) >= 0 && chance(2)) w_.host.destroyInstance(which);
+  }
+
+  void resizeViewport() {
+    static const int sizes[] = {0, 1, 2, 17, 100, 320, 800, 5000};
+    Viewport &port = w_.host.viewports().at(view());
+    port.width = sizes[pick(std::size(sizes))];
+    port.height = sizes[pick(std::size(sizes))];
+    last_ = "viewport " + port.name + " to " + std::to_string(port.width) + " x " + std::to_string(port.height);
+  }
+
+  void instances() {
+    const std::size_t count = w_.host.instanceCount();
+    if (count < MOST_INSTANCES && chance(2)) {
+      last_ = "make an instance";
+      w_.host.createInstance();
+    } else if (count > 0 && count < MOST_INSTANCES && chance(2)) {
+      last_ = "copy an instance";
+      w_.host.copyInstance(instance());
+    } else if (count > 1) {
+      last_ = "destroy an instance";
+      w_.host.destroyInstance(instance());
+    }
+  }
+
+  void setKey() {
+    ChannelId ch = channel();
+    Envelope *envelope = ch ? w_.host.scene().envelope(w_.host.scene().channelEnvelope(ch)) : nullptr;
+    if (!envelope) return;
+    last_ = "set a key on " + w_.host.scene().channelPath(ch);
+    envelope->set(std::floor(real(-30, 90)) / 30.0, real(-5, 5));
+  }
+
+  CheckContext &c_;
+  World &w_;
+  std::mt19937_64 random_;
+  std::size_t faultsSeen_ = 0;
+  std::string last_;
+};
+
+void fuzz(CheckContext &c) {
+  const std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return;
+  World &w = *world;
+  w.host.createInstance();
+  w.mouse.redrawAll();
+  Fuzzer fuzzer(c, w);
+  long *step = CheckContext::stepCounter();
+  for (long i = 0; i < c.options.steps; ++i) {
+    *step = i;
+    fuzzer.step();
+    if (std::string fault = fuzzer.fault(); !fault.empty()) {
+      c.fail("after \"" + fuzzer.last() + "\": " + fault);
+      c.outcome.step = i;
+      return;
+    }
+  }
+  c.note(std::to_string(c.options.steps) + " steps, every invariant held after each");
+}
+
+}  // namespace
+
+void addFuzzCheck(std::vector<Check> &checks) {
+  checks.push_back({"fuzz", "seeded user and host actions, every invariant checked after each step", true, 60, fuzz});
+}
+
+}  // namespace simhost::validate

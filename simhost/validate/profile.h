@@ -1,0 +1,82 @@
+// What one module promises beyond the host interface: its server name and
+// classes, the services each activation requires and which of them it
+// names in a message, its texts, handler words, limits and the layout of its
+// instance record and stored block. The checks are written against any
+// module of this host's kind and read everything module-specific from here.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/api.h"
+#include "simhost/scene/savestate.h"
+#include "simhost/scene/scene.h"
+
+namespace simhost::validate {
+
+struct ServiceExpectation {
+  const char *name;
+  bool message;  // a missing one is shown as the missing-service message
+};
+
+// What the validator can read of one instance, for the invariants.
+struct InstanceView {
+  int count = 0;
+  int selected = 0;
+  bool slotsPastCountEmpty = true;
+  bool textsTerminated = true;
+  std::vector<ChannelId> boundChannels;  // one per slider that holds a channel
+  bool pathsWhole = true;  // every slider's path slots hold pathCount names, then none
+  bool geometryFinite = true;
+};
+
+// The module's configuration panel as a user reaches it: the controls by
+// the references the host's panel actions take.
+struct PanelVocabulary {
+  const char *channelTree, *selectedList, *addButton, *upButton, *downButton, *removeButton;
+  const char *rangeMin, *rangeMax, *label, *title, *preset, *sliderColor, *titleColor;
+  int presets;
+};
+
+struct Profile {
+  const char *serverName;
+  const char *handlerClass, *interfaceClass, *gizmoClass;
+  const char *exportedSymbol;
+  uint32_t sync, moduleVersion, machine;
+  intptr_t startupValue;
+  int apiVersion;
+  std::vector<int> refusedVersions;
+
+  std::vector<ServiceExpectation> handlerServices;  // in lookup order
+  std::vector<ServiceExpectation> interfaceServices;
+  const char *missingServiceText;
+  const char *allocationFailureText;
+
+  int handlerType;
+  unsigned handlerFlags;
+  bool declaresItems;
+  int overlayEntries;  // leading entries of the overlay table the module fills
+  int maxSliders;
+
+  // Limits the benchmarks set: module against floor.
+  double timeEventRatio;
+  double drawRatio;
+  double coldLoadMillis;
+
+  // The module's instance record.
+  InstanceView (*inspect)(const void *instance);
+  // A random stored block for the scene: random channels (some of them
+  // missing from it), ranges, colours, labels, flags, titles with "%" and
+  // geometry; at most maxSliders sliders.
+  ValueStream (*randomBlock)(std::mt19937_64 &random, const Scene &scene);
+  // The module's handles: per slider and for the panel.
+  int handlesPerSlider, panelHandles;
+  PanelVocabulary panel;
+};
+
+// The profile of the zorvo_Sliders module.
+const Profile &slidersProfile();
+
+}  // namespace simhost::validate

@@ -1,0 +1,271 @@
+#include "simhost/validate/runner.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+namespace simhost::validate {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char *statusName(Status status) {
+  switch (status) {
+    case Status::Passed: return "passed";
+    case Status::Failed: return "failed";
+    case Status::Skipped: return "skipped";
+  }
+  return "failed";
+}
+
+Status statusNamed(const std::string &name) {
+  if (name == "passed") return Status::Passed;
+  if (name == "skipped") return Status::Skipped;
+  return Status::Failed;
+}
+
+Json outcomeJson(const Outcome &outcome) {
+  return {{"status", statusName(outcome.status)}, {"detail", outcome.detail},
+          {"warnings", outcome.warnings},         {"step", outcome.step},
+          {"notes", outcome.notes}};
+}
+
+Outcome outcomeFrom(const Json &json) {
+  Outcome outcome;
+  outcome.status = statusNamed(json.at("status").get<std::string>());
+  outcome.detail = json.at("detail").get<std::string>();
+  outcome.warnings = json.at("warnings").get<std::vector<std::string>>();
+  outcome.step = json.at("step").get<long>();
+  outcome.notes = json.at("notes").get<std::vector<std::string>>();
+  return outcome;
+}
+
+// The step a seeded check has reached, shared with the parent so that a
+// crash still names it.
+long *sharedStep() {
+  static long *step = [] {
+    void *page = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return page == MAP_FAILED ? new long(-1) : static_cast<long *>(page);
+  }();
+  return step;
+}
+
+void writeAll(int fd, const std::string &text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote <= 0) return;
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+[[noreturn]] void childMain(const Check &check, const Options &options, const Profile &profile,
+                            int fd) {
+  Outcome outcome;
+  CheckContext context{options, profile, outcome};
+  try {
+    check.run(context);
+  } catch (const std::exception &error) {
+    context.fail(std::string("the host stopped the check: ") + error.what());
+  }
+  if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded) outcome.step = *sharedStep();
+  writeAll(fd, outcomeJson(outcome).dump());
+  close(fd);
+  _exit(0);
+}
+
+// Seconds a check may go without progress: without finishing or, for a
+// check that counts its steps, without taking the next one.
+int timeLimit(const Check &check, const Options &options) {
+  const double strictness = options.strictness > 5 ? options.strictness / 5.0 : 1.0;
+  return static_cast<int>(check.seconds * strictness);
+}
+
+std::string signalText(int signal) {
+  const char *name = sigabbrev_np(signal);
+  return std::string("crashed with signal ") + std::to_string(signal) +
+         (name ? std::string(" (SIG") + name + ")" : std::string());
+}
+
+std::string reproduceLine(const Report &report, const Options &options) {
+  std::ostringstream line;
+  line << "simhost validate " << options.module << " --seed " << options.seed << " --steps "
+       << (report.outcome.step >= 0 ? report.outcome.step + 1 : options.steps) << " --strictness "
+       << options.strictness << " --only '^" << report.name << "$'";
+  return line.str();
+}
+
+void printHeader(const Options &options, std::ostream &out) {
+  out << "simhost validate " << options.module << " (seed " << options.seed << ", " << options.steps
+      << " steps, strictness " << options.strictness << ")\n";
+}
+
+void printReport(const Report &r, const Options &options, std::ostream &out) {
+  const char *tag = r.outcome.status == Status::Passed   ? "PASS"
+                    : r.outcome.status == Status::Failed ? "FAIL"
+                                                         : "SKIP";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f s", r.seconds);
+  out << tag << "  " << r.name << ": " << r.title << " (" << seconds << ")\n";
+  for (const std::string &note : r.outcome.notes) out << "      " << note << "\n";
+  if (!r.outcome.detail.empty()) out << "      " << r.outcome.detail << "\n";
+  for (const std::string &warning : r.outcome.warnings) out << "      warning: " << warning << "\n";
+  if (r.outcome.status == Status::Failed && r.seeded) {
+    out << "      seed " << options.seed;
+    if (r.outcome.step >= 0) out << ", step " << r.outcome.step;
+    out << "; reproduce with: " << reproduceLine(r, options) << "\n";
+  }
+  out.flush();
+}
+
+void printSummary(const std::vector<Report> &reports, std::ostream &out) {
+  int passed = 0, failed = 0, skipped = 0;
+  for (const Report &r : reports)
+    (r.outcome.status == Status::Passed ? passed : r.outcome.status == Status::Failed ? failed : skipped)++;
+  out << passed << " passed, " << failed << " failed, " << skipped << " skipped\n";
+}
+
+void printJson(const std::vector<Report> &reports, const Options &options, std::ostream &out) {
+  Json checks = Json::array();
+  bool allPassed = true;
+  for (const Report &r : reports) {
+    Json check = {{"name", r.name}, {"title", r.title}, {"seconds", r.seconds}};
+    check.update(outcomeJson(r.outcome));
+    if (r.outcome.status == Status::Failed) {
+      allPassed = false;
+      if (r.seeded) {
+        check["seed"] = options.seed;
+        check["reproduce"] = reproduceLine(r, options);
+      }
+    }
+    checks.push_back(check);
+  }
+  out << Json{{"module", options.module},
+              {"seed", options.seed},
+              {"steps", options.steps},
+              {"strictness", options.strictness},
+              {"passed", allPassed},
+              {"checks", checks}}
+             .dump(2)
+      << "\n";
+}
+
+}  // namespace
+
+long CheckContext::scaled(long base) const {
+  const long amount = base * options.strictness / 5;
+  return amount < 1 ? 1 : amount;
+}
+
+void CheckContext::fail(const std::string &what) {
+  if (outcome.status == Status::Failed) return;  // the first fault is the one to fix
+  outcome.status = Status::Failed;
+  outcome.detail = what;
+  if (options.steps >= 0 && outcome.step < 0) {
+    const long step = *sharedStep();
+    if (step >= 0) outcome.step = step;
+  }
+}
+
+long *CheckContext::stepCounter() { return sharedStep(); }
+
+Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
+  Report report{check.name, check.title, {}, check.seeded, 0};
+  *sharedStep() = -1;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    report.outcome = {Status::Failed, "cannot make a pipe for the check", {}, -1, {}};
+    return report;
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  const auto began = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    childMain(check, options, profile, fds[1]);
+  }
+  close(fds[1]);
+  if (child < 0) {
+    close(fds[0]);
+    report.outcome = {Status::Failed, "cannot start a child for the check", {}, -1, {}};
+    return report;
+  }
+
+  const int limit = timeLimit(check, options);
+  std::string text;
+  bool hung = false;
+  auto progressed = began;
+  long lastStep = *sharedStep();
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (*sharedStep() != lastStep) {
+      lastStep = *sharedStep();
+      progressed = now;
+    }
+    const double idle = std::chrono::duration<double>(now - progressed).count();
+    if (idle >= limit) {
+      hung = true;
+      break;
+    }
+    pollfd wait{fds[0], POLLIN, 0};
+    const int ready = poll(&wait, 1, 200);
+    if (ready <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fds[0]);
+  if (hung) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+  const long step = *sharedStep();
+  if (hung) {
+    report.outcome = {Status::Failed, "hung: no progress for " + std::to_string(limit) + " s", {}, step, {}};
+  } else if (WIFSIGNALED(status)) {
+    report.outcome = {Status::Failed, signalText(WTERMSIG(status)), {}, step, {}};
+  } else {
+    try {
+      report.outcome = outcomeFrom(Json::parse(text));
+    } catch (const std::exception &) {
+      report.outcome = {Status::Failed,
+                        "the check ended without a result (exit status " +
+                            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")",
+                        {}, step, {}};
+    }
+  }
+  if (!check.seeded) report.outcome.step = -1;
+  return report;
+}
+
+int runChecks(const std::vector<Check> &checks, const Options &options, const Profile &profile,
+              std::ostream &out) {
+  const std::regex only(options.only.empty() ? std::string(".*") : options.only);
+  std::vector<Report> reports;
+  if (!options.json) printHeader(options, out);
+  for (const Check &check : checks) {
+    if (!std::regex_search(check.name, only)) continue;
+    reports.push_back(runIsolated(check, options, profile));
+    if (!options.json) printReport(reports.back(), options, out);
+  }
+  if (options.json) printJson(reports, options, out);
+  else printSummary(reports, out);
+  for (const Report &r : reports)
+    if (r.outcome.status == Status::Failed) return 1;
+  return 0;
+}
+
+}  // namespace simhost::validate

@@ -1,0 +1,74 @@
+// Runs the validator's checks, each in a child process with a time limit,
+// and reports them as text or JSON.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "simhost/validate/profile.h"
+
+namespace simhost::validate {
+
+struct Options {
+  std::string module;
+  uint64_t seed = 1;
+  long steps = 2000;
+  int strictness = 5;  // 1..10: how many cases each check tries
+  bool json = false;
+  std::string only;    // a regular expression over check names; empty: all
+};
+
+enum class Status { Passed, Failed, Skipped };
+
+struct Outcome {
+  Status status = Status::Passed;
+  std::string detail;                 // what was expected and what happened
+  std::vector<std::string> warnings;  // reported, never a failure
+  long step = -1;                     // for seeded checks: the failing step
+  std::vector<std::string> notes;     // what was done, one line each
+};
+
+// What a check gets: the options, the profile, and its outcome to fill.
+struct CheckContext {
+  const Options &options;
+  const Profile &profile;
+  Outcome &outcome;
+
+  // Number of cases for a check whose base amount is base at strictness 5.
+  long scaled(long base) const;
+  void fail(const std::string &what);
+  void warn(const std::string &what) { outcome.warnings.push_back(what); }
+  void note(const std::string &what) { outcome.notes.push_back(what); }
+  bool failed() const { return outcome.status == Status::Failed; }
+  // The step a seeded check is at; kept where the parent sees it after a crash.
+  static long *stepCounter();
+};
+
+struct Check {
+  std::string name;
+  std::string title;
+  bool seeded = false;
+  int seconds = 60;  // time limit at strictness 5 and the default steps
+  std::function<void(CheckContext &)> run;
+};
+
+struct Report {
+  std::string name, title;
+  Outcome outcome;
+  bool seeded = false;
+  double seconds = 0;
+};
+
+// Runs one check in a child: a crash (signal) or a hang past the limit is
+// reported as a failure.
+Report runIsolated(const Check &check, const Options &options, const Profile &profile);
+
+// Runs the checks that match options.only, prints the reports; 0 when every
+// check passed or was skipped, 1 otherwise.
+int runChecks(const std::vector<Check> &checks, const Options &options, const Profile &profile,
+              std::ostream &out);
+
+}  // namespace simhost::validate

@@ -1,0 +1,93 @@
+#include "simhost/validate/world.h"
+
+#include "simhost/validate/allocwatch.h"
+
+namespace simhost::validate {
+
+namespace {
+
+void collect(const Scene &scene, GroupId group, std::vector<ChannelId> &out) {
+  for (ChannelId c = scene.nextChannel(group, nullptr); c; c = scene.nextChannel(group, c))
+    out.push_back(c);
+  for (GroupId g = scene.nextGroup(group, nullptr); g; g = scene.nextGroup(group, g))
+    collect(scene, g, out);
+}
+
+void buildScene(Scene &scene) {
+  const ItemId head = scene.addObject("Head");
+  const ItemId jaw = scene.addBone(head, "Jaw");
+  scene.addObject("Body");
+  scene.addLight("Key Light");
+  scene.addCamera("Camera");
+  const GroupId morphs = scene.addGroup(scene.itemGroup(head), "MorphGroup");
+  for (const char *name : {"Smile", "Blink", "Frown"}) scene.addChannel(morphs, name, CHANNEL_TYPE_PERCENT);
+  int n = 0;
+  for (ChannelId channel : std::vector<ChannelId>{scene.findChannel("Head/Position.X"),
+                                                  scene.findChannel("Head/Jaw/Rotation.P"),
+                                                  scene.findChannel("Head/MorphGroup/Smile")}) {
+    Envelope *envelope = scene.envelope(scene.channelEnvelope(channel));
+    if (!envelope) continue;
+    for (int frame = 0; frame <= 60; frame += 15) envelope->set(frame / 30.0, 0.1 * (frame + n));
+    ++n;
+  }
+  (void)jaw;
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedModule> loadWatched(const std::string &path) {
+  markObjectsBefore();
+  std::unique_ptr<LoadedModule> loaded = LoadedModule::load(path);
+  adoptNewObjects();
+  return loaded;
+}
+
+World::World(const std::string &modulePath, const char *serverName)
+    : module(loadWatched(modulePath)) {
+  servers = module->servers(serverName);
+  buildScene(host.scene());
+  host.setTime(0);
+}
+
+World::~World() = default;
+
+std::unique_ptr<World> activeWorld(CheckContext &c) {
+  auto world = std::make_unique<World>(c.options.module, c.profile.serverName);
+  if (world->activate() == AFUNC_OK) return world;
+  c.fail("the servers do not activate with every service present");
+  return nullptr;
+}
+
+std::vector<ChannelId> World::channels() const {
+  std::vector<ChannelId> out;
+  collect(const_cast<Host &>(host).scene(), nullptr, out);
+  return out;
+}
+
+std::vector<ItemId> World::items() const {
+  Scene &scene = const_cast<Host &>(host).scene();
+  std::vector<ItemId> out;
+  for (ItemId object : scene.objects()) {
+    out.push_back(object);
+    for (ItemId bone : scene.bones(object)) out.push_back(bone);
+  }
+  for (ItemId light : scene.lights()) out.push_back(light);
+  for (ItemId camera : scene.cameras()) out.push_back(camera);
+  return out;
+}
+
+ValueStream World::save(int instance) {
+  StreamWriter writer;
+  if (host.handler().inst->save) host.handler().inst->save(host.instanceData(instance), &writer.state());
+  return writer.take();
+}
+
+int World::load(const ValueStream &block) {
+  const int made = host.createInstance();
+  if (made < 0) return -1;
+  StreamReader reader(block);
+  if (host.handler().inst->load) host.handler().inst->load(host.instanceData(made), &reader.state());
+  return made;
+}
+
+}  // namespace simhost::validate

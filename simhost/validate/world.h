@@ -1,0 +1,53 @@
+// One child's world: the module loaded from its file with its code marked
+// for the heap watch, the reference host with its mouse, and a small scene
+// (two objects, a bone, a morph group, a light and a camera, with keys).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simhost/host/host.h"
+#include "simhost/host/loader.h"
+#include "simhost/host/mouse.h"
+#include "simhost/scene/savestate.h"
+#include "simhost/validate/runner.h"
+
+namespace simhost::validate {
+
+class World {
+ public:
+  // Loads the module (throws std::runtime_error when it cannot) and builds
+  // the scene; the servers are not activated yet.
+  explicit World(const std::string &modulePath, const char *serverName);
+  ~World();
+  World(const World &) = delete;
+  World &operator=(const World &) = delete;
+
+  // Activates the handler and interface servers as the host does.
+  int activate() { return host.activateServers(servers); }
+
+  // Every channel of the scene that is listed in the channel tree.
+  std::vector<ChannelId> channels() const;
+  // Every item: objects, their bones, lights, cameras.
+  std::vector<ItemId> items() const;
+
+  // An instance's stored block, through the handler's save.
+  ValueStream save(int instance);
+  // A new instance loaded from block; its index, or -1.
+  int load(const ValueStream &block);
+
+  std::unique_ptr<LoadedModule> module;  // goes after the host
+  Host host;
+  Mouse mouse{host};
+  ServerSet servers;
+};
+
+// A world for the check's module with its servers activated; none, with
+// the check failed, when they do not activate with every service present.
+std::unique_ptr<World> activeWorld(CheckContext &c);
+
+// The module's code, from its load on, is watched by the heap watch.
+std::unique_ptr<LoadedModule> loadWatched(const std::string &path);
+
+}  // namespace simhost::validate

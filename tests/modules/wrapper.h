@@ -1,0 +1,54 @@
+// A module that is the real one with one rule broken, for the validator's
+// own tests. Its startup opens the real module file (ZORVO_REAL_MODULE),
+// takes the real descriptor's servers, and offers them again through
+// activations of its own that call the real ones and then misbehave in the
+// one way the including file defines.
+#pragma once
+
+#include <dlfcn.h>
+
+#include "host/api.h"
+
+namespace wrapper {
+
+inline const ModuleDescriptor *real = nullptr;
+
+// The real server of a class; its activation.
+inline ActivateFunc realServer(int index) { return real ? real->servers[index].activate : nullptr; }
+
+// The real activations, unchanged, for the servers a module leaves alone.
+inline int passHandler(int version, GlobalFunc global, void *local, void *data) {
+  return realServer(0)(version, global, local, data);
+}
+inline int passInterface(int version, GlobalFunc global, void *local, void *data) {
+  return realServer(1)(version, global, local, data);
+}
+inline int passGizmo(int version, GlobalFunc global, void *local, void *data) {
+  return realServer(2)(version, global, local, data);
+}
+
+inline void *startup() {
+  void *handle = dlopen(ZORVO_REAL_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return nullptr;
+  real = static_cast<const ModuleDescriptor *>(dlsym(handle, MODULE_DESCRIPTOR_SYMBOL));
+  return real ? real->startup() : nullptr;
+}
+
+inline void shutdown(void *value) {
+  if (real) real->shutdown(value);
+}
+
+}  // namespace wrapper
+
+extern "C" __attribute__((visibility("default"))) ModuleDescriptor _mod_descrip;
+
+// The server table and the exported descriptor, with the three activations.
+#define WRAPPER_DESCRIPTOR(handler, interface, gizmo)                                    \
+  static const ServerRecord wrappedServers[4] = {                                        \
+      {SERVER_CLASS_HANDLER, "zorvo_Sliders", handler, nullptr},                         \
+      {SERVER_CLASS_INTERFACE, "zorvo_Sliders", interface, nullptr},                     \
+      {SERVER_CLASS_GIZMO, "zorvo_Sliders", gizmo, nullptr},                             \
+      {nullptr, nullptr, nullptr, nullptr},                                              \
+  };                                                                                     \
+  ModuleDescriptor _mod_descrip = {MODULE_SYNC,      MODULE_VERSION,    MODULE_MACHINE,  \
+                                   wrapper::startup, wrapper::shutdown, wrappedServers}
