@@ -14,6 +14,8 @@ import sys
 # Targets of the figures that have one.
 TIME_EVENT_TARGET = 1.10
 DRAW_TARGET = 1.25
+# One picture of the interactive window must fit a frame of a 60 Hz display.
+FRAME_BUDGET_NS = 1e9 / 60
 # Growth that still counts as following the expected cause (groups searched,
 # log n, elements enumerated): at most this many times the expected growth.
 GROWTH_SLACK = 2.0
@@ -150,6 +152,13 @@ def main(path):
     growth = per_element["double_rig"] / per_element["rig"]
     table.add("6 per element, rig -> double rig", f"x{growth:.2f}", "linear: x1", "", "~ x1",
               verdict(growth <= GROWTH_SLACK))
+
+    # 7. One whole picture of the interactive window, when it is built.
+    if "WindowFrame" in runs:
+        frame = ns("WindowFrame")
+        table.add("7 window picture, 1280 x 720, 64 sliders", shown(frame),
+                  "a 60 Hz display: 16.7 ms", f"{frame / FRAME_BUDGET_NS:.3f}", "<= 1.00",
+                  verdict(frame <= FRAME_BUDGET_NS))
 
     host = context.get("host_name", "")
     cpus = context.get("num_cpus", "")

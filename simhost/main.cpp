@@ -15,6 +15,9 @@
 #include "simhost/host/renderer.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
+#ifdef SIMHOST_WITH_VIEW
+#include "simhost/view/view.h"
+#endif
 
 namespace {
 
@@ -104,6 +107,14 @@ int render(const Options &options) {
   return 0;
 }
 
+#ifdef SIMHOST_WITH_VIEW
+int view(const Options &options) {
+  const Size size = options.size.empty() ? Size{1280, 720} : parseSize(options.size);
+  simhost::view::runView(options.module, options.scene, size.width, size.height);
+  return 0;
+}
+#endif
+
 int dump(const Options &options) {
   simhost::Session session(options.module);
   session.loadScene(options.scene);
@@ -140,10 +151,20 @@ int main(int argc, char **argv) {
   CLI::App *dumpCommand = app.add_subcommand("dump", "print every bank of a scene as JSON");
   addCommonOptions(*dumpCommand, options);
 
+#ifdef SIMHOST_WITH_VIEW
+  CLI::App *viewCommand =
+      app.add_subcommand("view", "open a window on a scene and work it with the mouse");
+  addCommonOptions(*viewCommand, options);
+  viewCommand->add_option("--size", options.size, "the window's size, WIDTHxHEIGHT (1280x720)");
+#endif
+
   try {
     app.parse(argc, argv);
     if (runCommand->parsed()) return run(options);
     if (renderCommand->parsed()) return render(options);
+#ifdef SIMHOST_WITH_VIEW
+    if (viewCommand->parsed()) return view(options);
+#endif
     return dump(options);
   } catch (const CLI::Success &success) {
     return app.exit(success);
