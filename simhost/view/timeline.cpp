@@ -132,8 +132,8 @@ void paintTimeline(cairo_t *cr, const Rect &strip, double fps, double time,
   cairo_paint(cr);
   const FrameSpan span = frameSpan(fps, time, keys);
   paintRuler(cr, strip, span);
-  paintKeys(cr, strip, span, fps, keys);
   paintCurrent(cr, strip, span, time * fps);
+  paintKeys(cr, strip, span, fps, keys);  // over the marker: a key at the current frame shows
   cairo_restore(cr);
 }
 

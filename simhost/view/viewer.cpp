@@ -139,7 +139,7 @@ void Viewer::handle(const InputEvent &event) {
   switch (event.kind) {
     case InputEvent::Kind::Press: press(event.x, event.y); break;
     case InputEvent::Kind::Move: moveTo(event.x, event.y); break;
-    case InputEvent::Kind::Release: release(); break;
+    case InputEvent::Kind::Release: release(event.x, event.y); break;
     case InputEvent::Kind::KeyDown: key(event); break;
     case InputEvent::Kind::Resize: resize(event.width, event.height); break;
     case InputEvent::Kind::Close: quit(); break;
@@ -164,9 +164,18 @@ void Viewer::moveTo(double x, double y) {
   if (scrubbing_) scrubTo(x);
 }
 
-void Viewer::release() {
+// The button comes up with a last drag step at the release point, as a
+// scripted click makes one: the overlay's buttons act on it.
+void Viewer::release(double x, double y) {
+  if (scrubbing_) scrubTo(x);
   scrubbing_ = false;
+  if (!mouse_.buttonDown()) return;
+  const Rect area = viewportArea();
+  const std::size_t graphed = host_.graphEditor.size();
+  mouse_.dragTo(x - area.x, y - area.y);
   mouse_.release();
+  if (host_.graphEditor.size() > graphed)
+    notice_ = "graph editor: " + std::to_string(host_.graphEditor.size() - graphed) + " channels";
 }
 
 void Viewer::key(const InputEvent &event) {
@@ -269,8 +278,8 @@ void Viewer::quit() {
 std::string Viewer::statusText() const {
   const double fps = host_.fps();
   std::string text = "frame " + fixed(host_.time() * fps, 0) + "   " + fixed(host_.time(), 3) +
-                     " s   " + fixed(fps, 0) + " fps" + (playing_ ? " (playing)" : "") +
-                     "   shown " + fixed(measuredFps_, 1) + "/s";
+                     " s   " + fixed(fps, 0) + " fps" + (playing_ ? " (playing)" : "");
+  if (measuredFps_ > 0) text += "   shown " + fixed(measuredFps_, 1) + "/s";
   if (const sliders::SliderBank *record = bankRecord(host_, bank_))
     text += "   bank " + std::to_string(bank_ + 1) + "/" + std::to_string(host_.instanceCount()) +
             " \"" + latin1ToUtf8(record->name) + "\"";

@@ -93,7 +93,7 @@ class Viewer {
  private:
   void press(double x, double y);
   void moveTo(double x, double y);
-  void release();
+  void release(double x, double y);
   void key(const InputEvent &event);
   void scrubTo(double x);
   void stepFrame(int by);
