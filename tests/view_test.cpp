@@ -228,6 +228,26 @@ TEST_F(ViewTest, AKnobDragKeysTheChannelAndRepaintsEachStep) {
   EXPECT_GE(window.presented, 2);  // the first picture, then the drag's
 }
 
+TEST_F(ViewTest, APlainClickWorksThePanelsButtonsAndAHandleDragWidensIt) {
+  const double width = dump()["width"].get<double>();
+  const WindowPoint resize = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+  ScriptedWindow window;
+  window.add(drag(resize.x, resize.y, 100, 0));
+  window.add([&] {
+    const WindowPoint graph = session.mouse().panelPoint(0, 0, PanelPart::Graph);
+    return click(graph.x, graph.y);
+  });
+  window.add([&] {
+    const WindowPoint collapse = session.mouse().panelPoint(0, 0, PanelPart::Collapse);
+    return click(collapse.x, collapse.y);
+  });
+  viewer->run(window);
+  EXPECT_DOUBLE_EQ(dump()["width"].get<double>(), width + 100);
+  EXPECT_EQ(session.host().graphEditor.size(), 2u);
+  EXPECT_NE(viewer->statusText().find("graph editor: 2 channels"), std::string::npos);
+  EXPECT_EQ(dump()["collapsed"], 1);
+}
+
 TEST_F(ViewTest, TheWindowShowsTheViewportAsRenderDoesWithTheTimelineBelow) {
   const Picture &frame = viewer->paint();
   const Picture alone = renderViewport(session.host(), 0);
