@@ -252,14 +252,9 @@ void PanelWindow::type(const std::string &utf8) {
   if (!editing_.control) return;
   const std::optional<std::string> latin1 = utf8ToLatin1(utf8);
   if (!latin1) return;  // characters the host's text cannot hold
-  for (char c : *latin1) {
-    const bool numeric = editing_.control->type != ControlType::Edit;
-    if (numeric && !isNumberCharacter(c)) continue;
-    if (!numeric && editing_.control->characters > 0 &&
-        static_cast<int>(editing_.text.size()) >= 4 * editing_.control->characters)
-      continue;  // far wider than the field: the module keeps bounded copies anyway
-    editing_.text.push_back(c);
-  }
+  const bool numeric = editing_.control->type != ControlType::Edit;
+  for (char c : *latin1)
+    if (!numeric || isNumberCharacter(c)) editing_.text.push_back(c);
 }
 
 void PanelWindow::wheel(double x, double y, int notches) {
