@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bank/bank.h"
 #include "simhost/host/fonts.h"
 #include "simhost/host/host.h"
+#include "simhost/session/inspect.h"
 
 namespace simhost::view {
 
@@ -88,14 +88,9 @@ void paintCurrent(cairo_t *cr, const Rect &strip, const FrameSpan &span, double 
 
 std::vector<double> bankKeyTimes(Host &host, int bank) {
   std::vector<double> times;
-  if (bank < 0 || bank >= static_cast<int>(host.instanceCount())) return times;
-  const auto *record = static_cast<const sliders::SliderBank *>(host.instanceData(bank));
-  if (!record) return times;
   Scene &scene = host.scene();
-  for (int i = 0; i < record->count; ++i) {
-    const ChannelId channel = record->entries[i].channel;
-    const Envelope *envelope =
-        channel && scene.channel(channel) ? scene.envelope(scene.channelEnvelope(channel)) : nullptr;
+  for (ChannelId channel : outlineBank(host, bank).channels) {
+    const Envelope *envelope = scene.envelope(scene.channelEnvelope(channel));
     if (!envelope) continue;
     for (const auto &key : envelope->keys()) times.push_back(key.time);
   }

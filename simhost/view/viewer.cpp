@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "bank/bank.h"
 #include "simhost/host/displaylist.h"
 #include "simhost/host/fonts.h"
 #include "simhost/host/scenefile.h"
+#include "simhost/session/inspect.h"
 
 namespace simhost::view {
 
@@ -26,10 +26,6 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-const sliders::SliderBank *bankRecord(Host &host, int bank) {
-  if (bank < 0 || bank >= static_cast<int>(host.instanceCount())) return nullptr;
-  return static_cast<const sliders::SliderBank *>(host.instanceData(bank));
-}
 
 }  // namespace
 
@@ -280,9 +276,9 @@ std::string Viewer::statusText() const {
   std::string text = "frame " + fixed(host_.time() * fps, 0) + "   " + fixed(host_.time(), 3) +
                      " s   " + fixed(fps, 0) + " fps" + (playing_ ? " (playing)" : "");
   if (measuredFps_ > 0) text += "   shown " + fixed(measuredFps_, 1) + "/s";
-  if (const sliders::SliderBank *record = bankRecord(host_, bank_))
+  if (bank_ >= 0)
     text += "   bank " + std::to_string(bank_ + 1) + "/" + std::to_string(host_.instanceCount()) +
-            " \"" + latin1ToUtf8(record->name) + "\"";
+            " \"" + outlineBank(host_, bank_).title + "\"";
   else
     text += "   no bank (N makes one)";
   if (!host_.messages.empty()) {
