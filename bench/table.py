@@ -17,6 +17,8 @@ DRAW_TARGET = 1.25
 # Unbound sliders on the rig against bound ones; a load on the rig against the small scene.
 UNBOUND_TARGET = 20.0
 LOAD_GROWTH_TARGET = 10.0
+# One picture of the interactive window must fit a frame of a 60 Hz display.
+FRAME_BUDGET_NS = 1e9 / 60
 # Growth that still counts as following the expected cause (groups searched,
 # log n, elements enumerated): at most this many times the expected growth.
 GROWTH_SLACK = 2.0
@@ -166,6 +168,13 @@ def main(path):
     growth = per_element["double_rig"] / per_element["rig"]
     table.add("6 per element, rig -> double rig", f"x{growth:.2f}", "linear: x1", "", "~ x1",
               verdict(growth <= GROWTH_SLACK))
+
+    # 7. One whole picture of the interactive window, when it is built.
+    if "WindowFrame" in runs:
+        frame = ns("WindowFrame")
+        table.add("7 window picture, 1280 x 720, 64 sliders", shown(frame),
+                  "a 60 Hz display: 16.7 ms", f"{frame / FRAME_BUDGET_NS:.3f}", "<= 1.00",
+                  verdict(frame <= FRAME_BUDGET_NS))
 
     host = context.get("host_name", "")
     cpus = context.get("num_cpus", "")

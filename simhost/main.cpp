@@ -18,6 +18,9 @@
 #ifdef ZORVO_VALIDATE
 #include "simhost/validate/command.h"
 #endif
+#ifdef SIMHOST_WITH_VIEW
+#include "simhost/view/view.h"
+#endif
 
 namespace {
 
@@ -107,6 +110,14 @@ int render(const Options &options) {
   return 0;
 }
 
+#ifdef SIMHOST_WITH_VIEW
+int view(const Options &options) {
+  const Size size = options.size.empty() ? Size{1280, 720} : parseSize(options.size);
+  simhost::view::runView(options.module, options.scene, size.width, size.height);
+  return 0;
+}
+#endif
+
 int dump(const Options &options) {
   simhost::Session session(options.module);
   session.loadScene(options.scene);
@@ -147,6 +158,12 @@ int main(int argc, char **argv) {
   simhost::validate::Options validateOptions;
   CLI::App *validateCommand = simhost::validate::addValidateCommand(app, validateOptions);
 #endif
+#ifdef SIMHOST_WITH_VIEW
+  CLI::App *viewCommand =
+      app.add_subcommand("view", "open a window on a scene and work it with the mouse");
+  addCommonOptions(*viewCommand, options);
+  viewCommand->add_option("--size", options.size, "the window's size, WIDTHxHEIGHT (1280x720)");
+#endif
 
   try {
     app.parse(argc, argv);
@@ -155,6 +172,9 @@ int main(int argc, char **argv) {
 #endif
     if (runCommand->parsed()) return run(options);
     if (renderCommand->parsed()) return render(options);
+#ifdef SIMHOST_WITH_VIEW
+    if (viewCommand->parsed()) return view(options);
+#endif
     return dump(options);
   } catch (const CLI::Success &success) {
     return app.exit(success);

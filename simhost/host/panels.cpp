@@ -564,6 +564,11 @@ int PanelService::open(PanelId id, int flags) {
   if (!p) return 0;
   if (!(flags & PANEL_BLOCKING)) faults.push_back("only blocking panels are supported");
   p->isOpen = true;
+  if (actions_.empty() && interactive_) {
+    const int result = interactive_(*p);
+    p->isOpen = false;
+    return result;
+  }
   std::vector<PanelAction> actions = std::move(actions_);
   actions_.clear();
   for (const PanelAction &a : actions) {

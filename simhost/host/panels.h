@@ -78,6 +78,11 @@ struct Control {
   ListCountFunc countFn = nullptr;
   ListNameFunc nameFn = nullptr;
   int visibleRows = 0, topRow = 0;
+  // A list or tree the user scrolled keeps its top row, even when the chosen
+  // row is out of sight; otherwise it scrolls to show that row.
+  bool scrolledByUser = false;
+  // Tree groups the user opened; the groups above the picked channel are open anyway.
+  std::vector<GroupId> expanded;
 
   // The value, by control type.
   std::string text;       // edit field
@@ -181,6 +186,15 @@ class PanelService {
   // What a blocking open returns after playing the actions (normally 1).
   void setOpenResult(int result) { openResult_ = result; }
 
+  // ---- A person at the panel -----------------------------------------------------
+  // A blocking open with no queued actions hands the open panel to run, which
+  // lets a person work it until they close it, and returns what run returns.
+  // Without it such an open returns at once.
+  void setInteractive(std::function<int(Panel &)> run) { interactive_ = std::move(run); }
+  // Does what the user did (sets the control's value, calls its event), as a
+  // queued action would; throws std::runtime_error when it cannot be done.
+  void perform(Panel &panel, const PanelAction &action) { play(panel, action); }
+
   // ---- Inspection --------------------------------------------------------------
   Panel *openPanel();  // the panel being shown, or none
   Panel *lastPanel();  // the most recently made panel; kept after destroy
@@ -209,6 +223,7 @@ class PanelService {
   PanelFuncs funcs_{};
   std::vector<std::unique_ptr<Panel>> panels_;  // destroyed ones stay, marked
   std::vector<PanelAction> actions_;
+  std::function<int(Panel &)> interactive_;
   bool failCreate_ = false;
   int failControlAt_ = 0;
   int openResult_ = 1;

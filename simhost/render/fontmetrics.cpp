@@ -47,7 +47,8 @@ int measureTextHeight() {
 // Fontconfig, under Cairo's font lookup, keeps its configuration for the
 // life of the process and frees it only on an explicit shutdown, which
 // cannot be made safely while other Cairo users may still hold fonts.
-// The leak checker of sanitized builds is told so.
+// The leak checker of sanitized builds is told so. The same holds for the
+// D-Bus connection that SDL's video start-up opens for the interactive window.
 extern "C" __attribute__((used)) const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

@@ -16,9 +16,6 @@ namespace simhost {
 
 namespace {
 
-constexpr int MARGIN = 12;
-constexpr int TITLE_BAR = 26;
-
 struct Rgb {
   double r, g, b;
 };
@@ -149,6 +146,7 @@ struct Row {
   int depth = 0;
   bool highlighted = false;
   bool dim = false;
+  TreeRow what;  // tree rows only
 };
 
 void drawRows(cairo_t *cr, const Control &c, Box frame, const std::vector<Row> &rows, int top) {
@@ -176,20 +174,27 @@ void drawRows(cairo_t *cr, const Control &c, Box frame, const std::vector<Row> &
   }
 }
 
-// The first row to show so that row `shown` is visible.
-int scrolledTop(int top, int shown, int visible, int count) {
-  if (shown >= 0 && (shown < top || shown >= top + visible)) top = shown - visible / 2;
+// The first row to show: the control's top row, moved so that row `shown`
+// is visible unless the user scrolled.
+int scrolledTop(const Control &c, int shown, int visible, int count) {
+  int top = c.topRow;
+  if (!c.scrolledByUser && shown >= 0 && (shown < top || shown >= top + visible))
+    top = shown - visible / 2;
   return std::max(0, std::min(top, count - visible));
+}
+
+int treeVisibleRows(const Control &c) {
+  return (c.height - LABEL_STRIP - CONTROL_GAP - 2) / LIST_ROW;
 }
 
 void drawList(cairo_t *cr, const Control &c) {
   std::vector<Row> rows;
   int count = c.rowCount();
-  for (int i = 0; i < count; ++i) rows.push_back({c.rowText(i), 0, i == c.integer, false});
+  for (int i = 0; i < count; ++i) rows.push_back({c.rowText(i), 0, i == c.integer, false, {}});
   Box frame{static_cast<double>(c.x), static_cast<double>(c.bodyY()), static_cast<double>(c.width),
             static_cast<double>(c.visibleRows * LIST_ROW + 2)};
   int row = static_cast<int>(c.integer);
-  drawRows(cr, c, frame, rows, scrolledTop(c.topRow, row, c.visibleRows, count));
+  drawRows(cr, c, frame, rows, scrolledTop(c, row, c.visibleRows, count));
 }
 
 // ---- The channel tree: top-level groups, opened down to the picked channel -------
@@ -202,27 +207,44 @@ bool groupHolds(const Scene &scene, GroupId group, ChannelId channel) {
 
 std::string nameOr(const char *name) { return name ? name : "(unnamed)"; }
 
-void treeRows(const Scene &scene, GroupId group, int depth, ChannelId picked, std::vector<Row> &rows) {
+// A group is open when it holds the picked channel or the user opened it.
+bool groupOpen(const Scene &scene, const Control &c, GroupId group) {
+  return groupHolds(scene, group, c.channel()) ||
+         (group && std::find(c.expanded.begin(), c.expanded.end(), group) != c.expanded.end());
+}
+
+void treeRows(const Scene &scene, const Control &c, GroupId group, int depth,
+              std::vector<Row> &rows) {
   for (GroupId g = scene.nextGroup(group, nullptr); g; g = scene.nextGroup(group, g)) {
-    bool open = groupHolds(scene, g, picked);
-    rows.push_back({std::string(open ? "- " : "+ ") + nameOr(scene.groupName(g)), depth, false, false});
-    if (open) treeRows(scene, g, depth + 1, picked, rows);
+    bool open = groupOpen(scene, c, g);
+    rows.push_back({std::string(open ? "- " : "+ ") + nameOr(scene.groupName(g)), depth, false,
+                    false, {g, nullptr}});
+    if (open) treeRows(scene, c, g, depth + 1, rows);
   }
-  if (!groupHolds(scene, group, picked)) return;
+  if (!groupOpen(scene, c, group)) return;
+  ChannelId picked = c.channel();
   for (ChannelId ch = scene.nextChannel(group, nullptr); ch; ch = scene.nextChannel(group, ch))
-    rows.push_back({nameOr(scene.channelName(ch)), depth, ch == picked, ch != picked});
+    rows.push_back({nameOr(scene.channelName(ch)), depth, ch == picked, ch != picked, {nullptr, ch}});
+}
+
+std::vector<Row> treeRowsOf(const Control &c, const Scene *scene) {
+  std::vector<Row> rows;
+  if (scene) treeRows(*scene, c, nullptr, 0, rows);
+  return rows;
+}
+
+int pickedRow(const std::vector<Row> &rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].highlighted) return static_cast<int>(i);
+  return -1;
 }
 
 void drawTree(cairo_t *cr, const Control &c, const Scene *scene) {
-  std::vector<Row> rows;
-  if (scene) treeRows(*scene, nullptr, 0, c.channel(), rows);
+  std::vector<Row> rows = treeRowsOf(c, scene);
   Box frame{static_cast<double>(c.x), static_cast<double>(c.bodyY()), static_cast<double>(c.width),
             static_cast<double>(c.height - LABEL_STRIP - CONTROL_GAP)};
-  int picked = -1;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].highlighted) picked = static_cast<int>(i);
-  int visible = static_cast<int>((frame.h - 2) / LIST_ROW);
-  drawRows(cr, c, frame, rows, scrolledTop(0, picked, visible, static_cast<int>(rows.size())));
+  drawRows(cr, c, frame, rows,
+           scrolledTop(c, pickedRow(rows), treeVisibleRows(c), static_cast<int>(rows.size())));
 }
 
 void drawControl(cairo_t *cr, const Control &c, const Scene *scene) {
@@ -246,28 +268,60 @@ void drawControl(cairo_t *cr, const Control &c, const Scene *scene) {
 void drawFrame(cairo_t *cr, const Panel &panel, double width) {
   setColor(cr, WINDOW);
   cairo_paint(cr);
-  cairo_rectangle(cr, 0, 0, width, TITLE_BAR);
+  cairo_rectangle(cr, 0, 0, width, PANEL_TITLE_BAR);
   setColor(cr, TITLE_BACK);
   cairo_fill(cr);
-  drawText(cr, panel.title, {MARGIN, 0, width - 2 * MARGIN, TITLE_BAR}, FIELD_TEXT, Align::Left);
+  drawText(cr, panel.title, {PANEL_MARGIN, 0, width - 2 * PANEL_MARGIN, PANEL_TITLE_BAR},
+           FIELD_TEXT, Align::Left);
 }
 
 }  // namespace
 
+int panelWidth(const Panel &panel) { return panel.contentWidth() + 2 * PANEL_MARGIN; }
+
+int panelHeight(const Panel &panel) {
+  return PANEL_TITLE_BAR + panel.contentHeight() + 2 * PANEL_MARGIN;
+}
+
+void paintPanel(cairo_t *cr, const Panel &panel, const Scene *scene) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, panelWidth(panel), panelHeight(panel));
+  cairo_clip(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, PANEL_FONT_SIZE);
+  drawFrame(cr, panel, panelWidth(panel));
+  cairo_translate(cr, PANEL_MARGIN, PANEL_TITLE_BAR + PANEL_MARGIN);
+  for (const auto &c : panel.controls) drawControl(cr, *c, scene);
+  cairo_restore(cr);
+}
+
+std::vector<TreeRow> channelTreeRows(const Control &c, const Scene *scene) {
+  std::vector<TreeRow> rows;
+  for (const Row &row : treeRowsOf(c, scene)) rows.push_back(row.what);
+  return rows;
+}
+
+int shownTopRow(const Control &c, const Scene *scene) {
+  if (c.type == ControlType::ListBox)
+    return scrolledTop(c, static_cast<int>(c.integer), c.visibleRows, c.rowCount());
+  if (c.type != ControlType::Channel) return 0;
+  std::vector<Row> rows = treeRowsOf(c, scene);
+  return scrolledTop(c, pickedRow(rows), treeVisibleRows(c), static_cast<int>(rows.size()));
+}
+
+int visibleRowCount(const Control &c) {
+  return c.type == ControlType::Channel ? treeVisibleRows(c) : c.visibleRows;
+}
+
 void renderPanel(const Panel &panel, const Scene *scene, const std::string &path, double scale) {
-  double width = panel.contentWidth() + 2 * MARGIN;
-  double height = TITLE_BAR + panel.contentHeight() + 2 * MARGIN;
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale),
-                                             static_cast<int>(height * scale)),
-                  cairo_surface_destroy);
+  Surface surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(panelWidth(panel) * scale),
+                                 static_cast<int>(panelHeight(panel) * scale)),
+      cairo_surface_destroy);
   Context context(cairo_create(surface.get()), cairo_destroy);
   cairo_t *cr = context.get();
   cairo_scale(cr, scale, scale);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, PANEL_FONT_SIZE);
-  drawFrame(cr, panel, width);
-  cairo_translate(cr, MARGIN, TITLE_BAR + MARGIN);
-  for (const auto &c : panel.controls) drawControl(cr, *c, scene);
+  paintPanel(cr, panel, scene);
   cairo_surface_flush(surface.get());
   if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("cannot write the panel image " + path);

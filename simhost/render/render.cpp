@@ -485,15 +485,24 @@ void paintDisplayList(cairo_t *cr, const DisplayList &list) {
 
 }  // namespace
 
-Picture renderViewport(Host &host, int view, const DisplayList &overlay) {
+void paintViewport(cairo_t *cr, Host &host, int view, const DisplayList &overlay) {
   const Viewport &viewport = host.viewports().at(view);
-  Picture picture(viewport.width, viewport.height);
-  cairo_t *cr = cairo_create(picture.surface());
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, viewport.width, viewport.height);
+  cairo_clip(cr);
   paintBackground(cr, viewport);
   paintGrid(cr, viewport);
   paintObjects(cr, viewport, host.scene(), host.time());
   paintViewportName(cr, viewport);
   paintDisplayList(cr, overlay);
+  cairo_restore(cr);
+}
+
+Picture renderViewport(Host &host, int view, const DisplayList &overlay) {
+  const Viewport &viewport = host.viewports().at(view);
+  Picture picture(viewport.width, viewport.height);
+  cairo_t *cr = cairo_create(picture.surface());
+  paintViewport(cr, host, view, overlay);
   cairo_destroy(cr);
   return picture;
 }

@@ -10,6 +10,7 @@
 #include "simhost/host/displaylist.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace simhost {
 
@@ -41,7 +42,10 @@ class Picture {
   cairo_surface_t *surface_ = nullptr;
 };
 
-// The viewport's scene at the host's current time with the display list over it.
+// Paints the viewport's scene at the host's current time with the display
+// list over it, at the context's origin, clipped to the viewport's size.
+void paintViewport(cairo_t *cr, Host &host, int view, const DisplayList &overlay);
+// The same as a picture of the viewport's size.
 Picture renderViewport(Host &host, int view, const DisplayList &overlay);
 // The same with every instance's overlay drawn for that viewport.
 Picture renderViewport(Host &host, int view);

@@ -140,4 +140,17 @@ Json inspectBank(Host &host, int instance) {
   };
 }
 
+BankOutline outlineBank(Host &host, int instance) {
+  BankOutline outline;
+  if (instance < 0 || instance >= static_cast<int>(host.instanceCount())) return outline;
+  const auto *bank = static_cast<const sliders::SliderBank *>(host.instanceData(instance));
+  if (!bank) return outline;
+  outline.title = latin1ToUtf8(bank->name);
+  for (int i = 0; i < bank->count && i < sliders::MAX_SLIDERS; ++i) {
+    const ChannelId channel = bank->entries[i].channel;
+    if (channel && host.scene().channel(channel)) outline.channels.push_back(channel);
+  }
+  return outline;
+}
+
 }  // namespace simhost

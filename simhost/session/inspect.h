@@ -3,6 +3,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "simhost/host/host.h"
@@ -25,5 +26,13 @@ struct BankRecordFacts {
   std::vector<ChannelId> boundChannels;  // the channel of each slider that holds one
 };
 BankRecordFacts bankRecordFacts(const void *instance);
+// What the interactive window shows of a bank: its title (UTF-8) and the
+// channels its sliders hold now, in slider order, unbound sliders left out.
+// Empty for an instance that does not exist.
+struct BankOutline {
+  std::string title;
+  std::vector<ChannelId> channels;
+};
+BankOutline outlineBank(Host &host, int instance);
 
 }  // namespace simhost

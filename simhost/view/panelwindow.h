@@ -1,0 +1,88 @@
+// The configuration panel as a modal dialog in the window: the panel
+// renderer paints it over the dimmed viewport, and a person works its
+// controls with the mouse and keyboard. Each change goes through the panel
+// service as the scripted panel actions do: the control's value is set,
+// then its event runs.
+//
+//  - buttons: a click presses them
+//  - list rows: a click chooses the row; Up and Down move the choice
+//  - the channel tree: a click on a group opens or closes it, on a channel picks it
+//  - text and number fields, and each of a colour's three numbers: a click
+//    starts editing; typing, Backspace, Enter (or Tab, or a click elsewhere)
+//    keeps the text, Escape drops it
+//  - the pop-down: a click opens its menu of items, a click on an item chooses it
+//  - the wheel scrolls a list or the tree
+//  - "Close" below the panel, Escape with nothing being edited, or the
+//    window's close button closes the panel
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "simhost/host/panels.h"
+#include "simhost/view/input.h"
+#include "simhost/view/timeline.h"
+
+typedef struct _cairo cairo_t;
+
+namespace simhost::view {
+
+class PanelWindow {
+ public:
+  PanelWindow(PanelService &service, Panel &panel, const Scene *scene);
+
+  // Centres the dialog in a window of this size.
+  void place(int windowWidth, int windowHeight);
+  void handle(const InputEvent &event);
+  bool open() const { return open_; }
+  // Dims the window and paints the dialog over it.
+  void paint(cairo_t *cr, int windowWidth, int windowHeight) const;
+
+  // Where things are in the window, for the mouse (and for tests).
+  Rect bounds() const;
+  Rect closeButton() const;
+  // The body of a control: a field, button, list or tree frame.
+  Rect bodyOf(const Control &c) const;
+  // The middle of a list or tree row as shown now; none when it is out of sight.
+  std::optional<Rect> rowRect(const Control &c, int row) const;
+  // A pop-down's menu item while its menu is open.
+  std::optional<Rect> menuItem(int item) const;
+
+  // The control being edited, or none; its text so far.
+  const Control *editing() const { return editing_.control; }
+  const std::string &editText() const { return editing_.text; }
+
+ private:
+  struct Edit {
+    Control *control = nullptr;
+    int component = 0;  // colour controls: which of the three numbers
+    std::string text;
+  };
+
+  void press(double x, double y);
+  void key(const InputEvent &event);
+  void type(const std::string &utf8);
+  void wheel(double x, double y, int notches);
+  void pressControl(Control &c, double x, double y);
+  void pressRow(Control &c, double y);
+  void startEdit(Control &c, int component);
+  void commitEdit();
+  void perform(const PanelAction &action);
+  void moveListChoice(int by);
+  Control *controlAt(double x, double y) const;
+  Rect toWindow(double x, double y, double width, double height) const;
+  void paintEdit(cairo_t *cr) const;
+  void paintMenu(cairo_t *cr) const;
+  void paintFooter(cairo_t *cr) const;
+
+  PanelService &service_;
+  Panel &panel_;
+  const Scene *scene_;
+  double left_ = 0, top_ = 0;
+  double windowHeight_ = 0;
+  bool open_ = true;
+  Edit editing_;
+  Control *menu_ = nullptr;  // the pop-down whose menu is open
+};
+
+}  // namespace simhost::view

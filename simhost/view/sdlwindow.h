@@ -1,0 +1,47 @@
+// The window itself: an SDL2 window showing the viewer's pictures, and the
+// translation of SDL's events into the viewer's input. The translation is
+// a plain function, so tests feed it synthetic events without a display.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "simhost/view/viewer.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace simhost::view {
+
+// The viewer's input for an SDL event; none for events the window ignores.
+// A window exposure becomes an input of kind None, which only repaints.
+std::optional<InputEvent> translate(const SDL_Event &event);
+
+class SdlWindow : public Frontend {
+ public:
+  // Opens a resizable window; throws std::runtime_error with SDL's reason
+  // when there is no display or the window cannot be made.
+  SdlWindow(const std::string &title, int width, int height);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow &) = delete;
+  SdlWindow &operator=(const SdlWindow &) = delete;
+
+  std::optional<InputEvent> next(int timeoutMs) override;
+  void present(const Picture &frame) override;
+  double now() override;
+  bool live() const override { return true; }
+
+  // The size of the window's drawing area.
+  int width() const;
+  int height() const;
+
+ private:
+  SDL_Window *window_ = nullptr;
+  SDL_Renderer *renderer_ = nullptr;
+  SDL_Texture *texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+};
+
+}  // namespace simhost::view
