@@ -10,6 +10,7 @@
 
 #include "simhost/host/fonts.h"
 #include "simhost/host/panels.h"
+#include "simhost/render/render.h"
 #include "simhost/scene/scene.h"
 
 namespace simhost {
@@ -155,7 +156,7 @@ void drawRows(cairo_t *cr, const Control &c, Box frame, const std::vector<Row> &
   drawText(cr, c.label, {static_cast<double>(c.x), static_cast<double>(c.y), frame.w, LABEL_STRIP},
            LABEL_TEXT, Align::Left);
   fillBox(cr, frame, FIELD_BACK, FIELD_EDGE);
-  int visible = static_cast<int>((frame.h - 2) / LIST_ROW);
+  int visible = pixelInt((frame.h - 2) / LIST_ROW);
   for (int i = 0; i < visible && top + i < static_cast<int>(rows.size()); ++i) {
     const Row &row = rows[static_cast<std::size_t>(top + i)];
     Box line{frame.x + 1, frame.y + 1 + i * LIST_ROW, frame.w - 2, LIST_ROW};
@@ -221,7 +222,7 @@ void drawTree(cairo_t *cr, const Control &c, const Scene *scene) {
   int picked = -1;
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rows[i].highlighted) picked = static_cast<int>(i);
-  int visible = static_cast<int>((frame.h - 2) / LIST_ROW);
+  int visible = pixelInt((frame.h - 2) / LIST_ROW);
   drawRows(cr, c, frame, rows, scrolledTop(0, picked, visible, static_cast<int>(rows.size())));
 }
 
@@ -257,8 +258,8 @@ void drawFrame(cairo_t *cr, const Panel &panel, double width) {
 void renderPanel(const Panel &panel, const Scene *scene, const std::string &path, double scale) {
   double width = panel.contentWidth() + 2 * MARGIN;
   double height = TITLE_BAR + panel.contentHeight() + 2 * MARGIN;
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale),
-                                             static_cast<int>(height * scale)),
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelInt(width * scale),
+                                             pixelInt(height * scale)),
                   cairo_surface_destroy);
   Context context(cairo_create(surface.get()), cairo_destroy);
   cairo_t *cr = context.get();
@@ -268,9 +269,7 @@ void renderPanel(const Panel &panel, const Scene *scene, const std::string &path
   drawFrame(cr, panel, width);
   cairo_translate(cr, MARGIN, TITLE_BAR + MARGIN);
   for (const auto &c : panel.controls) drawControl(cr, *c, scene);
-  cairo_surface_flush(surface.get());
-  if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write the panel image " + path);
+  writeSurfacePng(surface.get(), path);
 }
 
 }  // namespace simhost
