@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "simhost/host/files.h"
 #include "simhost/session/dump.h"
 #include "simhost/host/renderer.h"
 #include "simhost/session/script.h"
@@ -48,20 +49,49 @@ simhost::Script readScript(const std::string &file) {
   return simhost::parseScript(readAll(in), file);
 }
 
+// A value the user gave an option, refused with the option's name and value:
+// "--time nan: expected a number such as 1.5".
+[[noreturn]] void refuse(const std::string &option, const std::string &value,
+                         const std::string &why) {
+  throw std::runtime_error(option + " " + value + ": " + why);
+}
+
+double numberOption(const std::string &option, const std::string &value) {
+  if (const std::optional<double> number = simhost::parseNumber(value)) return *number;
+  refuse(option, value, "expected a number such as 1.5");
+}
+
+int integerOption(const std::string &option, const std::string &value) {
+  if (const std::optional<int> number = simhost::parseInteger(value)) return *number;
+  refuse(option, value, "expected a whole number");
+}
+
 struct Size {
   int width = 0, height = 0;
 };
 
-// "WxH" with both above 0; throws CLI::ValidationError.
+// "WxH", both from 1 to the largest picture side.
 Size parseSize(const std::string &text) {
-  Size size;
-  char separator = 0;
-  std::istringstream in(text);
-  if (!(in >> size.width >> separator >> size.height) || separator != 'x' || !in.eof() ||
-      size.width <= 0 || size.height <= 0)
-    throw CLI::ValidationError("--size",
-                               "expected WIDTHxHEIGHT such as 800x600, found \"" + text + "\"");
-  return size;
+  const std::size_t x = text.find('x');
+  const std::optional<int> width = simhost::parseInteger(text.substr(0, x));
+  const std::optional<int> height =
+      x == std::string::npos ? std::nullopt : simhost::parseInteger(text.substr(x + 1));
+  if (!width || !height || *width <= 0 || *height <= 0)
+    refuse("--size", text, "expected WIDTHxHEIGHT such as 800x600");
+  const std::string largest = std::to_string(simhost::MAX_PICTURE_SIDE);
+  if (*width > simhost::MAX_PICTURE_SIDE || *height > simhost::MAX_PICTURE_SIDE)
+    refuse("--size", text, "too big, at most " + largest + "x" + largest);
+  return {*width, *height};
+}
+
+// Makes the folder an output option names, or the one its file goes in.
+void makeOutputFolder(const std::string &option, const std::string &value,
+                      const std::filesystem::path &folder) {
+  try {
+    simhost::makeFolder(folder);
+  } catch (const std::runtime_error &error) {
+    refuse(option, value, error.what());
+  }
 }
 
 struct Options {
@@ -69,8 +99,8 @@ struct Options {
   std::string scene;
   std::string script;
   std::string out;
-  std::optional<double> time;
-  int viewport = 0;
+  std::optional<std::string> time;
+  std::string viewport = "0";
   std::string size;
 };
 
@@ -78,10 +108,12 @@ int run(const Options &options) {
   simhost::Session session(options.module);
   session.loadScene(options.scene);
   session.setOutputDir(options.out.empty() ? "." : options.out);
-  if (options.out.size()) std::filesystem::create_directories(options.out);
-  if (options.script.empty()) return 0;
-  const simhost::Script script = readScript(options.script);
-  const int failures = session.run(script, std::cout, std::cerr);
+  // The whole script is checked before its output folder is made.
+  std::optional<simhost::Script> script;
+  if (!options.script.empty()) script = readScript(options.script);
+  if (options.out.size()) makeOutputFolder("--out", options.out, options.out);
+  if (!script) return 0;
+  const int failures = session.run(*script, std::cout, std::cerr);
   if (failures == 0) return 0;
   std::cerr << options.script << ": " << failures << (failures == 1 ? " expect" : " expects")
             << " failed\n";
@@ -90,23 +122,25 @@ int run(const Options &options) {
 
 int render(const Options &options) {
   const simhost::Renderer &painter = simhost::requireRenderer("render");
+  // Every option is checked before anything is read or written.
+  const int view = integerOption("--viewport", options.viewport);
+  const Size size = options.size.empty() ? Size{} : parseSize(options.size);
+  const double time = options.time ? numberOption("--time", *options.time) : 0;
   simhost::Session session(options.module);
   session.loadScene(options.scene);
   simhost::Host &host = session.host();
-  if (!host.viewports().valid(options.viewport))
-    throw CLI::ValidationError("--viewport", "no viewport " + std::to_string(options.viewport) +
-                                                 "; there are " +
-                                                 std::to_string(host.viewports().count()));
+  if (!host.viewports().valid(view))
+    refuse("--viewport", options.viewport,
+           "no such viewport; there are " + std::to_string(host.viewports().count()));
   if (!options.size.empty()) {
-    const Size size = parseSize(options.size);
-    host.viewports().at(options.viewport).width = size.width;
-    host.viewports().at(options.viewport).height = size.height;
+    host.viewports().at(view).width = size.width;
+    host.viewports().at(view).height = size.height;
   }
-  if (options.time) host.setTime(*options.time);
+  if (options.time) host.setTime(time);
   session.redraw();
   const std::filesystem::path out(options.out);
-  if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path());
-  painter.writeViewportPng(host, options.viewport, options.out);
+  if (out.has_parent_path()) makeOutputFolder("--out", options.out, out.parent_path());
+  painter.writeViewportPng(host, view, options.out);
   return 0;
 }
 

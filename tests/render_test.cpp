@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +102,46 @@ TEST_F(RenderTest, PaintsFarDepthFirstAndCallOrderWithinADepth) {
   EXPECT_EQ(picture.pixel(27, 20), (Rgba{0, 0, 255, 255}));
   EXPECT_EQ(picture.pixel(38, 20), (Rgba{0, 0, 255, 255}));
   EXPECT_EQ(picture.pixel(47, 20), (Rgba{0, 255, 0, 255}));
+}
+
+TEST(PixelInt, TruncatesAndSaturates) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int pixel;
+  } cases[] = {{2.9, 2},          {-2.9, -2},         {std::nan(""), 0},      {INF, INT_MAX},
+               {-INF, INT_MIN},   {1e300, INT_MAX},   {-1e300, INT_MIN},      {2147483647.5, INT_MAX},
+               {-2147483648.5, INT_MIN}};
+  for (const auto &c : cases) EXPECT_EQ(simhost::pixelInt(c.value), c.pixel) << c.value;
+}
+
+// Points the module should never hand over, NaN and beyond every range,
+// are painted without an undefined conversion (the asan preset checks
+// float-to-int casts).
+TEST_F(RenderTest, PaintsNonFiniteCoordinatesWithoutHarm) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const double NaN = std::nan("");
+  static const unsigned char texels[4 * 4 * 4] = {255, 255, 255, 255};
+  const float white[4] = {1, 1, 1, 1};
+  const double corners[][4][3] = {{{NaN, 10, 0}, {20, 10, 0}, {20, 30, 0}, {NaN, 30, 0}},
+                                  {{-INF, 10, 0}, {INF, 10, 0}, {INF, 30, 0}, {-INF, 30, 0}},
+                                  {{-1e300, -1e300, 0}, {1e300, -1e300, 0}, {1e300, 1e300, 0},
+                                   {-1e300, 1e300, 0}},
+                                  {{NaN, NaN, NaN}, {NaN, NaN, NaN}, {NaN, NaN, NaN}, {NaN, NaN, NaN}}};
+  for (const auto &quad : corners) {
+    simhost::DisplayList list(0);
+    DrawAccess access = list.access();
+    access.setColor(access.dispData, white);
+    access.setTexture(access.dispData, 4, texels);
+    const double uvs[4][2] = {{NaN, 0}, {INF, 0}, {1, -INF}, {0, 1}};
+    access.setUVs(access.dispData, uvs);
+    access.quad(access.dispData, quad[0], quad[1], quad[2], quad[3], CSYS_VIEWPORT);
+    access.setTexture(access.dispData, 0, nullptr);
+    access.quad(access.dispData, quad[0], quad[1], quad[2], quad[3], CSYS_VIEWPORT);
+    access.line(access.dispData, quad[0], quad[1], CSYS_VIEWPORT);
+    access.text(access.dispData, quad[0], "knob", JUSTIFY_CENTER, CSYS_VIEWPORT);
+    EXPECT_EQ(simhost::renderViewport(host, 0, list).width(), 800);
+  }
 }
 
 // Columns left and right of x where text differs from the scene behind it.

@@ -204,6 +204,14 @@ const BrokenFile BROKEN_FILES[] = {
      "/instances/0/block/0/fp: expected a 32-bit float"},
     {R"({"fps": 30, "time": 0, "instances": [{"server": "zorvo_Sliders", "block": [{"str": "10 €"}]}]})",
      "/instances/0/block/0/str: expected Latin-1 text"},
+    {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": "He\u0000ad"}]}})",
+     "/items/objects/0/name: a NUL character (\\u0000) in a text"},
+    {R"({"fps": 30, "time": 0, "instances": [{"server": "zorvo_Sliders", "block": [{"str": "a\u0000"}]}]})",
+     "/instances/0/block/0/str: a NUL character (\\u0000) in a text"},
+    {R"({"fps": 30, "t\u0000": 0})", "/t\\u0000: a NUL character (\\u0000) in a field name"},
+    {R"({"fps": 30, "time": 0, "fps": 24})", "/fps: the field is given twice"},
+    {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": "A"}, {"name": "B", "name": "C"}]}})",
+     "/items/objects/1/name: the field is given twice"},
 };
 
 TEST_F(SceneFileTest, BrokenFileNamesThePlaceAndLoadsNothing) {
@@ -232,6 +240,30 @@ TEST_F(SceneFileTest, DeeplyNestedGroupsAreRefused) {
   } catch (const std::runtime_error &error) {
     EXPECT_NE(std::string(error.what()).find("groups nested deeper than 64"), std::string::npos)
         << error.what();
+  }
+}
+
+// Lists nested far deeper than any scene needs are refused before the
+// document is built, at the first one too deep; 256 levels still parse.
+TEST_F(SceneFileTest, NestingBeyondTheLimitIsRefusedWhereItStarts) {
+  const auto nested = [](int levels) {
+    return "{\"fps\": 30, \"time\": 0, \"x\": " + std::string(levels - 1, '[') +
+           std::string(levels - 1, ']') + "}";
+  };
+  for (int levels : {257, 100000}) {
+    try {
+      simhost::loadScene(host, nested(levels));
+      ADD_FAILURE() << "loaded " << levels << " levels";
+    } catch (const std::runtime_error &error) {
+      EXPECT_STREQ(error.what(),
+                   "line 1, column 284: lists and objects nested deeper than 256 levels");
+    }
+  }
+  try {
+    simhost::loadScene(host, nested(256));
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error &error) {  // read as far as the fields
+    EXPECT_EQ(std::string(error.what()).rfind("/x: unknown field", 0), 0u) << error.what();
   }
 }
 

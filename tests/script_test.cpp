@@ -19,7 +19,7 @@ std::vector<std::string> words(std::string_view line) {
 }
 
 struct ErrorCase {
-  const char *text;
+  std::string_view text;
   const char *error;  // how the error text begins
 };
 
@@ -91,7 +91,7 @@ TEST(ScriptTokenizer, ErrorsNameFileLineAndColumn) {
           {"label ab\"c\"", "test.script:7:9: a quote inside a word"},
           {"label \"ab\"c", "test.script:7:11: a word right after a closing quote"},
       },
-      [](const char *line) { tokenize(line, LINE); });
+      [](std::string_view line) { tokenize(line, LINE); });
 }
 
 TEST(ScriptParser, ReadsCommandsWithTheirPlaces) {
@@ -124,12 +124,20 @@ TEST(ScriptParser, RejectsBadLinesAtTheFaultsColumn) {
           {"time soon", "s.script:1:6: expected a number, found \"soon\""},
           {"time nan", "s.script:1:6: expected a number"},
           {"select 1.5", "s.script:1:8: expected a whole number, found \"1.5\""},
+          {"time 0x10", "s.script:1:6: expected a number, found \"0x10\""},
+          {"time 1e400", "s.script:1:6: expected a number, found \"1e400\""},
+          {"time inf", "s.script:1:6: expected a number, found \"inf\""},
+          {"frame 1.5", "s.script:1:7: expected a whole number, found \"1.5\""},
+          {"frame 99999999999",
+           "s.script:1:7: \"99999999999\" is out of range; expected a whole number from "
+           "-2147483648 to 2147483647"},
+          {std::string_view("time 1\0 junk", 12), "s.script:1:7: a NUL byte; a script is text"},
           {"expect bound 0 maybe", "s.script:1:16: expected yes or no, found \"maybe\""},
           {"\"time\" 1",
            "s.script:1:1: unknown command \"time\""},  // a quoted word is never a command
           {"bank\n  label \"x", "s.script:2:9: unterminated quote"},
       },
-      [](const char *text) { parseScript(text, "s.script"); });
+      [](std::string_view text) { parseScript(text, "s.script"); });
 }
 
 TEST(ScriptParser, OptionalArgumentsMayBeLeftOutAtTheEnd) {

@@ -16,6 +16,10 @@ class Host;
 class Panel;
 class Scene;
 
+// The widest and tallest picture the renderer paints, in pixels: a viewport
+// of 8192 x 8192 takes 256 MB.
+constexpr int MAX_PICTURE_SIDE = 8192;
+
 struct Renderer {
   // Width in pixels, rounded to the nearest, of UTF-8 text in the panel font.
   int (*textWidth)(const char *utf8);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "simhost/host/files.h"
 #include "simhost/host/fonts.h"
 #include "simhost/scene/savestate.h"
 
@@ -25,6 +26,10 @@ using Json = nlohmann::ordered_json;
 
 // Free groups may nest this deep below their top-level group or item.
 constexpr int MAX_GROUP_DEPTH = 64;
+// Lists and objects may nest this deep in the file: room for the deepest
+// groups (two levels each) with their channels and keys, and far less than
+// would exhaust the stack of the code that reads the document.
+constexpr int MAX_NESTING = 256;
 // The bit pattern that "nan" stands for; other NaNs are written with their bits.
 constexpr uint32_t QUIET_NAN_BITS = 0x7fc00000u;
 
@@ -364,17 +369,97 @@ SceneDoc readScene(const Json &json) {
   return doc;
 }
 
-// The parser that builds the document, remembering where it failed: a
-// number too large for a double fails without a place of its own.
+// The parser that builds the document, remembering where it failed (a
+// number too large for a double fails without a place of its own) and
+// refusing what the document would keep silently: a key given twice in one
+// object (the last would win) and a NUL character in a text (names would end
+// there). It follows the pointer of every value so that it can name it.
 struct PlacedParser : nlohmann::detail::json_sax_dom_parser<Json> {
-  using json_sax_dom_parser::json_sax_dom_parser;
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+  using Base::Base;
   std::size_t failedAt = 0;
 
   template <class Exception>
   bool parse_error(std::size_t position, const std::string &token, const Exception &error) {
     failedAt = position;
-    return json_sax_dom_parser::parse_error(position, token, error);
+    return Base::parse_error(position, token, error);
   }
+
+  bool null() { return beginValue() && Base::null(); }
+  bool boolean(bool value) { return beginValue() && Base::boolean(value); }
+  bool number_integer(number_integer_t value) {
+    return beginValue() && Base::number_integer(value);
+  }
+  bool number_unsigned(number_unsigned_t value) {
+    return beginValue() && Base::number_unsigned(value);
+  }
+  bool number_float(number_float_t value, const string_t &text) {
+    return beginValue() && Base::number_float(value, text);
+  }
+  bool string(string_t &value) {
+    beginValue();
+    if (value.find('\0') != std::string::npos)
+      fail(pointer(), "a NUL character (\\u0000) in a text; names and texts cannot hold one");
+    return Base::string(value);
+  }
+  bool start_object(std::size_t size) {
+    beginValue();
+    frames_.push_back({true, 0, {}, {}});
+    return Base::start_object(size);
+  }
+  bool key(string_t &name) {
+    Frame &object = frames_.back();
+    object.key = name;
+    if (name.find('\0') != std::string::npos) {
+      object.key = withoutNul(name);
+      fail(pointer(), "a NUL character (\\u0000) in a field name");
+    }
+    if (!object.keys.insert(name).second) fail(pointer(), "the field is given twice");
+    return Base::key(name);
+  }
+  bool end_object() {
+    frames_.pop_back();
+    return Base::end_object();
+  }
+  bool start_array(std::size_t size) {
+    beginValue();
+    frames_.push_back({false, 0, {}, {}});
+    return Base::start_array(size);
+  }
+  bool end_array() {
+    frames_.pop_back();
+    return Base::end_array();
+  }
+
+ private:
+  static std::string withoutNul(const std::string &name) {
+    std::string out;
+    for (char c : name) out += c == '\0' ? std::string("\\u0000") : std::string(1, c);
+    return out;
+  }
+
+  struct Frame {
+    bool object;
+    std::size_t count;  // the values begun in a list
+    std::string key;    // the last field named in an object
+    std::set<std::string> keys;
+  };
+
+  // A value begins: in a list it takes the next index.
+  bool beginValue() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().count;
+    return true;
+  }
+
+  // The pointer of the value being read.
+  std::string pointer() const {
+    std::string out;
+    for (const Frame &frame : frames_)
+      out += frame.object ? pointerStep(frame.key) : "/" + std::to_string(frame.count - 1);
+    return out;
+  }
+
+  std::vector<Frame> frames_;
 };
 
 // "line L, column C" after reading count characters of text (the end of
@@ -399,7 +484,32 @@ std::string reasonOf(const std::string &what) {
   return what.substr(start);
 }
 
+// Refuses lists and objects nested deeper than MAX_NESTING before the
+// parser sees them, naming the line and column of the first one too deep.
+void checkNesting(std::string_view text) {
+  int depth = 0;
+  bool inText = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_NESTING)
+        throw std::runtime_error(lineAndColumn(text, i + 1) + ": lists and objects nested deeper than " +
+                                 std::to_string(MAX_NESTING) + " levels");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 Json parseText(std::string_view text) {
+  checkNesting(text);
   Json document;
   PlacedParser parser(document);
   try {
@@ -745,10 +855,7 @@ std::string blockToText(const ValueStream &block) {
 ValueStream blockFromText(std::string_view text) { return readBlock(Node{parseText(text), ""}); }
 
 void saveSceneFile(Host &host, const std::filesystem::path &path) {
-  const std::string text = saveScene(host);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  if (!file.flush()) throw std::runtime_error(path.string() + ": cannot write the file");
+  writeWholeFile(path, saveScene(host));
 }
 
 }  // namespace simhost

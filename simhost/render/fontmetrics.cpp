@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "simhost/host/fonts.h"
+#include "simhost/render/render.h"
 
 namespace simhost {
 
@@ -33,13 +34,13 @@ cairo_t *measuringContext() {
 int measureTextWidth(const char *utf8) {
   cairo_text_extents_t extents;
   cairo_text_extents(measuringContext(), utf8, &extents);
-  return static_cast<int>(std::lround(extents.x_advance));
+  return pixelInt(std::round(extents.x_advance));
 }
 
 int measureTextHeight() {
   cairo_font_extents_t extents;
   cairo_font_extents(measuringContext(), &extents);
-  return static_cast<int>(std::lround(extents.ascent + extents.descent));
+  return pixelInt(std::round(extents.ascent + extents.descent));
 }
 
 }  // namespace simhost

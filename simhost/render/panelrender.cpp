@@ -10,6 +10,7 @@
 
 #include "simhost/host/fonts.h"
 #include "simhost/host/panels.h"
+#include "simhost/render/render.h"
 #include "simhost/scene/scene.h"
 
 namespace simhost {
@@ -153,7 +154,7 @@ void drawRows(cairo_t *cr, const Control &c, Box frame, const std::vector<Row> &
   drawText(cr, c.label, {static_cast<double>(c.x), static_cast<double>(c.y), frame.w, LABEL_STRIP},
            LABEL_TEXT, Align::Left);
   fillBox(cr, frame, FIELD_BACK, FIELD_EDGE);
-  int visible = static_cast<int>((frame.h - 2) / LIST_ROW);
+  int visible = pixelInt((frame.h - 2) / LIST_ROW);
   for (int i = 0; i < visible && top + i < static_cast<int>(rows.size()); ++i) {
     const Row &row = rows[static_cast<std::size_t>(top + i)];
     Box line{frame.x + 1, frame.y + 1 + i * LIST_ROW, frame.w - 2, LIST_ROW};
@@ -314,17 +315,14 @@ int visibleRowCount(const Control &c) {
 }
 
 void renderPanel(const Panel &panel, const Scene *scene, const std::string &path, double scale) {
-  Surface surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(panelWidth(panel) * scale),
-                                 static_cast<int>(panelHeight(panel) * scale)),
-      cairo_surface_destroy);
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelInt(panelWidth(panel) * scale),
+                                             pixelInt(panelHeight(panel) * scale)),
+                  cairo_surface_destroy);
   Context context(cairo_create(surface.get()), cairo_destroy);
   cairo_t *cr = context.get();
   cairo_scale(cr, scale, scale);
   paintPanel(cr, panel, scene);
-  cairo_surface_flush(surface.get());
-  if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write the panel image " + path);
+  writeSurfacePng(surface.get(), path);
 }
 
 }  // namespace simhost

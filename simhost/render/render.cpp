@@ -3,13 +3,16 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "simhost/host/files.h"
 #include "simhost/host/fonts.h"
 #include "simhost/host/host.h"
+#include "simhost/host/renderer.h"
 #include "simhost/host/viewport.h"
 
 namespace simhost {
@@ -33,9 +36,14 @@ std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
 
 }  // namespace
 
-Picture::Picture(int width, int height)
-    : surface_(checkedSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height),
-                              "cannot make a picture")) {}
+Picture::Picture(int width, int height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width < 1 || height < 1 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE)
+    throw std::runtime_error("cannot paint a picture of " + size + " pixels; at most " +
+                             std::to_string(MAX_PICTURE_SIDE) + " on each side");
+  surface_ = checkedSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height),
+                            "cannot paint a picture of " + size + " pixels");
+}
 
 Picture::~Picture() {
   if (surface_) cairo_surface_destroy(surface_);
@@ -65,11 +73,27 @@ std::array<std::uint8_t, 4> Picture::pixel(int x, int y) const {
           unpremultiply(argb & 0xFF, alpha), static_cast<std::uint8_t>(alpha)};
 }
 
-void Picture::writePng(const std::string &path) const {
-  cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot write PNG " + path + ": " + cairo_status_to_string(status));
-  }
+void Picture::writePng(const std::string &path) const { writeSurfacePng(surface_, path); }
+
+int pixelInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(value);
+}
+
+void writeSurfacePng(cairo_surface_t *surface, const std::string &path) {
+  std::string png;
+  auto append = [](void *closure, const unsigned char *data, unsigned int length) {
+    static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  cairo_surface_flush(surface);
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(path + ": cannot encode the picture: " +
+                             cairo_status_to_string(status));
+  writeWholeFile(path, png);
 }
 
 Picture Picture::readPng(const std::string &path) {
@@ -390,8 +414,8 @@ TextureUV uvAt(const std::array<TextureUV, 4> &uvs, double s, double t) {
 std::array<double, 4> sampleTexel(const DrawCommand &texture, const TextureUV &uv,
                                   const std::array<float, 4> &color) {
   int size = texture.textureSize;
-  int col = std::clamp(static_cast<int>(std::floor(uv[0] * size)), 0, size - 1);
-  int row = std::clamp(static_cast<int>(std::floor(uv[1] * size)), 0, size - 1);
+  int col = std::clamp(pixelInt(std::floor(uv[0] * size)), 0, size - 1);
+  int row = std::clamp(pixelInt(std::floor(uv[1] * size)), 0, size - 1);
   const unsigned char *texel = &texture.texture[(std::size_t(row) * size + col) * 4];
   std::array<double, 4> rgba;
   for (int i = 0; i < 4; ++i) rgba[i] = texel[i] / 255.0 * color[i];
@@ -400,7 +424,7 @@ std::array<double, 4> sampleTexel(const DrawCommand &texture, const TextureUV &u
 
 std::uint32_t premultipliedArgb(const std::array<double, 4> &rgba) {
   auto byte = [](double v) {
-    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    return static_cast<std::uint32_t>(std::clamp(pixelInt(std::round(v * 255)), 0, 255));
   };
   double a = rgba[3];
   return byte(a) << 24 | byte(rgba[0] * a) << 16 | byte(rgba[1] * a) << 8 | byte(rgba[2] * a);
@@ -419,9 +443,9 @@ void paintTexturedQuad(cairo_t *cr, const Primitive &quad) {
     minX = std::min(minX, corner[0]), maxX = std::max(maxX, corner[0]);
     minY = std::min(minY, corner[1]), maxY = std::max(maxY, corner[1]);
   }
-  int left = static_cast<int>(std::floor(minX)), top = static_cast<int>(std::floor(minY));
-  int width = static_cast<int>(std::ceil(maxX)) - left,
-      height = static_cast<int>(std::ceil(maxY)) - top;
+  int left = pixelInt(std::floor(minX)), top = pixelInt(std::floor(minY));
+  int width = pixelInt(std::ceil(maxX) - std::floor(minX)),
+      height = pixelInt(std::ceil(maxY) - std::floor(minY));
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return;
 
   cairo_surface_t *patch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

@@ -16,9 +16,20 @@ namespace simhost {
 
 class Host;
 
-// An RGBA picture held as a Cairo image surface.
+// A coordinate or size in pixels as an int: truncated toward zero, NaN as 0,
+// beyond int's range as its nearest end. Every double the renderer turns into
+// an int goes through here, so no display list makes a conversion undefined.
+int pixelInt(double value);
+
+// Encodes the surface as PNG and writes the file whole (nothing is left
+// behind on failure); throws std::runtime_error naming the path.
+void writeSurfacePng(cairo_surface_t *surface, const std::string &path);
+
+// An RGBA picture held as a Cairo image surface, at most MAX_PICTURE_SIDE
+// pixels wide and tall.
 class Picture {
  public:
+  // Throws std::runtime_error naming the size when it is too big or below 1.
   Picture(int width, int height);
   ~Picture();
   Picture(Picture &&other) noexcept;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "simhost/host/displaylist.h"
+#include "simhost/host/files.h"
 #include "simhost/session/dump.h"
 #include "simhost/host/fonts.h"
 #include "simhost/host/renderer.h"
@@ -32,8 +33,7 @@ void Session::Handlers::dump(Session &s, const Command &c) {
     return;
   }
   const std::filesystem::path path = s.outputPath(c.text(0));
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!(file << text).flush()) c.fail(0, path.string() + ": cannot write the file");
+  writeWholeFile(path, text);
 }
 
 void Session::Handlers::messages(Session &s, const Command &) {

@@ -21,7 +21,7 @@ namespace simhost {
 
 void Session::Handlers::time(Session &s, const Command &c) { s.host_.setTime(c.number(0)); }
 
-void Session::Handlers::frame(Session &s, const Command &c) { s.host_.setTime(c.number(0) / s.host_.fps()); }
+void Session::Handlers::frame(Session &s, const Command &c) { s.host_.setTime(c.integer(0) / s.host_.fps()); }
 
 void Session::Handlers::key(Session &s, const Command &c) { envelope(s, c, 0).set(c.number(1), c.number(2)); }
 

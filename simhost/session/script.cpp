@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <climits>
 #include <optional>
 
 namespace simhost {
@@ -178,22 +178,37 @@ void Command::fail(std::size_t arg, const std::string &message) const {
   throw ScriptError(placeOf(arg), message);
 }
 
-double Command::number(std::size_t arg) const {
-  const std::string &word = text(arg);
-  char *end = nullptr;
-  const double value = std::strtod(word.c_str(), &end);
-  if (word.empty() || *end != '\0' || !std::isfinite(value))
-    fail(arg, "expected a number, found \"" + word + "\"");
+std::optional<double> parseNumber(std::string_view word) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 
-int Command::integer(std::size_t arg) const {
-  const std::string &word = text(arg);
+std::optional<int> parseInteger(std::string_view word) {
   int value = 0;
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (word.empty() || error != std::errc() || end != word.data() + word.size())
-    fail(arg, "expected a whole number, found \"" + word + "\"");
+    return std::nullopt;
   return value;
+}
+
+double Command::number(std::size_t arg) const {
+  const std::optional<double> value = parseNumber(text(arg));
+  if (!value) fail(arg, "expected a number, found \"" + text(arg) + "\"");
+  return *value;
+}
+
+int Command::integer(std::size_t arg) const {
+  const std::optional<int> value = parseInteger(text(arg));
+  if (value) return *value;
+  const std::optional<double> number = parseNumber(text(arg));
+  if (number && *number == std::trunc(*number))
+    fail(arg, "\"" + text(arg) + "\" is out of range; expected a whole number from " +
+                  std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
+  fail(arg, "expected a whole number, found \"" + text(arg) + "\"");
 }
 
 bool Command::yes(std::size_t arg) const {
@@ -206,7 +221,7 @@ const std::vector<CommandShape> &commandShapes() {
   static const std::vector<CommandShape> shapes = {
       // Time and scene.
       {"time", {Number}, 0, "SECONDS"},
-      {"frame", {Number}, 0, "N"},
+      {"frame", {Integer}, 0, "N"},
       {"key", {Text, Number, Number}, 0, "PATH TIME VALUE"},
       {"rename-item", {Text, Text}, 0, "OLD NEW"},
       {"rename-channel", {Text, Text}, 0, "PATH NEW"},
@@ -277,7 +292,10 @@ Script parseScript(std::string_view text, const std::string &file) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++line.line;
-    if (auto command = parseLine(tokenize(text.substr(start, end - start), line), line))
+    const std::string_view words = text.substr(start, end - start);
+    if (const std::size_t nul = words.find('\0'); nul != std::string_view::npos)
+      throw ScriptError(at(line, columnAt(words, nul)), "a NUL byte; a script is text");
+    if (auto command = parseLine(tokenize(words, line), line))
       script.commands.push_back(std::move(*command));
     start = end + 1;
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -81,7 +82,15 @@ struct CommandShape {
 // Every command the script language knows, in the order the README lists them.
 const std::vector<CommandShape> &commandShapes();
 
-// Parses a whole script; throws ScriptError at the first bad line.
+// The numbers of scripts and of the command line, read the one way: a
+// decimal number such as -1.5 or 2e3 (no hexadecimal, no leading plus or
+// blanks), finite, within range; none for anything else.
+std::optional<double> parseNumber(std::string_view word);
+// A whole number from INT_MIN to INT_MAX, in decimal digits.
+std::optional<int> parseInteger(std::string_view word);
+
+// Parses a whole script; throws ScriptError at the first bad line, at a NUL
+// byte too (a script is text).
 Script parseScript(std::string_view text, const std::string &file);
 
 }  // namespace simhost

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "simhost/host/displaylist.h"
+#include "simhost/host/files.h"
 #include "simhost/session/dump.h"
 #include "simhost/host/fonts.h"
 #include "simhost/host/renderer.h"
@@ -97,7 +98,7 @@ void Session::expectation(const Command &command, bool met, const std::string &f
 std::filesystem::path Session::outputPath(const std::string &file) {
   std::filesystem::path path =
       std::filesystem::path(file).is_absolute() ? std::filesystem::path(file) : outDir_ / file;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  makeParentFolder(path);
   if (std::find(written_.begin(), written_.end(), path) == written_.end()) written_.push_back(path);
   return path;
 }

@@ -1,7 +1,9 @@
 # Runs simhost with the arguments after "--" and checks its exit status.
-#   cmake -DSIMHOST=path -DEXPECT_EXIT=n [-DINPUT=file] -P run_simhost.cmake -- ARGS...
+#   cmake -DSIMHOST=path -DEXPECT_EXIT=n [-DINPUT=file] [-DABSENT=path] -P run_simhost.cmake -- ARGS...
 # Prints simhost's output for the test's PASS_REGULAR_EXPRESSION; a wrong
 # status prints "simhost exited with", which the test takes as a failure.
+# ABSENT is a file or folder simhost must not leave behind: it is removed
+# first, and finding it afterwards prints "simhost left", also a failure.
 set(args)
 set(collect FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -13,6 +15,9 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 
+if(ABSENT)
+  file(REMOVE_RECURSE ${ABSENT})
+endif()
 set(input)
 if(INPUT)
   set(input INPUT_FILE ${INPUT})
@@ -22,4 +27,7 @@ execute_process(COMMAND ${SIMHOST} ${args} ${input}
 message("${out}${err}")
 if(NOT status STREQUAL "${EXPECT_EXIT}")
   message(FATAL_ERROR "simhost exited with ${status}, expected ${EXPECT_EXIT}")
+endif()
+if(ABSENT AND EXISTS ${ABSENT})
+  message(FATAL_ERROR "simhost left ${ABSENT} behind")
 endif()

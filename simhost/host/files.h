@@ -1,0 +1,22 @@
+// Writing output files whole or not at all, and making the folders they go
+// in, with errors that name the path and the reason in plain words.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace simhost {
+
+// Makes folder and its missing parents. Throws std::runtime_error
+// 'cannot create folder "FOLDER": REASON'.
+void makeFolder(const std::filesystem::path &folder);
+
+// Makes the folder a file will go in, when the path names one.
+void makeParentFolder(const std::filesystem::path &file);
+
+// Writes bytes to a temporary file beside path and renames it over path, so
+// a failure leaves path as it was and no partial file behind. Throws
+// std::runtime_error "PATH: cannot write the file: REASON".
+void writeWholeFile(const std::filesystem::path &path, std::string_view bytes);
+
+}  // namespace simhost

@@ -1,0 +1,71 @@
+// Output files written whole or not at all, and folders with plain errors.
+#include "simhost/host/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) / "files_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string read(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+  }
+
+  fs::path dir;
+};
+
+TEST_F(FilesTest, ReplacesTheFileWholeAndLeavesNoTemporary) {
+  simhost::writeWholeFile(dir / "a.json", "first");
+  simhost::writeWholeFile(dir / "a.json", std::string("sec\0ond", 7));
+  EXPECT_EQ(read(dir / "a.json"), std::string("sec\0ond", 7));
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, AFailureLeavesWhatWasThereAndNothingElse) {
+  fs::create_directories(dir / "taken");  // a folder where the file should go
+  try {
+    simhost::writeWholeFile(dir / "taken", "text");
+    FAIL() << "no error";
+  } catch (const std::runtime_error &error) {
+    EXPECT_EQ(std::string(error.what()).rfind((dir / "taken").string() + ": cannot write the file: ", 0), 0u)
+        << error.what();
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "taken"));
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, FolderErrorsNameTheFolderAndTheReason) {
+  simhost::writeWholeFile(dir / "file", "text");
+  simhost::makeParentFolder(dir / "made" / "deeper" / "x.png");
+  EXPECT_TRUE(fs::is_directory(dir / "made" / "deeper"));
+  simhost::makeParentFolder("x.png");  // here: nothing to make
+  try {
+    simhost::makeFolder(dir / "file" / "sub");
+    FAIL() << "no error";
+  } catch (const std::runtime_error &error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot create folder \"" + (dir / "file" / "sub").string() + "\": Not a directory");
+  }
+}
+
+}  // namespace
