@@ -4,7 +4,8 @@
 // Handles are small numbers (index + 1) cast to the interface's opaque
 // types, so they fit in 32 bits and are never reused within one scene.
 // Item identifiers are derived from the item's type and index, so a saved
-// identifier names the same item after a reload.
+// identifier names the same item after a reload; deleting an item moves the
+// later items of its type up, and they take new identifiers.
 #pragma once
 
 #include <deque>
