@@ -390,7 +390,8 @@ TEST_F(HostTest, DeletingAnItemTellsEveryInstanceOfTheNewIdentifiers) {
   const ItemId a = scene.addObject("A"), b = scene.addObject("B"), c = scene.addObject("C");
   EXPECT_TRUE(host.deleteItem(a));
   for (int i : {0, 1})
-    EXPECT_EQ(fakeOf(host, i).changedIds, (std::vector<ItemId>{a, nullptr, b, a, c, b, nullptr, nullptr}));
+    EXPECT_EQ(fakeOf(host, i).changedIds,
+              (std::vector<ItemId>{a, nullptr, b, a, c, b, nullptr, nullptr}));
   EXPECT_FALSE(host.deleteItem(c)) << "C is B now, and there is no third object";
   EXPECT_EQ(fakeOf(host, 0).changedIds.size(), 8u);
 }
@@ -425,7 +426,8 @@ TEST_F(HostTest, TimeCanChangeWithEitherTimeEvent) {
   host.createInstance();
   host.setTime(2, MASTER_EVENT_TIME_SYNC);
   host.setTime(3);
-  EXPECT_EQ(fakeOf(host, 0).eventCodes, (std::vector<int>{MASTER_EVENT_TIME_SYNC, MASTER_EVENT_TIME}));
+  EXPECT_EQ(fakeOf(host, 0).eventCodes,
+            (std::vector<int>{MASTER_EVENT_TIME_SYNC, MASTER_EVENT_TIME}));
   EXPECT_EQ(fakeOf(host, 0).eventTimes, (std::vector<double>{2, 3}));
 }
 

@@ -21,7 +21,8 @@
 namespace simhost {
 
 std::string messageLine(const Message &m) {
-  return m.kind + ": " + latin1ToUtf8(m.text) + (m.text2.empty() ? "" : " | " + latin1ToUtf8(m.text2));
+  const std::string second = m.text2.empty() ? "" : " | " + latin1ToUtf8(m.text2);
+  return m.kind + ": " + latin1ToUtf8(m.text) + second;
 }
 
 // ---- The session ---------------------------------------------------------------------
