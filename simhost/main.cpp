@@ -10,10 +10,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "simhost/host/allocwatch.h"
 #include "simhost/host/files.h"
-#include "simhost/session/dump.h"
 #include "simhost/host/renderer.h"
+#include "simhost/session/dump.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
 #ifdef ZORVO_VALIDATE
@@ -66,6 +68,12 @@ int integerOption(const std::string &option, const std::string &value) {
   refuse(option, value, "expected a whole number");
 }
 
+int positiveOption(const std::string &option, const std::string &value) {
+  const int number = integerOption(option, value);
+  if (number < 1) refuse(option, value, "expected a whole number from 1 on");
+  return number;
+}
+
 struct Size {
   int width = 0, height = 0;
 };
@@ -102,10 +110,42 @@ struct Options {
   std::optional<std::string> time;
   std::string viewport = "0";
   std::string size;
+  // What the host lacks or fails at during a run.
+  std::vector<std::string> without;
+  bool failPanel = false;
+  std::string failControl;
+  std::string failAlloc;
 };
 
-int run(const Options &options) {
-  simhost::Session session(options.module);
+std::string quotedList(const std::vector<std::string> &names) {
+  std::string list;
+  for (const std::string &name : names) list += (list.empty() ? "\"" : ", \"") + name + "\"";
+  return list;
+}
+
+// Makes the host lack the services named and fail where asked, before the
+// module's servers are activated; the module's allocations are counted
+// from here on.
+void limitHost(simhost::Host &host, const Options &options) {
+  for (const std::string &name : options.without) {
+    if (!host.offers(name))
+      throw CLI::ValidationError("--without", "the host has no service \"" + name +
+                                                  "\"; it offers " +
+                                                  quotedList(host.serviceNames()));
+    host.setServiceMissing(name);
+  }
+  host.panels().failCreate(options.failPanel);
+  if (!options.failControl.empty())
+    host.panels().failControlAt(positiveOption("--fail-control", options.failControl));
+  if (!options.failAlloc.empty()) {
+    simhost::adoptNewObjects();
+    simhost::failModuleAllocationAt(positiveOption("--fail-alloc", options.failAlloc), false);
+    simhost::watchModuleAllocations(true);
+  }
+}
+
+// The script's expects that failed.
+int runScript(simhost::Session &session, const Options &options) {
   session.loadScene(options.scene);
   session.setOutputDir(options.out.empty() ? "." : options.out);
   // The whole script is checked before its output folder is made.
@@ -113,7 +153,29 @@ int run(const Options &options) {
   if (!options.script.empty()) script = readScript(options.script);
   if (options.out.size()) makeOutputFolder("--out", options.out, options.out);
   if (!script) return 0;
-  const int failures = session.run(*script, std::cout, std::cerr);
+  return session.run(*script, std::cout, std::cerr);
+}
+
+int run(const Options &options) {
+  if (!options.failControl.empty()) positiveOption("--fail-control", options.failControl);
+  if (!options.failAlloc.empty()) positiveOption("--fail-alloc", options.failAlloc);
+  if (!options.failAlloc.empty() && !simhost::allocWatchAvailable())
+    throw CLI::ValidationError("--fail-alloc",
+                               "this build cannot watch the module's heap (AddressSanitizer "
+                               "owns malloc); use the default build");
+  simhost::markObjectsBefore();
+  simhost::Session session(options.module,
+                           [&options](simhost::Host &host) { limitHost(host, options); });
+  // The session ends as the host exits, also after an error: every bank
+  // hears "Quit" before the instances are destroyed.
+  int failures = 0;
+  try {
+    failures = runScript(session, options);
+  } catch (...) {
+    session.host().quit();
+    throw;
+  }
+  session.host().quit();
   if (failures == 0) return 0;
   std::cerr << options.script << ": " << failures << (failures == 1 ? " expect" : " expects")
             << " failed\n";
@@ -176,6 +238,13 @@ int main(int argc, char **argv) {
   addCommonOptions(*runCommand, options);
   runCommand->add_option("--script", options.script, "the session script; - reads standard input");
   runCommand->add_option("--out", options.out, "where relative output files go; default: here");
+  runCommand->add_option("--without", options.without,
+                         "a service the host lacks, by its exact name; repeatable");
+  runCommand->add_flag("--fail-panel", options.failPanel, "panel creation yields none");
+  runCommand->add_option("--fail-control", options.failControl,
+                         "the Nth control creation on every panel fails (1 = the first)");
+  runCommand->add_option("--fail-alloc", options.failAlloc,
+                         "the Nth heap allocation the module asks for fails (1 = the first)");
 
   CLI::App *renderCommand = app.add_subcommand("render", "render a viewport of a scene to PNG");
   addCommonOptions(*renderCommand, options);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -379,6 +380,65 @@ TEST_F(HostTest, ItemIdChangesArriveAsPairsEndedByNone) {
   host.changeItemIds({{a, b}, {b, nullptr}});
   EXPECT_EQ(fakeOf(host, 0).changedIds, (std::vector<ItemId>{a, b, b, nullptr, nullptr, nullptr}));
   EXPECT_STREQ(host.openOptions(0), "options ran");
+}
+
+TEST_F(HostTest, DeletingAnItemTellsEveryInstanceOfTheNewIdentifiers) {
+  host.activateServers(FAKE_SERVERS);
+  host.createInstance();
+  host.createInstance();
+  Scene &scene = host.scene();
+  const ItemId a = scene.addObject("A"), b = scene.addObject("B"), c = scene.addObject("C");
+  EXPECT_TRUE(host.deleteItem(a));
+  for (int i : {0, 1})
+    EXPECT_EQ(fakeOf(host, i).changedIds,
+              (std::vector<ItemId>{a, nullptr, b, a, c, b, nullptr, nullptr}));
+  EXPECT_FALSE(host.deleteItem(c)) << "C is B now, and there is no third object";
+  EXPECT_EQ(fakeOf(host, 0).changedIds.size(), 8u);
+}
+
+TEST_F(HostTest, IssuedCommandsAreCarriedOutThenHeardByEveryInstance) {
+  host.activateServers(FAKE_SERVERS);
+  host.createInstance();
+  host.issueCommand("GoToFrame 15");
+  host.issueCommand("Quit now");
+  FakeInstance &bank = fakeOf(host, 0);
+  EXPECT_EQ(bank.eventCodes,
+            (std::vector<int>{MASTER_EVENT_TIME, MASTER_EVENT_COMMAND, MASTER_EVENT_COMMAND}));
+  EXPECT_EQ(bank.eventTimes[1], 0.5) << "the command is heard after it was carried out";
+  EXPECT_TRUE(host.commands.empty()) << "the log holds the module's commands only";
+  EXPECT_FALSE(host.hasQuit());
+}
+
+TEST_F(HostTest, QuittingSendsQuitOnce) {
+  host.activateServers(FAKE_SERVERS);
+  host.createInstance();
+  host.quit();
+  host.issueCommand("Quit");
+  host.quit();
+  EXPECT_TRUE(host.hasQuit());
+  const FakeInstance &bank = fakeOf(host, 0);
+  ASSERT_EQ(bank.eventCodes, std::vector<int>{MASTER_EVENT_COMMAND});
+  EXPECT_STREQ(static_cast<const char *>(bank.eventData[0]), "Quit");
+}
+
+TEST_F(HostTest, TimeCanChangeWithEitherTimeEvent) {
+  host.activateServers(FAKE_SERVERS);
+  host.createInstance();
+  host.setTime(2, MASTER_EVENT_TIME_SYNC);
+  host.setTime(3);
+  EXPECT_EQ(fakeOf(host, 0).eventCodes,
+            (std::vector<int>{MASTER_EVENT_TIME_SYNC, MASTER_EVENT_TIME}));
+  EXPECT_EQ(fakeOf(host, 0).eventTimes, (std::vector<double>{2, 3}));
+}
+
+TEST_F(HostTest, ServicesAreListedByName) {
+  EXPECT_TRUE(host.offers(SERVICE_CHANNELS));
+  host.setServiceMissing(SERVICE_CHANNELS);
+  EXPECT_TRUE(host.offers(SERVICE_CHANNELS)) << "a missing service is still one the host has";
+  EXPECT_FALSE(host.offers("Channel Info"));
+  const std::vector<std::string> names = host.serviceNames();
+  EXPECT_EQ(names.size(), 11u);
+  EXPECT_NE(std::find(names.begin(), names.end(), SERVICE_VIEWPORTS), names.end());
 }
 
 TEST_F(HostTest, MissingEntriesAreSkipped) {

@@ -221,6 +221,59 @@ TEST_F(SceneEvents, UnsubscribingEndsDeliveryAndDoubleSubscriptionsCountOnce) {
   EXPECT_TRUE(events.empty());
 }
 
+// ---- Deleting items ------------------------------------------------------------------
+
+using Pairs = std::vector<std::pair<ItemId, ItemId>>;
+
+TEST_F(SceneEvents, DeletingAnObjectTakesItsBonesChannelsAndGroups) {
+  const GroupId headGroup = scene.itemGroup(head), jawGroup = scene.itemGroup(jaw);
+  const Pairs pairs = scene.deleteItem(head);
+
+  // Every subscribed channel below the head heard of it, the jaw's too.
+  EXPECT_EQ(events, (std::vector<Event>{{&a, headX, 0}, {&a, jawPitch, 0}, {&a, smile, 0}}));
+  for (ChannelId gone : {headX, jawPitch, smile, nameless}) EXPECT_EQ(scene.channel(gone), nullptr);
+  for (GroupId gone : {headGroup, jawGroup, morphs}) EXPECT_EQ(scene.group(gone), nullptr);
+  EXPECT_EQ(groupNames(nullptr), (std::vector<std::string>{"Body", "Sun", "Cam"}));
+  EXPECT_EQ(scene.nextGroup(headGroup, nullptr), nullptr);
+  EXPECT_EQ(scene.findChannel("Head/Position.X"), nullptr);
+
+  // The body and its spine move up to index 0 and take the freed identifiers;
+  // the deleted ones come first, mapped to none.
+  EXPECT_EQ(pairs, (Pairs{{head, nullptr}, {jaw, nullptr}, {body, head}, {spine, jaw}}));
+  EXPECT_STREQ(scene.itemName(head), "Body");
+  EXPECT_STREQ(scene.itemName(jaw), "Spine");
+  EXPECT_EQ(scene.item(body), nullptr);
+  EXPECT_EQ(scene.item(spine), nullptr);
+  EXPECT_EQ(scene.itemParent(jaw), head);
+  EXPECT_EQ(scene.bones(head), std::vector<ItemId>{jaw});
+  EXPECT_EQ(scene.firstItem(ITEM_OBJECT, nullptr), head);
+  EXPECT_EQ(scene.nextItem(head), nullptr);
+  EXPECT_EQ(scene.findChannel("Body/Position.X"), bodyX);
+  EXPECT_EQ(scene.findItem("Spine"), jaw);
+  EXPECT_EQ(scene.firstItem(ITEM_LIGHT, nullptr), sun);
+}
+
+TEST_F(SceneEvents, DeletingABoneRenumbersOnlyTheLaterBones) {
+  const ItemId knee = scene.addBone(body, "Knee");
+  EXPECT_EQ(scene.deleteItem(jaw), (Pairs{{jaw, nullptr}, {spine, jaw}, {knee, spine}}));
+  EXPECT_EQ(events, (std::vector<Event>{{&a, jawPitch, 0}}));
+  EXPECT_EQ(groupNames(scene.itemGroup(head)), std::vector<std::string>{"MorphGroup"});
+  EXPECT_EQ(scene.bones(head), std::vector<ItemId>{});
+  EXPECT_EQ(scene.bones(body), (std::vector<ItemId>{jaw, spine}));
+  EXPECT_STREQ(scene.itemName(spine), "Knee");
+  EXPECT_EQ(scene.nextItem(jaw), spine);
+  EXPECT_EQ(scene.findChannel("Head/MorphGroup/Smile"), smile);
+}
+
+TEST_F(SceneEvents, DeletingTheLastOfItsTypeRenumbersNothing) {
+  EXPECT_EQ(scene.deleteItem(sun), (Pairs{{sun, nullptr}}));
+  EXPECT_EQ(scene.firstItem(ITEM_LIGHT, nullptr), nullptr);
+  EXPECT_EQ(scene.deleteItem(sun), Pairs{}) << "a deleted item is gone";
+  EXPECT_EQ(scene.deleteItem(nullptr), Pairs{});
+  EXPECT_EQ(groupNames(nullptr), (std::vector<std::string>{"Head", "Body", "Cam"}));
+  EXPECT_EQ(scene.addLight("Moon"), sun) << "a new light takes the first index again";
+}
+
 // Ends its own subscription and the next subscriber's while being called.
 Scene *unsubscribeScene = nullptr;
 void *otherSubscriber = nullptr;

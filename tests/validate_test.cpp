@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "simhost/validate/allocwatch.h"
+#include "simhost/host/allocwatch.h"
 #include "simhost/validate/profile.h"
 #include "simhost/validate/runner.h"
 

@@ -258,6 +258,14 @@ void *Host::service(std::string_view name) const {
   return found == services_.end() ? nullptr : found->second;
 }
 
+std::vector<std::string> Host::serviceNames() const {
+  std::vector<std::string> names;
+  for (const auto &[name, record] : services_) names.push_back(name);
+  return names;
+}
+
+bool Host::offers(std::string_view name) const { return services_.contains(name); }
+
 void Host::setServiceMissing(std::string_view name, bool missing) {
   missing_.erase(std::remove(missing_.begin(), missing_.end(), name), missing_.end());
   if (missing) missing_.emplace_back(name);
@@ -284,18 +292,35 @@ void Host::setSceneName(std::string name) {
   records_->scene.name = records_->sceneName.c_str();
 }
 
-void Host::setTime(double seconds) {
+void Host::setTime(double seconds, int eventCode) {
   records_->time.time = seconds;
   records_->time.frame = frameAt(seconds, fps());
   records_->interfaceInfo.currentTime = seconds;
-  sendEvent(MASTER_EVENT_TIME);
+  sendEvent(eventCode);
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
 
 int Host::runCommand(const char *line) {
   commands.emplace_back(line ? line : "");
-  std::istringstream in(commands.back());
+  return carryOut(commands.back());
+}
+
+void Host::issueCommand(const std::string &text) {
+  if (text == "Quit") return quit();
+  carryOut(text);
+  sendEvent(MASTER_EVENT_COMMAND, text.c_str());
+}
+
+void Host::quit() {
+  if (quit_) return;
+  quit_ = true;
+  sendEvent(MASTER_EVENT_COMMAND, "Quit");
+}
+
+// Carries out the commands the host knows; 1 when done, 0 otherwise.
+int Host::carryOut(const std::string &line) {
+  std::istringstream in(line);
   std::string name;
   in >> name;
   if (name == "GoToFrame") {
@@ -394,6 +419,19 @@ void Host::sendEvent(int code, const void *data) {
   const MasterAccess access{code, data};
   for (std::size_t i = 0; i < instances_.size(); ++i)
     if (handler_.event) handler_.event(instances_[i]->data, &access);
+}
+
+bool Host::deleteItem(ItemId item) {
+  const std::vector<std::pair<ItemId, ItemId>> pairs = scene_->deleteItem(item);
+  if (pairs.empty()) return false;
+  changeItemIds(pairs);
+  return true;
+}
+
+std::string Host::describeInstance(int index) {
+  void *data = instanceData(index);
+  const char *text = instanceFuncs_.describe ? instanceFuncs_.describe(data) : nullptr;
+  return text ? text : "";
 }
 
 void Host::changeItemIds(const std::vector<std::pair<ItemId, ItemId>> &pairs) {

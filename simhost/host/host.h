@@ -72,6 +72,9 @@ class Host {
   static GlobalFunc lookup();
   // Record of a service by exact name, none when unknown or made missing.
   void *service(std::string_view name) const;
+  // The names of every service the host offers, missing ones included.
+  std::vector<std::string> serviceNames() const;
+  bool offers(std::string_view name) const;
   void setServiceMissing(std::string_view name, bool missing = true);
   void registerService(std::string name, void *record);
   // The panel service registered as "LWPanelServices".
@@ -83,15 +86,25 @@ class Host {
   // Throws std::invalid_argument unless framesPerSecond is above 0.
   void setFps(double framesPerSecond);
   void setSceneName(std::string name);
-  // Sets the time and sends every instance the time event.
-  void setTime(double seconds);
+  // Sets the time and sends every instance the time event: code 2, or
+  // MASTER_EVENT_TIME_SYNC (278) when the host re-syncs its time.
+  void setTime(double seconds, int eventCode = MASTER_EVENT_TIME);
 
   // ---- Logs ---------------------------------------------------------------------
   std::vector<Message> messages;
   std::vector<std::string> commands;   // every command line run, known or not
   std::vector<EnvelopeId> graphEditor;  // envelopes the graph editor shows, in order
-  // Runs a command line: "GoToFrame N", "GE_SetEnvID id flag"; others fail with 0.
+  // Runs a command line for the module, logged in commands: "GoToFrame N",
+  // "GE_SetEnvID id flag"; others fail with 0.
   int runCommand(const char *line);
+  // A command the user issues: the host carries it out when it knows it
+  // (as runCommand, without logging it as the module's), then every
+  // instance gets the command event (code 1) with the text. "Quit" is quit().
+  void issueCommand(const std::string &text);
+  // What the host does on exit, before it destroys the instances: every
+  // instance gets the command event "Quit". Only the first call sends it.
+  void quit();
+  bool hasQuit() const { return quit_; }
 
   // ---- Servers and instances ------------------------------------------------------
   // Activates the handler and interface servers (version 4); the first
@@ -117,10 +130,18 @@ class Host {
   void sendEvent(int code, const void *data = nullptr);
   // Tells every instance about changed item identifiers; pairs end with (none, none).
   void changeItemIds(const std::vector<std::pair<ItemId, ItemId>> &pairs);
+  // Deletes an item from the scene as the user does (Scene::deleteItem: an
+  // object takes its bones along, their channels tell their subscribers)
+  // and tells every instance of the renumbered items, each deleted one
+  // mapped to none. False when there is no such item.
+  bool deleteItem(ItemId item);
+  // The instance's one-line description (the handler's describe), or "".
+  std::string describeInstance(int index);
   std::string lastError;
 
  private:
   void installCoreServices();
+  int carryOut(const std::string &line);
 
   std::unique_ptr<Scene> scene_;
   Viewports viewports_;
@@ -136,6 +157,7 @@ class Host {
   struct CoreRecords;
   std::unique_ptr<CoreRecords> records_;
   std::unique_ptr<PanelService> panels_;
+  bool quit_ = false;
 };
 
 }  // namespace simhost

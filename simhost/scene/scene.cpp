@@ -1,5 +1,6 @@
 #include "simhost/scene/scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -188,6 +189,94 @@ void Scene::renameItem(ItemId item, std::string_view name) {
   renameGroup(record->group, record->name.c_str());
 }
 
+std::vector<std::pair<ItemId, ItemId>> Scene::deleteItem(ItemId item) {
+  const ItemRecord *record = this->item(item);
+  if (!record) return {};
+  std::vector<ItemId> gone{item};
+  if (record->type == ITEM_OBJECT) {
+    const std::vector<ItemId> &itsBones = bones(item);
+    gone.insert(gone.end(), itsBones.begin(), itsBones.end());
+  }
+  for (ItemId each : gone) deleteGroup(itemGroup(each));
+
+  std::vector<std::pair<ItemId, ItemId>> pairs;
+  for (ItemId each : gone) pairs.emplace_back(each, nullptr);
+  for (const auto &[before, after] : renumberItems(gone)) pairs.emplace_back(before, after);
+  return pairs;
+}
+
+// Deletes every channel below a group (each tells its subscribers), then
+// takes the group out of its parent's list; its handle stays dead.
+void Scene::deleteGroup(GroupId group) {
+  std::vector<ChannelId> below;
+  collectChannels(group, below);
+  for (ChannelId channel : below) deleteChannel(channel);
+  GroupRecord *record = groupRecord(group);
+  if (!record) return;
+  if (GroupRecord *parent = groupRecord(record->parent)) {
+    parent->groups.erase(parent->groups.begin() + static_cast<std::ptrdiff_t>(record->slot));
+    renumberSlots(parent->groups, record->slot, groups_);
+  }
+  markGroupDead(group);
+}
+
+void Scene::markGroupDead(GroupId group) {
+  GroupRecord *record = groupRecord(group);
+  if (!record) return;
+  for (GroupId child : record->groups) markGroupDead(child);
+  record->alive = false;
+  record->groups.clear();
+  record->channels.clear();
+}
+
+// Drops the deleted items' records and gives every later record of the same
+// type the identifier of its new index; fixes every list and parent that
+// holds an identifier. Returns the changed identifiers, old to new, by old.
+std::map<ItemId, ItemId> Scene::renumberItems(const std::vector<ItemId> &gone) {
+  const auto isGone = [&gone](ItemId id) {
+    return std::find(gone.begin(), gone.end(), id) != gone.end();
+  };
+  // An object's bone list sits at the object's index: drop those of deleted
+  // objects, last index first.
+  std::vector<std::size_t> goneObjects;
+  for (ItemId id : gone)
+    if (itemTypeOf(id) == ITEM_OBJECT) goneObjects.push_back(itemIndexOf(id));
+  std::sort(goneObjects.rbegin(), goneObjects.rend());
+  for (std::size_t index : goneObjects)
+    bonesOf_.erase(bonesOf_.begin() + static_cast<std::ptrdiff_t>(index));
+
+  std::map<ItemId, ItemId> renamed;
+  for (int type : {ITEM_OBJECT, ITEM_LIGHT, ITEM_CAMERA, ITEM_BONE}) {
+    std::deque<ItemRecord> &records = *itemsOfType(type);
+    std::deque<ItemRecord> kept;
+    for (ItemRecord &record : records) {
+      if (isGone(record.id)) continue;
+      const ItemId id = itemIdOf(type, kept.size());
+      if (id != record.id) renamed.emplace(record.id, id);
+      record.id = id;
+      kept.push_back(std::move(record));
+    }
+    records = std::move(kept);
+  }
+
+  const auto current = [&renamed](ItemId id) {
+    const auto found = renamed.find(id);
+    return found == renamed.end() ? id : found->second;
+  };
+  for (std::deque<ItemRecord> *records : {&objectItems_, &boneItems_, &lightItems_, &cameraItems_})
+    for (ItemRecord &record : *records) record.parent = current(record.parent);
+  const auto renumberList = [&](std::vector<ItemId> &list) {
+    std::erase_if(list, isGone);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      list[i] = current(list[i]);
+      itemRecord(list[i])->slot = i;
+    }
+  };
+  for (std::vector<ItemId> *list : {&objects_, &lights_, &cameras_}) renumberList(*list);
+  for (std::vector<ItemId> &list : bonesOf_) renumberList(list);
+  return renamed;
+}
+
 // Calls every subscriber from a copy of the list, skipping those that
 // unsubscribed (or whose channel went away) during an earlier call.
 void Scene::notify(ChannelId channel, int code) {
@@ -276,7 +365,10 @@ const GroupRecord *Scene::group(GroupId id) const {
   return const_cast<Scene *>(this)->groupRecord(id);
 }
 
-GroupRecord *Scene::groupRecord(GroupId id) { return recordAt(groups_, id); }
+GroupRecord *Scene::groupRecord(GroupId id) {
+  GroupRecord *record = recordAt(groups_, id);
+  return record && record->alive ? record : nullptr;
+}
 
 const ItemRecord *Scene::item(ItemId id) const { return const_cast<Scene *>(this)->itemRecord(id); }
 

@@ -4,13 +4,16 @@
 // Handles are small numbers (index + 1) cast to the interface's opaque
 // types, so they fit in 32 bits and are never reused within one scene.
 // Item identifiers are derived from the item's type and index, so a saved
-// identifier names the same item after a reload.
+// identifier names the same item after a reload; deleting an item moves the
+// later items of its type up, and they take new identifiers.
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/api.h"
@@ -39,6 +42,7 @@ struct GroupRecord {
   std::vector<GroupId> groups;
   std::vector<ChannelId> channels;
   std::size_t slot = 0;  // position in its parent's group list
+  bool alive = true;     // false once its item was deleted
 };
 
 struct ItemRecord {
@@ -78,6 +82,15 @@ class Scene {
   void renameGroup(GroupId group, const char *name);        // code 9 for every channel below
   void deleteChannel(ChannelId channel);                    // code 0, then it is gone
   void renameItem(ItemId item, std::string_view name);      // renames its group too
+  // Deletes an item as the user does; an object takes its bones along. Every
+  // channel in their groups goes away first (code 0 to its subscribers),
+  // then the groups. The items after the deleted ones move up in their
+  // type's order, and since identifiers derive from type and index they get
+  // new ones. Returns the identifier changes in the order a handler can
+  // apply them one after another: each deleted item to none first, then
+  // (old, new) by rising old identifier, so no pair's old identifier is an
+  // earlier pair's new one. Empty for no such item.
+  std::vector<std::pair<ItemId, ItemId>> deleteItem(ItemId item);
 
   // ---- Looking things up ------------------------------------------------------
   GroupId outermostGroup() const { return GroupId(1); }
@@ -125,6 +138,9 @@ class Scene {
   ItemId addItem(int type, ItemId parent, std::string_view name, GroupId parentGroup);
   void notify(ChannelId channel, int code);
   void notifyBelow(GroupId group, int code);
+  void deleteGroup(GroupId group);
+  void markGroupDead(GroupId group);
+  std::map<ItemId, ItemId> renumberItems(const std::vector<ItemId> &gone);
   std::vector<ItemId> *itemList(int type, ItemId object);
   ChannelRecord *liveChannel(ChannelId id);
   GroupRecord *groupRecord(GroupId id);

@@ -34,6 +34,12 @@ ChannelId Session::Handlers::channel(Session &s, const Command &c, std::size_t a
   return found;
 }
 
+ItemId Session::Handlers::item(Session &s, const Command &c, std::size_t arg) {
+  ItemId found = s.host_.scene().findItem(latin1(c, arg));
+  if (!found) c.fail(arg, "no item \"" + c.text(arg) + "\"");
+  return found;
+}
+
 Envelope &Session::Handlers::envelope(Session &s, const Command &c, std::size_t arg) {
   Scene &scene = s.host_.scene();
   Envelope *found = scene.envelope(scene.channelEnvelope(channel(s, c, arg)));
@@ -58,13 +64,17 @@ const std::map<std::string, Session::Handlers::Handler> &Session::Handlers::comm
   static const std::map<std::string, Handler> table = {
       {"time", time},
       {"frame", frame},
+      {"time-sync", timeSync},
       {"key", key},
       {"rename-item", renameItem},
       {"rename-channel", renameChannel},
       {"rename-group", renameGroup},
       {"delete-channel", deleteChannel},
+      {"delete-item", deleteItem},
       {"save", save},
       {"load", load},
+      {"command", hostCommand},
+      {"quit", quit},
       {"bank", bankCommand},
       {"copy-bank", copyBank},
       {"delete-bank", deleteBank},

@@ -36,21 +36,26 @@ struct Session::Handlers {
   // ---- Arguments (commands.cpp)
   static std::string latin1(const Command &c, std::size_t arg);
   static ChannelId channel(Session &s, const Command &c, std::size_t arg);
+  static ItemId item(Session &s, const Command &c, std::size_t arg);
   static Envelope &envelope(Session &s, const Command &c, std::size_t arg);
   // The current bank as the inspection seam shows it (keys as in the dump).
   static nlohmann::ordered_json bank(Session &s, const Command &c);
   static int colorComponent(const Command &c, std::size_t arg);
 
-  // ---- Time and scene (commands_scene.cpp)
+  // ---- Time, scene and host (commands_scene.cpp)
   static void time(Session &s, const Command &c);
   static void frame(Session &s, const Command &c);
+  static void timeSync(Session &s, const Command &c);
   static void key(Session &s, const Command &c);
   static void renameItem(Session &s, const Command &c);
   static void renameChannel(Session &s, const Command &c);
   static void renameGroup(Session &s, const Command &c);
   static void deleteChannel(Session &s, const Command &c);
+  static void deleteItem(Session &s, const Command &c);
   static void save(Session &s, const Command &c);
   static void load(Session &s, const Command &c);
+  static void hostCommand(Session &s, const Command &c);
+  static void quit(Session &s, const Command &);
 
   // ---- Banks (commands_banks.cpp)
   static void bankCommand(Session &s, const Command &c);

@@ -37,9 +37,7 @@ void Session::Handlers::dump(Session &s, const Command &c) {
 }
 
 void Session::Handlers::messages(Session &s, const Command &) {
-  for (const Message &m : s.host_.messages)
-    *s.out_ << m.kind << ": " << utf8(m.text) << (m.text2.empty() ? "" : " | " + utf8(m.text2))
-            << "\n";
+  for (const Message &m : s.host_.messages) *s.out_ << messageLine(m) << "\n";
 }
 
 void Session::Handlers::commandLog(Session &s, const Command &) {

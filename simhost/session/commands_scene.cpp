@@ -1,4 +1,5 @@
-// Script commands on the scene: time, keys, renaming, deleting, the scene file.
+// Script commands on the scene: time, keys, renaming, deleting, the scene
+// file; and the commands the user gives the host itself, quitting among them.
 #include "simhost/session/commands.h"
 
 #include <algorithm>
@@ -23,12 +24,14 @@ void Session::Handlers::time(Session &s, const Command &c) { s.host_.setTime(c.n
 
 void Session::Handlers::frame(Session &s, const Command &c) { s.host_.setTime(c.integer(0) / s.host_.fps()); }
 
+void Session::Handlers::timeSync(Session &s, const Command &c) {
+  s.host_.setTime(c.number(0), MASTER_EVENT_TIME_SYNC);
+}
+
 void Session::Handlers::key(Session &s, const Command &c) { envelope(s, c, 0).set(c.number(1), c.number(2)); }
 
 void Session::Handlers::renameItem(Session &s, const Command &c) {
-  ItemId item = s.host_.scene().findItem(latin1(c, 0));
-  if (!item) c.fail(0, "no item \"" + c.text(0) + "\"");
-  s.host_.scene().renameItem(item, latin1(c, 1));
+  s.host_.scene().renameItem(item(s, c, 0), latin1(c, 1));
 }
 
 void Session::Handlers::renameChannel(Session &s, const Command &c) {
@@ -45,10 +48,20 @@ void Session::Handlers::deleteChannel(Session &s, const Command &c) {
   s.host_.scene().deleteChannel(channel(s, c, 0));
 }
 
+void Session::Handlers::deleteItem(Session &s, const Command &c) {
+  s.host_.deleteItem(item(s, c, 0));
+}
+
 void Session::Handlers::save(Session &s, const Command &c) {
   saveSceneFile(s.host_, s.outputPath(c.text(0)));
 }
 
 void Session::Handlers::load(Session &s, const Command &c) { s.loadScene(s.inputPath(c.text(0))); }
+
+void Session::Handlers::hostCommand(Session &s, const Command &c) {
+  s.host_.issueCommand(latin1(c, 0));
+}
+
+void Session::Handlers::quit(Session &s, const Command &) { s.host_.quit(); }
 
 }  // namespace simhost

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "simhost/host/fonts.h"
 #include "simhost/session/inspect.h"
 
 namespace simhost {
@@ -53,7 +54,17 @@ std::string difference(const Json &actual, const Json &expected, const std::stri
 
 }  // namespace
 
-Json dumpBank(Host &host, int instance) { return inspectBank(host, instance); }
+// What the bank record shows, with the description the host lists the
+// instance by (the handler's describe) after the title.
+Json dumpBank(Host &host, int instance) {
+  const Json inspected = inspectBank(host, instance);
+  Json out;
+  for (const auto &[key, value] : inspected.items()) {
+    out[key] = value;
+    if (key == "title") out["description"] = latin1ToUtf8(host.describeInstance(instance));
+  }
+  return out;
+}
 
 Json dumpBanks(Host &host) {
   Json banks = Json::array();

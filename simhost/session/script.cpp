@@ -222,13 +222,17 @@ const std::vector<CommandShape> &commandShapes() {
       // Time and scene.
       {"time", {Number}, 0, "SECONDS"},
       {"frame", {Integer}, 0, "N"},
+      {"time-sync", {Number}, 0, "SECONDS"},
       {"key", {Text, Number, Number}, 0, "PATH TIME VALUE"},
       {"rename-item", {Text, Text}, 0, "OLD NEW"},
       {"rename-channel", {Text, Text}, 0, "PATH NEW"},
       {"rename-group", {Text, Text}, 0, "PATH NEW"},
       {"delete-channel", {Text}, 0, "PATH"},
+      {"delete-item", {Text}, 0, "NAME"},
       {"save", {Text}, 0, "FILE"},
       {"load", {Text}, 0, "FILE"},
+      {"command", {Text}, 0, "TEXT"},
+      {"quit", {}, 0, ""},
       // Banks.
       {"bank", {Integer}, 1, "[N]"},
       {"copy-bank", {Integer}, 0, "N"},

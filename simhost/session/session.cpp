@@ -21,13 +21,22 @@
 
 namespace simhost {
 
+std::string messageLine(const Message &m) {
+  const std::string second = m.text2.empty() ? "" : " | " + latin1ToUtf8(m.text2);
+  return m.kind + ": " + latin1ToUtf8(m.text) + second;
+}
+
 // ---- The session ---------------------------------------------------------------------
 
-Session::Session(const std::string &modulePath) : module_(LoadedModule::load(modulePath)) {
+Session::Session(const std::string &modulePath, const std::function<void(Host &)> &prepare)
+    : module_(LoadedModule::load(modulePath)) {
+  if (prepare) prepare(host_);
   const int status = host_.activateServers(module_->servers(MODULE_SERVER_NAME));
-  if (status != AFUNC_OK)
-    throw std::runtime_error(modulePath + ": the servers' activation failed with status " +
-                             std::to_string(status));
+  if (status == AFUNC_OK) return;
+  std::string text;
+  for (const Message &m : host_.messages) text += messageLine(m) + "\n";
+  throw std::runtime_error(text + modulePath + ": the servers' activation failed with status " +
+                           std::to_string(status));
 }
 
 Session::~Session() = default;
@@ -67,7 +76,10 @@ void Session::runCommand(const Command &command) {
   const auto panelAction = panelActions.find(command.name);
   const bool isPanelAction = panelAction != panelActions.end() && command.name != "render";
   if (panelOpen_) {
-    if (command.name == "panel close") return Handlers::panelClose(*this, command);
+    if (command.name == "panel close") {
+      Handlers::panelClose(*this, command);
+      return redraw();
+    }
     if (panelAction == panelActions.end())
       throw ScriptError(command.place,
                         "only panel actions may stand between panel open and panel close");

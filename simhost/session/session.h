@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -21,11 +22,17 @@ namespace simhost {
 // The server name of the module's three servers.
 constexpr const char *MODULE_SERVER_NAME = "zorvo_Sliders";
 
+// A message the module showed, as the user reads it: "warning: TEXT | TEXT2".
+std::string messageLine(const Message &m);
+
 class Session {
  public:
-  // Loads the module file and activates its servers; throws
-  // std::runtime_error naming the file when either fails.
-  explicit Session(const std::string &modulePath);
+  // Loads the module file, lets prepare set the host up (services made
+  // missing, failures to come) and activates the module's servers; throws
+  // std::runtime_error naming the file when loading or activation fails,
+  // with the messages the module showed while it was activated.
+  explicit Session(const std::string &modulePath,
+                   const std::function<void(Host &)> &prepare = {});
   ~Session();
   Session(const Session &) = delete;
   Session &operator=(const Session &) = delete;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "simhost/host/panels.h"
-#include "simhost/validate/allocwatch.h"
+#include "simhost/host/allocwatch.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/invariants.h"
 #include "simhost/validate/world.h"

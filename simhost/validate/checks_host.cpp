@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "simhost/validate/allocwatch.h"
+#include "simhost/host/allocwatch.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/elfsymbols.h"
 #include "simhost/validate/lookups.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <random>
 
-#include "simhost/validate/allocwatch.h"
+#include "simhost/host/allocwatch.h"
 #include "simhost/host/panels.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/invariants.h"

@@ -1,6 +1,6 @@
 #include "simhost/validate/world.h"
 
-#include "simhost/validate/allocwatch.h"
+#include "simhost/host/allocwatch.h"
 
 namespace simhost::validate {
 

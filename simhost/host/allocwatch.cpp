@@ -1,4 +1,4 @@
-#include "simhost/validate/allocwatch.h"
+#include "simhost/host/allocwatch.h"
 
 #include <link.h>
 
@@ -18,7 +18,7 @@
 #define ZORVO_ALLOC_WATCH 1
 #endif
 
-namespace simhost::validate {
+namespace simhost {
 
 namespace {
 
@@ -156,7 +156,7 @@ void failModuleAllocationAt(long n, bool persistent) {
   failing = false;
 }
 
-}  // namespace simhost::validate
+}  // namespace simhost
 
 #if ZORVO_ALLOC_WATCH
 // glibc's own allocator, under its exported second names.
@@ -166,7 +166,7 @@ void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *block, size_t size);
 void __libc_free(void *block);
 
-namespace vw = simhost::validate;
+namespace vw = simhost;
 
 void *malloc(size_t size) {
   if (!vw::watching || !vw::fromModule(__builtin_return_address(0))) return __libc_malloc(size);

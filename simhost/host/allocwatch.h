@@ -1,20 +1,23 @@
 // Watches the heap calls a loaded module makes, from outside the module.
 //
-// The validator's program replaces malloc, calloc, realloc and free with
-// thin wrappers around glibc's own (__libc_malloc ...). A wrapper looks at
-// its return address: a call made from the code of the objects loaded with
-// the module (the module file and whatever it loaded itself) is the
-// module's. Only those calls are counted, tracked until freed, or made to
-// fail; the host's own allocations pass through untouched. A module that
-// allocates through another route (mmap, its own arena) is not seen.
+// A program that calls these functions links this file from the host's
+// library, and with it replacements of malloc, calloc, realloc and free:
+// thin wrappers around glibc's own (__libc_malloc ...). Programs that call
+// none of them (the benchmarks, with a malloc of their own) keep the C
+// runtime's allocator untouched. A wrapper looks at its return address: a
+// call made from the code of the objects loaded with the module (the module
+// file and whatever it loaded itself) is the module's. Only those calls are
+// counted, tracked until freed, or made to fail; the host's own allocations
+// pass through untouched. A module that allocates through another route
+// (mmap, its own arena) is not seen.
 //
 // Under AddressSanitizer the sanitizer owns malloc, so the wrappers are left
-// out, available() is false and LeakSanitizer does the leak finding.
+// out, allocWatchAvailable() is false and LeakSanitizer does the leak finding.
 #pragma once
 
 #include <cstddef>
 
-namespace simhost::validate {
+namespace simhost {
 
 // False when this build cannot watch the heap (sanitizer builds).
 bool allocWatchAvailable();
@@ -41,4 +44,4 @@ void resetAllocStats();
 // persistent set, every one after it fails too. 0 turns failing off.
 void failModuleAllocationAt(long n, bool persistent);
 
-}  // namespace simhost::validate
+}  // namespace simhost
