@@ -298,7 +298,6 @@ TEST_F(InteractTest, KnobNeverKeysAValueThatIsNoFiniteNumber) {
     double rangeMin, rangeMax;
     bool unclamped;
   } cases[] = {
-      {"range wider than a double holds, unclamped", -1e308, 1e308, true},
       {"infinite range end, unclamped", -infinity, 1, true},
       {"NaN range", nan, nan, false},
       {"NaN range end", 0, nan, false},

@@ -26,11 +26,7 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-
 }  // namespace
-
-// The one place the viewer tells the banks that the host quits.
-void quitHost(Host &host) { host.sendEvent(MASTER_EVENT_COMMAND, "Quit"); }
 
 Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int width, int height)
     : host_(host), mouse_(mouse), scenePath_(std::move(scenePath)), width_(width), height_(height) {
@@ -265,7 +261,7 @@ void Viewer::save() {
 void Viewer::quit() {
   if (quit_) return;
   if (mouse_.buttonDown()) mouse_.release();
-  quitHost(host_);
+  host_.quit();
   quit_ = true;
 }
 

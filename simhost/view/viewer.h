@@ -49,8 +49,6 @@ class Frontend {
   virtual bool live() const = 0;
 };
 
-// Sends every bank the host's "Quit" command.
-void quitHost(Host &host);
 
 class Viewer {
  public:
