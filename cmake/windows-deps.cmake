@@ -43,7 +43,9 @@ set(ZORVO_PATH_PREFIX "Z:")
 # start and stop its own, seconds each.
 set(ZORVO_TEST_FIXTURES wine)
 function(zorvo_wine_fixture)
-  add_test(NAME wine.start COMMAND env ${ZORVO_WINE_ENV} ${ZORVO_WINESERVER} -p)
+  # The server outlives the test: it must not hold CTest's output open.
+  add_test(NAME wine.start COMMAND sh -c "exec env \"$@\" </dev/null >/dev/null 2>&1" sh
+                                   ${ZORVO_WINE_ENV} ${ZORVO_WINESERVER} -p)
   add_test(NAME wine.stop COMMAND env ${ZORVO_WINE_ENV} ${ZORVO_WINESERVER} -k)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
