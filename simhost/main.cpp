@@ -3,6 +3,10 @@
 // renders a viewport, or dumps the scene's banks.
 //
 // Exit status: 0 success, 1 an expect failed, 2 a usage or input error.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
@@ -32,9 +36,21 @@ constexpr int EXIT_INPUT_ERROR = 2;
 
 // The module beside this program.
 std::string defaultModulePath() {
+#ifdef _WIN32
+  wchar_t name[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, name, sizeof name / sizeof name[0]);
+  const bool known = length > 0 && length < sizeof name / sizeof name[0];
+  const std::filesystem::path self = known ? std::filesystem::path(name) : "";
+  const char *file = "zorvo_Sliders.dll";
+#else
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path(".") : self.parent_path()) / "zorvo_Sliders.so";
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self.clear();
+  const char *file = "zorvo_Sliders.so";
+#endif
+  const std::u8string path =
+      ((self.empty() ? std::filesystem::path(".") : self.parent_path()) / file).u8string();
+  return std::string(path.begin(), path.end());  // UTF-8, as the loader takes it
 }
 
 std::string readAll(std::istream &in) {
@@ -161,8 +177,9 @@ int run(const Options &options) {
   if (!options.failAlloc.empty()) positiveOption("--fail-alloc", options.failAlloc);
   if (!options.failAlloc.empty() && !simhost::allocWatchAvailable())
     throw CLI::ValidationError("--fail-alloc",
-                               "this build cannot watch the module's heap (AddressSanitizer "
-                               "owns malloc); use the default build");
+                               "this build cannot watch the module's heap (that needs "
+                               "Linux's C library and no AddressSanitizer); use the default "
+                               "build");
   simhost::markObjectsBefore();
   simhost::Session session(options.module,
                            [&options](simhost::Host &host) { limitHost(host, options); });

@@ -49,9 +49,16 @@ TEST_P(LoaderErrors, NameTheFileAndTheFault) {
   EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
 }
 
+// The system's reason for a missing file; Windows words it in the user's language.
+#ifdef _WIN32
+const char *const MISSING_FILE = "cannot load the module: ";
+#else
+const char *const MISSING_FILE = "No such file";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Files, LoaderErrors,
-    testing::Values(ErrorCase{"missing file", "/no/such/dir/zorvo_Sliders.so", "No such file"},
+    testing::Values(ErrorCase{"missing file", "/no/such/dir/zorvo_Sliders.so", MISSING_FILE},
                     ErrorCase{"no descriptor", ZORVO_NO_DESCRIPTOR_MODULE_PATH, "no _mod_descrip"},
                     ErrorCase{
                         "wrong sync word", ZORVO_BAD_SYNC_MODULE_PATH,

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +51,29 @@ TEST(ModuleFile, DescriptorListsTheThreeServers) {
   EXPECT_TRUE(!end.className && !end.name && !end.activate && !end.tagInfo);
 }
 
+#ifdef _WIN32
+// The names in the export directory of the DLL, as the Windows loader sees it.
+std::vector<std::string> exportedSymbols(const std::string &path) {
+  std::vector<std::string> names;
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (!module) return names;
+  const auto *base = reinterpret_cast<const unsigned char *>(module);
+  const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+  const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY &directory =
+      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (directory.VirtualAddress) {
+    const auto *exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + directory.VirtualAddress);
+    const auto *nameTable = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+      names.emplace_back(reinterpret_cast<const char *>(base + nameTable[i]));
+  }
+  FreeLibrary(module);
+  return names;
+}
+#else
+// The dynamic symbols the shared object defines.
 std::vector<std::string> exportedSymbols(const std::string &path) {
   std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(("nm -D --defined-only " + path).c_str(), "r"),
                                               pclose);
@@ -61,6 +88,7 @@ std::vector<std::string> exportedSymbols(const std::string &path) {
   }
   return names;
 }
+#endif
 
 TEST(ModuleFile, ExportsOnlyTheDescriptor) {
   EXPECT_EQ(exportedSymbols(ZORVO_MODULE_PATH), std::vector<std::string>{"_mod_descrip"});

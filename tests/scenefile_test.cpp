@@ -132,7 +132,9 @@ TEST_F(SceneFileTest, FloatsReadBackBitForBit) {
                            std::bit_cast<float>(0xffc00000u),
                            std::bit_cast<float>(0x7fa00001u)};
   ValueStream block;
-  for (float sample : samples) block.emplace_back(sample);
+  // By their bits: a float copied by value on 32-bit x86 loses a signalling NaN.
+  for (const float &sample : samples)
+    block.push_back(simhost::floatFromBits(simhost::bitsOf(sample)));
   const std::string text = simhost::blockToText(block);
   const ValueStream back = simhost::blockFromText(text);
   ASSERT_EQ(back.size(), block.size());

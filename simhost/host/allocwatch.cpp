@@ -1,13 +1,17 @@
 #include "simhost/host/allocwatch.h"
 
+#ifdef __linux__
 #include <link.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The watch needs glibc (its own allocator under the wrappers, the list of
+// loaded objects) and no sanitizer owning malloc.
+#if !defined(__linux__) || defined(__SANITIZE_ADDRESS__)
 #define ZORVO_ALLOC_WATCH 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -36,6 +40,7 @@ std::vector<uintptr_t> &objectsBefore() {
   return bases;
 }
 
+#ifdef __linux__
 int rememberObject(dl_phdr_info *info, size_t, void *) {
   objectsBefore().push_back(info->dlpi_addr);
   return 0;
@@ -52,6 +57,7 @@ int adoptIfNew(dl_phdr_info *info, size_t, void *) {
   }
   return 0;
 }
+#endif
 
 [[maybe_unused]] bool fromModule(const void *returnAddress) {
   const auto at = reinterpret_cast<uintptr_t>(returnAddress);
@@ -133,12 +139,16 @@ bool allocWatchAvailable() { return ZORVO_ALLOC_WATCH != 0; }
 
 void markObjectsBefore() {
   objectsBefore().clear();
+#ifdef __linux__
   dl_iterate_phdr(rememberObject, nullptr);
+#endif
 }
 
 void adoptNewObjects() {
   moduleCodeCount = 0;
+#ifdef __linux__
   dl_iterate_phdr(adoptIfNew, nullptr);
+#endif
 }
 
 void watchModuleAllocations(bool on) { watching = on; }

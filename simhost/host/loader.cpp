@@ -1,6 +1,10 @@
 #include "simhost/host/loader.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +22,50 @@ std::string hex(uint32_t value) {
 
 bool sameText(const char *text, std::string_view wanted) { return text && wanted == text; }
 
+// The platform's own loader, as the host uses it: LoadLibrary and
+// GetProcAddress on Windows (paths in UTF-8, either slash), dlopen elsewhere.
+// On failure, openLibrary gives none and sets error to the system's text.
+#ifdef _WIN32
+std::string systemMessage(DWORD code) {
+  char text[512] = "";
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                        text[length - 1] == ' '))
+    --length;
+  if (length == 0) return "error " + std::to_string(code);
+  return std::string(text, length);
+}
+
+void *openLibrary(const std::string &path, std::string &error) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(length > 0 ? length : 1, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
+  HMODULE library = LoadLibraryW(wide.c_str());
+  if (!library) error = systemMessage(GetLastError());
+  return reinterpret_cast<void *>(library);
+}
+
+const void *findSymbol(void *library, const char *name) {
+  return reinterpret_cast<const void *>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
+#else
+void *openLibrary(const std::string &path, std::string &error) {
+  void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char *text = dlerror();
+    error = text ? text : "unknown error";
+  }
+  return library;
+}
+
+const void *findSymbol(void *library, const char *name) { return dlsym(library, name); }
+
+void closeLibrary(void *library) { dlclose(library); }
+#endif
+
 }  // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::load(const std::string &path) {
@@ -25,13 +73,11 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string &path) {
   module->path_ = path;
   auto fail = [&](const std::string &what) { throw std::runtime_error(path + ": " + what); };
 
-  module->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module->handle_) {
-    const char *error = dlerror();
-    fail(std::string("cannot load the module: ") + (error ? error : "unknown error"));
-  }
+  std::string error;
+  module->handle_ = openLibrary(path, error);
+  if (!module->handle_) fail("cannot load the module: " + error);
   const auto *descriptor =
-      static_cast<const ModuleDescriptor *>(dlsym(module->handle_, MODULE_DESCRIPTOR_SYMBOL));
+      static_cast<const ModuleDescriptor *>(findSymbol(module->handle_, MODULE_DESCRIPTOR_SYMBOL));
   if (!descriptor) fail("no _mod_descrip; this is not a module");
   if (descriptor->sync != MODULE_SYNC)
     fail("wrong synchronisation word: expected " + hex(MODULE_SYNC) + ", found " +
@@ -52,7 +98,7 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string &path) {
 
 LoadedModule::~LoadedModule() {
   if (startupValue_ && descriptor_->shutdown) descriptor_->shutdown(startupValue_);
-  if (handle_) dlclose(handle_);
+  if (handle_) closeLibrary(handle_);
 }
 
 ActivateFunc LoadedModule::findServer(std::string_view className, std::string_view name) const {

@@ -1,5 +1,6 @@
-// Loads a module file the way the host does: dlopen, read _mod_descrip,
-// check it, call the startup function, find servers by class and name.
+// Loads a module file the way the host does: LoadLibrary on Windows, dlopen
+// elsewhere; read _mod_descrip, check it, call the startup function, find
+// servers by class and name.
 #pragma once
 
 #include <memory>

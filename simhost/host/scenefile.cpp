@@ -32,6 +32,8 @@ constexpr int MAX_GROUP_DEPTH = 64;
 constexpr int MAX_NESTING = 256;
 // The bit pattern that "nan" stands for; other NaNs are written with their bits.
 constexpr uint32_t QUIET_NAN_BITS = 0x7fc00000u;
+constexpr uint32_t FLOAT_EXPONENT_BITS = 0x7f800000u;
+constexpr uint32_t FLOAT_MANTISSA_BITS = 0x007fffffu;
 
 struct TypeName {
   int type;
@@ -285,31 +287,35 @@ Int integerValue(const Node &node) {
        "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
 }
 
-std::optional<float> namedFloat(const std::string &name) {
-  if (name == "inf") return std::numeric_limits<float>::infinity();
-  if (name == "-inf") return -std::numeric_limits<float>::infinity();
-  if (name == "nan") return std::bit_cast<float>(QUIET_NAN_BITS);
+// The bits of a float named by its text; floats travel as bits from here on
+// (see floatFromBits).
+std::optional<uint32_t> namedFloat(const std::string &name) {
+  if (name == "inf") return bitsOf(std::numeric_limits<float>::infinity());
+  if (name == "-inf") return bitsOf(-std::numeric_limits<float>::infinity());
+  if (name == "nan") return QUIET_NAN_BITS;
   uint32_t bits = 0;
   if (name.size() != 14 || name.compare(0, 6, "nan:0x") != 0) return std::nullopt;
   auto [end, error] = std::from_chars(name.data() + 6, name.data() + name.size(), bits, 16);
   if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  const float value = std::bit_cast<float>(bits);
-  if (!std::isnan(value)) return std::nullopt;
-  return value;
+  const bool nan =
+      (bits & FLOAT_EXPONENT_BITS) == FLOAT_EXPONENT_BITS && (bits & FLOAT_MANTISSA_BITS) != 0;
+  if (!nan) return std::nullopt;
+  return bits;
 }
 
 // Numbers up to halfway past the largest float round to it; further out
 // they would round to infinity, which the file writes as "inf".
 constexpr double FLOAT_ROUNDING_LIMIT = 0x1.ffffffp+127;
 
-float floatValue(const Node &node) {
+StoredValue floatValue(const Node &node) {
   if (node.value.is_number()) {
     const double number = node.value.get<double>();
     const double largest = std::numeric_limits<float>::max();
     if (std::fabs(number) < FLOAT_ROUNDING_LIMIT)
       return static_cast<float>(std::clamp(number, -largest, largest));
   } else if (node.value.is_string()) {
-    if (std::optional<float> named = namedFloat(node.value.get<std::string>())) return *named;
+    if (std::optional<uint32_t> named = namedFloat(node.value.get<std::string>()))
+      return floatFromBits(*named);
   }
   fail(node.pointer,
        "expected a 32-bit float: a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" and 8 hex "
@@ -711,8 +717,8 @@ Json itemListJson(const Scene &scene, const std::vector<ItemId> &items,
 
 // The shortest decimal that reads back as the same float, or the float's
 // exact value as a double when reading through double would round it away.
-Json floatJson(float value) {
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
+Json floatJson(const float &value) {
+  const uint32_t bits = bitsOf(value);
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   if (std::isnan(value)) {
     if (bits == QUIET_NAN_BITS) return "nan";

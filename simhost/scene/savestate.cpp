@@ -44,11 +44,27 @@ const char *valueTag(const StoredValue &value) {
   return tags[value.index()];
 }
 
+StoredValue floatFromBits(uint32_t bits) {
+  StoredValue value{std::in_place_type<float>};
+  std::memcpy(&std::get<float>(value), &bits, sizeof bits);
+  return value;
+}
+
+uint32_t bitsOf(const float &value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 struct WriterAccess {
+  // Each value is copied as bytes, so floats keep every bit (see floatFromBits).
   template <typename Number>
   static void writeNumbers(void *data, const Number *values, int count) {
     auto *writer = static_cast<StreamWriter *>(data);
-    for (int i = 0; values && i < count; ++i) writer->values_.emplace_back(values[i]);
+    for (int i = 0; values && i < count; ++i) {
+      StoredValue &stored = writer->values_.emplace_back(std::in_place_type<Number>);
+      std::memcpy(&std::get<Number>(stored), &values[i], sizeof(Number));
+    }
   }
 
   static void writeText(void *data, const char *text) {
@@ -72,9 +88,11 @@ struct ReaderAccess {
       const StoredValue *next = peek(*reader);
       double number = 0;
       if (!next || !numberOf(*next, number)) continue;
-      // Same type: taken as it is, so floats keep every bit (NaN payloads too).
-      const Number *same = std::get_if<Number>(next);
-      values[i] = same ? *same : convertNumber<Number>(number);
+      // Same type: copied as bytes, so floats keep every bit (NaN payloads too).
+      if (const Number *same = std::get_if<Number>(next))
+        std::memcpy(&values[i], same, sizeof(Number));
+      else
+        values[i] = convertNumber<Number>(number);
       ++reader->next_;
       ++taken;
     }

@@ -33,6 +33,12 @@ using ValueStream = std::vector<StoredValue>;
 // The tag of a value as the scene file writes it: "i2", "i4", "u4", "fp", "str".
 const char *valueTag(const StoredValue &value);
 
+// A stored float made from its bits, and the bits of a float. Both copy bytes,
+// never the float itself: on 32-bit x86 a float that passes through the x87
+// registers comes out with a signalling NaN made quiet.
+StoredValue floatFromBits(uint32_t bits);
+uint32_t bitsOf(const float &value);
+
 // A save state that appends every typed write to a stream.
 class StreamWriter {
  public:

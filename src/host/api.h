@@ -468,6 +468,18 @@ typedef struct ModuleDescriptor {
 
 #define MODULE_DESCRIPTOR_SYMBOL "_mod_descrip"
 
+/* Declares the descriptor as the module's one exported symbol: a DLL export on
+ * Windows, default visibility where everything else is hidden. The build adds
+ * the same single export by its own means (a module definition file for
+ * Windows linkers, a version script for GNU ld), so either alone suffices. */
+#if defined(_WIN32)
+#define MODULE_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__)
+#define MODULE_EXPORT __attribute__((visibility("default")))
+#else
+#define MODULE_EXPORT
+#endif
+
 #ifdef __cplusplus
 }
 #endif

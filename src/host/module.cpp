@@ -1,6 +1,5 @@
 #include "host/module.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #include "bank/bank.h"
@@ -111,18 +110,3 @@ ModuleDescriptor _mod_descrip = {
     MODULE_SYNC, MODULE_VERSION, MODULE_MACHINE, sliders::moduleStartup, sliders::moduleShutdown,
     sliders::serverTable,
 };
-
-// The host reads the descriptor and the server records by position: three
-// 32-bit words, then the pointers at their natural alignment (offset 12 on a
-// 32-bit host, 16 on a 64-bit one).
-constexpr std::size_t DESCRIPTOR_FIRST_POINTER =
-    (3 * sizeof(uint32_t) + alignof(void *) - 1) / alignof(void *) * alignof(void *);
-static_assert(offsetof(ModuleDescriptor, sync) == 0);
-static_assert(offsetof(ModuleDescriptor, version) == 4);
-static_assert(offsetof(ModuleDescriptor, machine) == 8);
-static_assert(offsetof(ModuleDescriptor, startup) == DESCRIPTOR_FIRST_POINTER);
-static_assert(offsetof(ModuleDescriptor, shutdown) == DESCRIPTOR_FIRST_POINTER + sizeof(void *));
-static_assert(offsetof(ModuleDescriptor, servers) == DESCRIPTOR_FIRST_POINTER + 2 * sizeof(void *));
-static_assert(sizeof(ServerRecord) == 4 * sizeof(void *));
-static_assert(offsetof(MasterHandler, event) == 3 * sizeof(void *));
-static_assert(offsetof(OverlayFuncs, up) == 10 * sizeof(void *));

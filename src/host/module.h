@@ -23,4 +23,4 @@ extern const ServerRecord serverTable[4];
 
 }  // namespace sliders
 
-extern "C" __attribute__((visibility("default"))) ModuleDescriptor _mod_descrip;
+extern "C" MODULE_EXPORT ModuleDescriptor _mod_descrip;

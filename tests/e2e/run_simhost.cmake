@@ -1,5 +1,8 @@
 # Runs simhost with the arguments after "--" and checks its exit status.
-#   cmake -DSIMHOST=path -DEXPECT_EXIT=n [-DINPUT=file] [-DABSENT=path] -P run_simhost.cmake -- ARGS...
+#   cmake -DSIMHOST=path -DEXPECT_EXIT=n [-DINPUT=file] [-DABSENT=path] [-DEMULATOR=program]
+#         -P run_simhost.cmake -- ARGS...
+# EMULATOR (with its own arguments, as a list) runs simhost when it was built
+# for another machine: qemu-i386 for 32-bit Linux, wine for Windows.
 # Prints simhost's output for the test's PASS_REGULAR_EXPRESSION; a wrong
 # status prints "simhost exited with", which the test takes as a failure.
 # ABSENT is a file or folder simhost must not leave behind: it is removed
@@ -22,7 +25,7 @@ set(input)
 if(INPUT)
   set(input INPUT_FILE ${INPUT})
 endif()
-execute_process(COMMAND ${SIMHOST} ${args} ${input}
+execute_process(COMMAND ${EMULATOR} ${SIMHOST} ${args} ${input}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT status STREQUAL "${EXPECT_EXIT}")
