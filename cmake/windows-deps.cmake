@@ -40,13 +40,22 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set(ZORVO_PATH_PREFIX "Z:")
 
 # One Wine server for the whole test run: without it every program would
-# start and stop its own, seconds each.
+# start and stop its own, seconds each. The server outlives the test that
+# starts it, so it must hold none of CTest's output open.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-server CONTENT [[#!/bin/sh
+# wine-server start|stop: the Wine server of this build's prefix.
+export WINEPREFIX='@ZORVO_WINEPREFIX@' WINEDEBUG=-all
+case "$1" in
+  start) exec '@ZORVO_WINESERVER@' -p </dev/null >/dev/null 2>&1 ;;
+  stop) '@ZORVO_WINESERVER@' -k >/dev/null 2>&1; exit 0 ;;
+esac
+]] @ONLY)
+file(CHMOD ${CMAKE_BINARY_DIR}/wine-server PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(ZORVO_TEST_FIXTURES wine)
 function(zorvo_wine_fixture)
-  # The server outlives the test: it must not hold CTest's output open.
-  add_test(NAME wine.start COMMAND sh -c "exec env \"$@\" </dev/null >/dev/null 2>&1" sh
-                                   ${ZORVO_WINE_ENV} ${ZORVO_WINESERVER} -p)
-  add_test(NAME wine.stop COMMAND env ${ZORVO_WINE_ENV} ${ZORVO_WINESERVER} -k)
+  add_test(NAME wine.start COMMAND ${CMAKE_BINARY_DIR}/wine-server start)
+  add_test(NAME wine.stop COMMAND ${CMAKE_BINARY_DIR}/wine-server stop)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endfunction()
