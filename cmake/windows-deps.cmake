@@ -46,7 +46,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-server CONTENT [[#!/bin/sh
 # wine-server start|stop: the Wine server of this build's prefix.
 export WINEPREFIX='@ZORVO_WINEPREFIX@' WINEDEBUG=-all
 case "$1" in
-  start) exec '@ZORVO_WINESERVER@' -p </dev/null >/dev/null 2>&1 ;;
+  # The server, then Wine's own services, started by a first program here,
+  # with no output of CTest's open: they live until stop.
+  start) '@ZORVO_WINESERVER@' -p </dev/null >/dev/null 2>&1
+         exec '@ZORVO_WINE64@' cmd /c exit 0 </dev/null >/dev/null 2>&1 ;;
   stop) '@ZORVO_WINESERVER@' -k >/dev/null 2>&1; exit 0 ;;
 esac
 ]] @ONLY)

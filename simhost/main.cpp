@@ -248,6 +248,9 @@ void addCommonOptions(CLI::App &command, Options &options) {
 
 int main(int argc, char **argv) {
   CLI::App app{"simhost: the reference host for the zorvo_Sliders slider bank"};
+  // Paths such as /work/scene.json are arguments, not "/option" switches, on
+  // every platform (CLI11 takes the latter on Windows unless told not to).
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   Options options;
 
