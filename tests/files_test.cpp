@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / "files_test";
+    // A folder of each test's own: CTest runs the tests of this file at once.
+    dir = fs::path(::testing::TempDir()) /
+          (std::string("files_test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -25,8 +25,9 @@ struct ValidateRun {
 
 // Runs `simhost validate MODULE --json ARGS` and reads its report.
 ValidateRun validate(const std::string &module, const std::string &args) {
-  const std::string command =
-      std::string(ZORVO_SIMHOST_PATH) + " validate '" + module + "' --json " + args + " 2>/dev/null";
+  const std::string emulator = ZORVO_EMULATOR;
+  const std::string command = (emulator.empty() ? "" : emulator + " ") +
+                              std::string(ZORVO_SIMHOST_PATH) + " validate '" + module + "' --json " + args + " 2>/dev/null";
   ValidateRun run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -1,12 +1,9 @@
 #include "simhost/host/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -17,18 +14,6 @@ namespace {
 
 [[noreturn]] void cannotWrite(const std::filesystem::path &path, int error) {
   throw std::runtime_error(path.string() + ": cannot write the file: " + std::strerror(error));
-}
-
-// Writes all of bytes to fd; false with errno set when the system refuses.
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0) errno = EIO;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -46,19 +31,28 @@ void makeParentFolder(const std::filesystem::path &file) {
 }
 
 void writeWholeFile(const std::filesystem::path &path, std::string_view bytes) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) cannotWrite(path, errno);
-  // mkstemp makes the file readable by its owner only; give it the usual mode.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes);
-  int error = written ? 0 : errno;
-  if (::close(fd) != 0 && written) written = false, error = errno;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return;
-  if (written) error = errno;
-  ::unlink(temporary.c_str());
-  cannotWrite(path, error);
+  // The bytes go to a file beside the target, which then takes the target's
+  // place in one step: a reader sees the old file or the new one, never half.
+  std::filesystem::path temporary = path;
+  temporary += ".partial";
+  errno = 0;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+      const int error = errno ? errno : EIO;
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      cannotWrite(path, error);
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  throw std::runtime_error(path.string() + ": cannot write the file: " + error.message());
 }
 
 }  // namespace simhost
