@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "simhost/host/renderer.h"
+
 namespace simhost {
 namespace {
 
@@ -15,6 +17,7 @@ TEST(Fonts, FixedCharWidthCountsCharactersNotBytesOfUtf8) {
 }
 
 TEST(Fonts, RealFontWidthsFollowTheGlyphs) {
+  if (!simhost::renderer()) GTEST_SKIP() << "this build measures text with a fixed estimate";
   setFixedCharWidth(0);
   const int narrow = textWidth("iiiiiiiiii");
   const int wide = textWidth("WWWWWWWWWW");

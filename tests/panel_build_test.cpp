@@ -10,6 +10,7 @@
 
 #include "panel/actions.h"
 #include "panel_fixture.h"
+#include "simhost/host/renderer.h"
 
 namespace {
 
@@ -246,6 +247,7 @@ namespace {
 // The panel as a user sees it, in the real panel font: three sliders, the
 // second one selected and its channel picked in the tree.
 TEST_F(PanelBuildTest, RendersTheOpenPanelWithThreeSliders) {
+  if (!simhost::renderer()) GTEST_SKIP() << "this build writes no pictures";
   simhost::setFixedCharWidth(0);
   scene().addChannel(scene().findGroup("Cube"), "Smile", CHANNEL_TYPE_PERCENT);
   std::strcpy(bank->name, "Face Rig");
