@@ -67,8 +67,14 @@ TEST(ValidateRunner, ReportsACrashAndAHangAsFailuresAndGoesOn) {
 
   const auto crashed = simhost::validate::runIsolated(crash, options(), profile);
   EXPECT_EQ(crashed.outcome.status, Status::Failed);
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer takes the signal itself, reports it and exits with 1.
+  EXPECT_NE(crashed.outcome.detail.find("ended without a result (exit status 1)"), std::string::npos)
+      << crashed.outcome.detail;
+#else
   EXPECT_NE(crashed.outcome.detail.find("crashed with signal"), std::string::npos) << crashed.outcome.detail;
   EXPECT_NE(crashed.outcome.detail.find("SIGSEGV"), std::string::npos) << crashed.outcome.detail;
+#endif
   EXPECT_EQ(crashed.outcome.step, 17);
 
   const auto hung = simhost::validate::runIsolated(hang, options(), profile);
