@@ -10,16 +10,13 @@
 
 #include "simhost/host/fonts.h"
 #include "simhost/host/panels.h"
+#include "simhost/render/color.h"
 #include "simhost/render/render.h"
 #include "simhost/scene/scene.h"
 
 namespace simhost {
 
 namespace {
-
-struct Rgb {
-  double r, g, b;
-};
 
 constexpr Rgb WINDOW{0.30, 0.32, 0.35};
 constexpr Rgb TITLE_BACK{0.18, 0.19, 0.21};
@@ -38,8 +35,6 @@ using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 struct Box {
   double x, y, w, h;
 };
-
-void setColor(cairo_t *cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 void fillBox(cairo_t *cr, Box b, Rgb fill, Rgb edge) {
   cairo_rectangle(cr, b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1);

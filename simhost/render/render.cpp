@@ -14,6 +14,7 @@
 #include "simhost/host/host.h"
 #include "simhost/host/renderer.h"
 #include "simhost/host/viewport.h"
+#include "simhost/render/color.h"
 
 namespace simhost {
 
@@ -104,10 +105,6 @@ Picture Picture::readPng(const std::string &path) {
 // ---- The scene behind the overlay -------------------------------------------------------
 
 namespace {
-
-struct Rgb {
-  double r, g, b;
-};
 
 constexpr Rgb BACKGROUND_TOP{0.30, 0.31, 0.34};
 constexpr Rgb BACKGROUND_BOTTOM{0.42, 0.43, 0.45};

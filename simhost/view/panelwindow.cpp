@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "simhost/host/fonts.h"
+#include "simhost/render/color.h"
 #include "simhost/render/panelrender.h"
 
 namespace simhost::view {
@@ -21,9 +22,6 @@ constexpr double CLOSE_WIDTH = 80;
 constexpr double CLOSE_HEIGHT = 22;
 constexpr int WHEEL_ROWS = 3;
 
-struct Rgb {
-  double r, g, b;
-};
 constexpr Rgb EDIT_BACK{0.10, 0.11, 0.12};
 constexpr Rgb EDIT_EDGE{0.35, 0.58, 0.90};
 constexpr Rgb EDIT_TEXT{1, 1, 1};
@@ -32,7 +30,6 @@ constexpr Rgb MENU_EDGE{0.60, 0.62, 0.66};
 constexpr Rgb FOOTER_BACK{0.26, 0.28, 0.30};
 constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
 
-void setColor(cairo_t *cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 void box(cairo_t *cr, const Rect &r, Rgb fill, Rgb edge) {
   cairo_rectangle(cr, r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1);
