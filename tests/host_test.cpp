@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,14 @@ TEST_F(HostTest, TheLatestLiveHostAnswers) {
   }
   EXPECT_EQ(&Host::active(), &host);
   EXPECT_NE(Host::lookup()(SERVICE_TIME, 0), nullptr);
+
+  // Ended out of order, the newest host still alive stays active.
+  auto older = std::make_unique<Host>();
+  auto newer = std::make_unique<Host>();
+  older.reset();
+  EXPECT_EQ(&Host::active(), newer.get());
+  newer.reset();
+  EXPECT_EQ(&Host::active(), &host);
 }
 
 TEST_F(HostTest, MessagesAreLogged) {

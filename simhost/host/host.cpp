@@ -20,6 +20,10 @@ std::vector<Host *> &liveHosts() {
   return hosts;
 }
 
+// The last of liveHosts, kept apart because every call through the C
+// tables asks for it.
+Host *activeHost = nullptr;
+
 Scene *activeScene() {
   Host *host = Host::current();
   return host ? &host->scene() : nullptr;
@@ -209,15 +213,17 @@ Host::Host() : scene_(std::make_unique<Scene>()), records_(std::make_unique<Core
   registerService(SERVICE_PANELS, panels_->funcs());
   registerService(SERVICE_VIEWPORTS, viewports_.info());
   liveHosts().push_back(this);
+  activeHost = this;
 }
 
 Host::~Host() {
   destroyAllInstances();
   auto &hosts = liveHosts();
   hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+  activeHost = hosts.empty() ? nullptr : hosts.back();
 }
 
-Host *Host::current() { return liveHosts().empty() ? nullptr : liveHosts().back(); }
+Host *Host::current() { return activeHost; }
 
 Host &Host::active() {
   Host *host = current();

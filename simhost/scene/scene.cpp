@@ -107,10 +107,10 @@ ItemId Scene::addItem(int type, ItemId parent, std::string_view name, GroupId pa
     if (i >= 6) envelope(channelEnvelope(channel))->set(0, 1);
   }
 
-  std::deque<ItemRecord> &records = *itemsOfType(type);
+  std::vector<ItemRecord> &records = *itemsOfType(type);
   record.id = itemIdOf(type, records.size());
   std::vector<ItemId> &list = *itemList(type, parent);
-  record.slot = list.size();
+  record.slot = static_cast<uint32_t>(list.size());
   list.push_back(record.id);
   records.push_back(record);
   return record.id;
@@ -247,8 +247,8 @@ std::map<ItemId, ItemId> Scene::renumberItems(const std::vector<ItemId> &gone) {
 
   std::map<ItemId, ItemId> renamed;
   for (int type : {ITEM_OBJECT, ITEM_LIGHT, ITEM_CAMERA, ITEM_BONE}) {
-    std::deque<ItemRecord> &records = *itemsOfType(type);
-    std::deque<ItemRecord> kept;
+    std::vector<ItemRecord> &records = *itemsOfType(type);
+    std::vector<ItemRecord> kept;
     for (ItemRecord &record : records) {
       if (isGone(record.id)) continue;
       const ItemId id = itemIdOf(type, kept.size());
@@ -263,13 +263,13 @@ std::map<ItemId, ItemId> Scene::renumberItems(const std::vector<ItemId> &gone) {
     const auto found = renamed.find(id);
     return found == renamed.end() ? id : found->second;
   };
-  for (std::deque<ItemRecord> *records : {&objectItems_, &boneItems_, &lightItems_, &cameraItems_})
+  for (std::vector<ItemRecord> *records : {&objectItems_, &boneItems_, &lightItems_, &cameraItems_})
     for (ItemRecord &record : *records) record.parent = current(record.parent);
   const auto renumberList = [&](std::vector<ItemId> &list) {
     std::erase_if(list, isGone);
     for (std::size_t i = 0; i < list.size(); ++i) {
       list[i] = current(list[i]);
-      itemRecord(list[i])->slot = i;
+      itemRecord(list[i])->slot = static_cast<uint32_t>(i);
     }
   };
   for (std::vector<ItemId> *list : {&objects_, &lights_, &cameras_}) renumberList(*list);
@@ -373,13 +373,13 @@ GroupRecord *Scene::groupRecord(GroupId id) {
 const ItemRecord *Scene::item(ItemId id) const { return const_cast<Scene *>(this)->itemRecord(id); }
 
 ItemRecord *Scene::itemRecord(ItemId id) {
-  std::deque<ItemRecord> *records = id ? itemsOfType(itemTypeOf(id)) : nullptr;
+  std::vector<ItemRecord> *records = id ? itemsOfType(itemTypeOf(id)) : nullptr;
   if (!records) return nullptr;
   const std::size_t index = itemIndexOf(id);
   return index < records->size() ? &(*records)[index] : nullptr;
 }
 
-std::deque<ItemRecord> *Scene::itemsOfType(int type) {
+std::vector<ItemRecord> *Scene::itemsOfType(int type) {
   switch (type) {
     case ITEM_OBJECT:
       return &objectItems_;

@@ -45,13 +45,14 @@ struct GroupRecord {
   bool alive = true;     // false once its item was deleted
 };
 
+// 64 bytes on 64-bit hosts, a cache line per item the module walks.
 struct ItemRecord {
   std::string name;
-  int type = ITEM_OBJECT;
   ItemId id = nullptr;
   ItemId parent = nullptr;  // the object of a bone; none otherwise
   GroupId group = nullptr;
-  std::size_t slot = 0;  // position in its list (objects, lights, cameras, an object's bones)
+  int type = ITEM_OBJECT;
+  uint32_t slot = 0;  // position in its list (objects, lights, cameras, an object's bones)
 };
 
 // Names of the nine motion channels every item gets, in order; the three
@@ -145,15 +146,17 @@ class Scene {
   ChannelRecord *liveChannel(ChannelId id);
   GroupRecord *groupRecord(GroupId id);
   ItemRecord *itemRecord(ItemId id);
-  std::deque<ItemRecord> *itemsOfType(int type);
+  std::vector<ItemRecord> *itemsOfType(int type);
   void collectChannels(GroupId group, std::vector<ChannelId> &out) const;
   GroupId childGroup(GroupId parent, std::string_view name) const;
 
-  // Deques keep records at their addresses while the scene grows.
+  // Deques keep records at their addresses while the scene grows. Item
+  // records are renumbered when items are deleted, so nothing holds on to
+  // them; they sit in plain arrays, which the item walk reads in order.
   std::deque<GroupRecord> groups_;
   std::deque<ChannelRecord> channels_;
   std::deque<Envelope> envelopes_;
-  std::deque<ItemRecord> objectItems_, lightItems_, cameraItems_, boneItems_;
+  std::vector<ItemRecord> objectItems_, lightItems_, cameraItems_, boneItems_;
   std::vector<ItemId> objects_, lights_, cameras_;
   std::vector<std::vector<ItemId>> bonesOf_;  // by object slot
 };

@@ -119,10 +119,30 @@ GroupId indexedTopGroup(void *data, const char *name) {
 
 // ---- Items ------------------------------------------------------------------------
 
+// A filter bit per key: the top bits of the key times a 64-bit odd
+// constant (Fibonacci hashing), one multiplication for each item walked.
+uint32_t filterBit(const void *key) {
+  constexpr int BITS = 12;
+  static_assert(ASKED_FILTER_BITS == 1 << BITS);
+  const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+  return static_cast<uint32_t>((x * 0x9e3779b97f4a7c15ull) >> (64 - BITS));
+}
+
+void markAsked(ItemAnswers &answers, const void *key) {
+  const uint32_t bit = filterBit(key);
+  answers.asked[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+bool mayBeAsked(const ItemAnswers &answers, const void *key) {
+  const uint32_t bit = filterBit(key);
+  return (answers.asked[bit / 64] >> (bit % 64)) & 1;
+}
+
 void startAnswers(ItemAnswers &answers) {
   if (answers.groups.slots) return;
   resetTable(answers.groups);
   resetTable(answers.items);
+  std::memset(answers.asked, 0, sizeof answers.asked);
 }
 
 // Puts key as asked, with no answer yet. What is asked after the walk is
@@ -136,6 +156,7 @@ void ask(ItemAnswers &answers, LookupTable &table, const void *key) {
     return;
   }
   answers.unmet += table.used - before;
+  markAsked(answers, key);
 }
 
 // Lists every group of the channel's chain that findChannelItem may try.
@@ -145,23 +166,22 @@ ItemId askGroup(void *data, GroupId group) {
   return nullptr;
 }
 
+// Answers key with item when key was asked and has no answer yet.
+void meet(ItemAnswers &answers, LookupTable &table, const void *key, ItemId item) {
+  if (!key || !mayBeAsked(answers, key)) return;
+  LookupSlot &slot = slotFor(table, key, KeyKind::IDENTITY);
+  if (slot.key && !slot.value) {
+    slot.value = item;
+    --answers.unmet;
+  }
+}
+
 // Records the first item met for each asked group and every asked item;
 // stops once nothing asked is left unmet.
 bool answerFromItem(void *data, ItemId item) {
   auto &answers = *static_cast<ItemAnswers *>(data);
-  if (const GroupId group = host.items->chanGroup(item)) {
-    LookupSlot &groupSlot = slotFor(answers.groups, group, KeyKind::IDENTITY);
-    if (groupSlot.key && !groupSlot.value) {
-      groupSlot.value = item;
-      --answers.unmet;
-    }
-  }
-  if (answers.items.used == 0) return answers.unmet > 0;
-  LookupSlot &itemSlot = slotFor(answers.items, item, KeyKind::IDENTITY);
-  if (itemSlot.key && !itemSlot.value) {
-    itemSlot.value = item;
-    --answers.unmet;
-  }
+  meet(answers, answers.groups, host.items->chanGroup(item), item);
+  if (answers.items.used > 0) meet(answers, answers.items, item, item);
   return answers.unmet > 0;
 }
 
@@ -196,6 +216,7 @@ void endAnswers(ItemAnswers &answers) {
   if (answers.groups.slots) {
     resetTable(answers.groups);
     resetTable(answers.items);
+    std::memset(answers.asked, 0, sizeof answers.asked);
   }
   answers.unmet = 0;
   answers.walked = false;
