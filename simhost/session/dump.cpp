@@ -1,5 +1,6 @@
 #include "simhost/session/dump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
