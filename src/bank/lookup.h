@@ -47,19 +47,20 @@ void endLookup(SceneLookup &lookup);
 // resolvePath of the path.
 ChannelId lookupPath(SceneLookup &lookup, char *const path[], int count);
 
+// Bits of the filter of asked keys in ItemAnswers.
+constexpr int ASKED_FILTER_BITS = 4096;
+
 // Owners of channels and the presence of items, for many sliders at once:
 // each is asked first, then one walk over the scene's items, made at the
 // first answer, serves them all; it ends early once every asked group and
 // item has been met. Memory grows with what is asked, not with the scene.
 // Start with ItemAnswers answers{}; end with endAnswers.
-constexpr int ASKED_FILTER_BITS = 4096;
-
 struct ItemAnswers {
   LookupTable groups;  // a group on an asked channel's chain -> the first item whose group it is
   LookupTable items;   // an asked item -> itself once the walk has met it
-  // One bit per hash of every asked group and item. Nearly every item the
-  // walk meets was not asked about, and a clear bit turns it away without
-  // probing the tables.
+  // A bit set for every asked group and item, at a hash of it. Nearly
+  // every item the walk meets was not asked about, and a clear bit turns
+  // it away without probing the tables.
   uint64_t asked[ASKED_FILTER_BITS / 64];
   uint32_t unmet;      // asked groups and items the walk has not met yet
   bool walked;
