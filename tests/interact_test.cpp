@@ -55,6 +55,20 @@ class InteractTest : public fixture::ModuleTest {
     return *scene().envelope(scene().channelEnvelope(channel(path)));
   }
 
+  // A fresh bank holding one slider on "Cube/Position.X" with the given
+  // range, the channel's curve cut back to 0.5 at time 0.
+  SliderBank *cubeXBank(double rangeMin, double rangeMax, bool unclamped) {
+    host.destroyAllInstances();
+    simhost::Envelope &curve = envelope("Cube/Position.X");
+    curve.clear();
+    curve.set(0, 0.5);
+    SliderBank *bank = bankWith({"Cube/Position.X"});
+    bank->entries[0].rangeMin = rangeMin;
+    bank->entries[0].rangeMax = rangeMax;
+    if (unclamped) bank->flags |= sliders::BANK_UNCLAMPED;
+    return bank;
+  }
+
   EnvelopeId envelopeId(const std::string &path) { return scene().channelEnvelope(channel(path)); }
 
   OverlayFuncs &overlay() { return host.instance(0).overlay; }
@@ -237,14 +251,8 @@ TEST_F(InteractTest, KnobPinsAtTheRangeEndsUnlessUnclamped) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    host.destroyAllInstances();
-    simhost::Envelope &curve = envelope("Cube/Position.X");
-    curve.clear();
-    curve.set(0, 0.5);
-    SliderBank *bank = bankWith({"Cube/Position.X"});
-    bank->entries[0].rangeMin = c.rangeMin;
-    bank->entries[0].rangeMax = c.rangeMax;
-    if (c.unclamped) bank->flags |= sliders::BANK_UNCLAMPED;
+    SliderBank *bank = cubeXBank(c.rangeMin, c.rangeMax, c.unclamped);
+    const simhost::Envelope &curve = envelope("Cube/Position.X");
 
     EXPECT_EQ(dragThrough(knob(0), {c.dx}), Grab::Handle);
     EXPECT_DOUBLE_EQ(bank->entries[0].value, c.expected);
@@ -270,14 +278,8 @@ TEST_F(InteractTest, WidestRangeDragsWithFiniteHandlesAndValues) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    host.destroyAllInstances();
-    simhost::Envelope &curve = envelope("Cube/Position.X");
-    curve.clear();
-    curve.set(0, 0.5);
-    SliderBank *bank = bankWith({"Cube/Position.X"});
-    bank->entries[0].rangeMin = -HUGE_VALUE;
-    bank->entries[0].rangeMax = HUGE_VALUE;
-    if (c.unclamped) bank->flags |= sliders::BANK_UNCLAMPED;
+    SliderBank *bank = cubeXBank(-HUGE_VALUE, HUGE_VALUE, c.unclamped);
+    const simhost::Envelope &curve = envelope("Cube/Position.X");
 
     EXPECT_EQ(dragThrough(knob(0), {c.dx}), Grab::Handle);
     EXPECT_DOUBLE_EQ(curve.evaluate(0), c.expected);
@@ -304,14 +306,8 @@ TEST_F(InteractTest, KnobNeverKeysAValueThatIsNoFiniteNumber) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    host.destroyAllInstances();
-    simhost::Envelope &curve = envelope("Cube/Position.X");
-    curve.clear();
-    curve.set(0, 0.5);
-    SliderBank *bank = bankWith({"Cube/Position.X"});
-    bank->entries[0].rangeMin = c.rangeMin;
-    bank->entries[0].rangeMax = c.rangeMax;
-    if (c.unclamped) bank->flags |= sliders::BANK_UNCLAMPED;
+    cubeXBank(c.rangeMin, c.rangeMax, c.unclamped);
+    const simhost::Envelope &curve = envelope("Cube/Position.X");
 
     dragThrough(knob(0), {0, 40, -300});
     ASSERT_EQ(curve.keys().size(), 1u);
