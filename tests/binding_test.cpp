@@ -327,16 +327,19 @@ TEST_F(BindingTest, FallbackRefusesAnotherItemsChannelWhileTheItemIsInTheScene) 
 
 // Two objects of one name file their channels under equal paths, and a
 // path finds the first. A slider of the second binds to the first only
-// when its item has left the scene, or when it has none.
+// when its item has left the scene, or when it has none; while its item is
+// there, it binds to that item's own channel once one of its name is back.
 TEST_F(BindingTest, RebindingTakesOnlyTheChannelOfTheSlidersItemWhileItIsInTheScene) {
   struct Case {
     const char *name;
-    int itemKind;  // 0 the second twin, 1 an item no longer in the scene, 2 none
-    bool bound;
+    int itemKind;   // 0 the second twin, 1 an item no longer in the scene, 2 none
+    bool ownIsBack;  // the second twin gets a channel of the lost one's name again
+    int boundTo;     // 0 nothing, 1 the first twin's channel, 2 the second twin's new one
   } cases[] = {
-      {"item in the scene", 0, false},
-      {"item gone", 1, true},
-      {"no item", 2, true},
+      {"item in the scene", 0, false, 0},
+      {"item in the scene, its channel back", 0, true, 2},
+      {"item gone", 1, false, 1},
+      {"no item", 2, false, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,12 +353,20 @@ TEST_F(BindingTest, RebindingTakesOnlyTheChannelOfTheSlidersItemWhileItIsInTheSc
     scene().deleteChannel(own);
     const ItemId items[] = {second, goneItem(), nullptr};
     slider.item = items[c.itemKind];
+    const ChannelId back =
+        c.ownIsBack ? scene().addChannel(scene().itemGroup(second), "Extra", CHANNEL_TYPE_NUMBER)
+                    : nullptr;
 
     host.setTime(1);
     const ChannelId firstTwins = channel("Twin/Extra");
-    EXPECT_EQ(slider.channel, c.bound ? firstTwins : nullptr);
-    EXPECT_EQ(slider.item, c.bound ? first : second);
-    EXPECT_EQ(scene().subscriberCount(firstTwins), c.bound ? 1u : 0u);
+    const ChannelId expected[] = {nullptr, firstTwins, back};
+    EXPECT_EQ(slider.channel, expected[c.boundTo]);
+    EXPECT_EQ(slider.item, c.boundTo == 1 ? first : second);
+    EXPECT_EQ(scene().subscriberCount(firstTwins), c.boundTo == 1 ? 1u : 0u);
+    if (back) {
+      EXPECT_EQ(scene().subscriberCount(back), 1u);
+    }
+    EXPECT_STREQ(slider.label, "Twin:Extra");
     host.destroyAllInstances();
     bank = newBank();
   }

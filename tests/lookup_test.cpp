@@ -197,32 +197,51 @@ std::vector<Binding> bindingsOf(const SliderBank *bank) {
   return held;
 }
 
-// Loading: the path resolved, the stored item checked against the owner.
+// The channel the names give under the item's own group, when the item is
+// in the scene and owns it.
+ChannelId channelUnderItem(const std::vector<std::string> &names, ItemId item) {
+  std::vector<char *> slots;
+  for (const std::string &name : names) slots.push_back(const_cast<char *>(name.c_str()));
+  slots.push_back(nullptr);
+  const ChannelId channel =
+      sliders::resolvePathUnderItem(item, slots.data(), static_cast<int>(names.size()));
+  return channel && sliders::itemInScene(item) && sliders::findChannelItem(channel) == item
+             ? channel
+             : nullptr;
+}
+
+std::vector<std::string> namesOf(const SliderEntry &entry) {
+  return std::vector<std::string>(entry.path, entry.path + entry.pathCount);
+}
+
+// Loading: the path resolved, the stored item checked against the owner;
+// an item of the path's names finds its own channel under its group.
 Binding loadedBinding(const SliderEntry &entry, ItemId stored) {
   const ChannelId channel = sliders::resolvePath(entry.path, entry.pathCount);
   const ItemId owner = sliders::findChannelItem(channel);
   if (!stored) return {channel, owner};
-  return {stored == owner ? channel : nullptr, stored};
+  return {stored == owner ? channel : channelUnderItem(namesOf(entry), stored), stored};
 }
 
 bool mayBind(const SliderEntry &entry, ItemId owner) {
   return !entry.item || owner == entry.item || !sliders::itemInScene(entry.item);
 }
 
-// Re-binding at a time event, the item's current name as the fallback.
+// Re-binding at a time event, the item's current name as the fallback, then
+// the item's own group.
 Binding reboundBinding(const SliderEntry &entry) {
   if (entry.channel) return {entry.channel, entry.item};
   ChannelId channel = sliders::resolvePath(entry.path, entry.pathCount);
   const ItemId owner = sliders::findChannelItem(channel);
   if (channel && mayBind(entry, owner)) return {channel, owner};
+  std::vector<std::string> names = namesOf(entry);
   const char *name = sliders::itemOwnerName(entry.item);
-  if (!entry.item || !name || entry.pathCount < 1 || std::strcmp(name, entry.path[0]) == 0)
-    return {nullptr, entry.item};
-  std::vector<std::string> names(entry.path, entry.path + entry.pathCount);
-  names[0] = name;
-  channel = resolveNames(names, nullptr);
-  if (channel && mayBind(entry, sliders::findChannelItem(channel))) return {channel, entry.item};
-  return {nullptr, entry.item};
+  if (entry.item && name && entry.pathCount >= 1 && std::strcmp(name, entry.path[0]) != 0) {
+    names[0] = name;
+    channel = resolveNames(names, nullptr);
+    if (channel && mayBind(entry, sliders::findChannelItem(channel))) return {channel, entry.item};
+  }
+  return {channelUnderItem(names, entry.item), entry.item};
 }
 
 class LookupBankTest : public LookupTest {
@@ -240,10 +259,11 @@ class LookupBankTest : public LookupTest {
       for (const std::string &name : names) block.push_back(str(name));
       block.push_back(str(""));
       ItemId item = nullptr;
-      switch (random() % 4) {
+      switch (random() % 5) {
         case 0: item = sliders::findChannelItem(resolveNames(names, nullptr)); break;
         case 1: item = items[random() % items.size()]; break;
         case 2: item = staleItem(s); break;
+        case 3: item = namesake(random, sliders::findChannelItem(resolveNames(names, nullptr))); break;
         default: break;
       }
       stored.push_back(item);
@@ -253,6 +273,17 @@ class LookupBankTest : public LookupTest {
       block.push_back(str("s" + std::to_string(s)));
     }
     return block;
+  }
+
+  // Another item of the same kind and name as item, as a cloned character
+  // has; item itself when it has no namesake, none for none.
+  ItemId namesake(std::mt19937 &random, ItemId item) {
+    std::vector<ItemId> alike;
+    for (ItemId other : allItems())
+      if (item && other != item && scene().itemType(other) == scene().itemType(item) &&
+          std::strcmp(scene().itemName(other), scene().itemName(item)) == 0)
+        alike.push_back(other);
+    return alike.empty() ? item : alike[random() % alike.size()];
   }
 
   // A new bank loaded from the block, with the failAt-th allocation of the
@@ -278,6 +309,7 @@ class LookupBankTest : public LookupTest {
 // failed index falls back to the walks, a failed name copy shortens the
 // path, and either way each slider holds what the walks give for its path.
 TEST_F(LookupBankTest, LoadBindsEverySliderAsTheWalks) {
+  int underItem = 0;  // over all seeds: bound to their item's own channel, which the path names for another item
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     generateScene(seed);
@@ -293,18 +325,24 @@ TEST_F(LookupBankTest, LoadBindsEverySliderAsTheWalks) {
         host.destroyAllInstances();
         bank = load(block, static_cast<int>(failAt));
       }
-      for (int s = 0; s < bank->count; ++s)
-        ASSERT_EQ((Binding{bank->entries[s].channel, bank->entries[s].item}),
-                  loadedBinding(bank->entries[s], stored[s]))
+      for (int s = 0; s < bank->count; ++s) {
+        const SliderEntry &entry = bank->entries[s];
+        ASSERT_EQ((Binding{entry.channel, entry.item}), loadedBinding(entry, stored[s]))
             << "slider " << s;
+        const ChannelId byPath = sliders::resolvePath(entry.path, entry.pathCount);
+        underItem += failAt == 0 && entry.channel && entry.channel != byPath;
+      }
     }
   }
+  EXPECT_GT(underItem, 0);
 }
 
 // Sliders left unbound by the load bind at the next time event, some of
 // them through their item's new name, as the walks would bind them.
 TEST_F(LookupBankTest, TimeEventRebindsEverySliderAsTheWalks) {
-  int rebound = 0, refused = 0;  // over all seeds: the event bound these, and left those unbound
+  // Over all seeds: the event bound these, left those unbound, and bound
+  // these others to their item's own channel, which the path names for another item.
+  int rebound = 0, refused = 0, underItem = 0;
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     generateScene(seed);
@@ -321,8 +359,10 @@ TEST_F(LookupBankTest, TimeEventRebindsEverySliderAsTheWalks) {
         expected.push_back(reboundBinding(bank->entries[s]));
         if (bank->entries[s].channel) continue;
         rebound += expected.back().channel != nullptr;
-        refused += sliders::resolvePath(bank->entries[s].path, bank->entries[s].pathCount) &&
-                   !expected.back().channel;
+        const ChannelId byPath =
+            sliders::resolvePath(bank->entries[s].path, bank->entries[s].pathCount);
+        refused += byPath && !expected.back().channel;
+        underItem += byPath && expected.back().channel && expected.back().channel != byPath;
       }
       sliders::failAllocationAt(failAt);
       host.sendEvent(MASTER_EVENT_TIME);
@@ -337,6 +377,7 @@ TEST_F(LookupBankTest, TimeEventRebindsEverySliderAsTheWalks) {
   }
   EXPECT_GT(rebound, 0);
   EXPECT_GT(refused, 0);
+  EXPECT_GT(underItem, 0);
 }
 
 }  // namespace

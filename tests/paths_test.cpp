@@ -337,4 +337,49 @@ TEST_F(ItemLookupTest, ChannelOwnerIsTheNearestItemAbove) {
   EXPECT_EQ(sliders::findChannelItem(outer), head);
 }
 
+// Items of one name file their channels under equal paths; under an item's
+// own group the path names that item's channel, for every kind of item.
+TEST_F(PathTest, PathUnderAnItemNamesThatItemsOwnChannel) {
+  scene().addObject("Twin");
+  ItemId twin = scene().addObject("Twin");
+  scene().addBone(scene().objects()[0], "Jaw");
+  ItemId jaw = scene().addBone(twin, "Jaw");
+  scene().addLight("Lamp");
+  ItemId lamp = scene().addLight("Lamp");
+  ChannelId smile = scene().addChannel(scene().addGroup(scene().itemGroup(twin), "MorphGroup"),
+                                       "Smile", CHANNEL_TYPE_PERCENT);
+  auto own = [&](ItemId item, const std::string &name) -> ChannelId {
+    const GroupId group = scene().itemGroup(item);
+    for (ChannelId c = scene().nextChannel(group, nullptr); c; c = scene().nextChannel(group, c))
+      if (name == scene().channelName(c)) return c;
+    return nullptr;
+  };
+  const struct {
+    const char *title;
+    ItemId item;
+    Names names;
+    ChannelId expected;
+  } cases[] = {
+      {"the second object", twin, {"Twin", "Position.X"}, own(twin, "Position.X")},
+      {"a group below the item", twin, {"Twin", "MorphGroup", "Smile"}, smile},
+      {"the second object's bone", jaw, {"Twin", "Jaw", "Rotation.P"}, own(jaw, "Rotation.P")},
+      {"the second light", lamp, {"Lamp", "Position.Y"}, own(lamp, "Position.Y")},
+      {"the item's name differs", twin, {"Other", "Position.X"}, nullptr},
+      {"the bone's name differs", jaw, {"Twin", "Skull", "Rotation.P"}, nullptr},
+      {"no such channel", twin, {"Twin", "Nothing"}, nullptr},
+      {"only the item's names", jaw, {"Twin", "Jaw"}, nullptr},
+      {"no names", twin, {}, nullptr},
+      {"no item", nullptr, {"Twin", "Position.X"}, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<char *> slots;
+    for (const std::string &name : c.names) slots.push_back(const_cast<char *>(name.c_str()));
+    slots.push_back(nullptr);
+    const int count = static_cast<int>(c.names.size());
+    EXPECT_EQ(sliders::resolvePathUnderItem(c.item, slots.data(), count), c.expected);
+  }
+}
+
 }  // namespace
+

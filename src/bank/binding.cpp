@@ -114,25 +114,45 @@ bool mayBind(ItemAnswers &answers, const SliderEntry &entry, ItemId owner) {
   return !entry.item || owner == entry.item || !answerItemInScene(answers, entry.item);
 }
 
-// found: the channel the slider's path resolves to, or none. A channel
-// refused by the item check goes on to the fallback, which may find the
-// item's own channel under the item's current name.
-void rebindEntry(SliderBank *bank, int index, ChannelId found, SceneLookup &lookup,
+// What a time event found for an unbound slider before binding any.
+struct Candidates {
+  ChannelId byPath;     // the channel the path resolves to
+  ChannelId underItem;  // the channel the path names under the stored item's own group
+};
+
+Candidates findCandidates(SceneLookup &lookup, const SliderEntry &entry) {
+  return {lookupPath(lookup, entry.path, entry.pathCount),
+          resolvePathUnderItem(entry.item, entry.path, entry.pathCount)};
+}
+
+// Binds the slider to the first channel that may bind it: the one its path
+// resolves to; then, after putting the item's current name first, the one
+// the path resolves to then; then the one it names under its item's own
+// group, which tells apart items of one name. The label follows a renamed item.
+void rebindEntry(SliderBank *bank, int index, Candidates found, SceneLookup &lookup,
                  ItemAnswers &answers) {
   SliderEntry &entry = bank->entries[index];
-  if (found) {
-    const ItemId owner = answerChannelItem(answers, found);
+  if (found.byPath) {
+    const ItemId owner = answerChannelItem(answers, found.byPath);
     if (mayBind(answers, entry, owner)) {
-      bindChannel(bank, entry, found);
+      bindChannel(bank, entry, found.byPath);
       entry.item = owner;
       return;
     }
   }
-  if (!renameFirstPathName(entry)) return;
-  ChannelId channel = lookupPath(lookup, entry.path, entry.pathCount);
-  if (!channel || !mayBind(answers, entry, answerChannelItem(answers, channel))) return;
-  bindChannel(bank, entry, channel);
-  refreshDefaultLabel(bank, index);
+  const bool renamed = renameFirstPathName(entry);
+  if (renamed) {
+    ChannelId channel = lookupPath(lookup, entry.path, entry.pathCount);
+    if (channel && mayBind(answers, entry, answerChannelItem(answers, channel))) {
+      bindChannel(bank, entry, channel);
+      refreshDefaultLabel(bank, index);
+      return;
+    }
+    found.underItem = resolvePathUnderItem(entry.item, entry.path, entry.pathCount);
+  }
+  if (!answerItemOwns(answers, entry.item, found.underItem)) return;
+  bindChannel(bank, entry, found.underItem);
+  if (renamed) refreshDefaultLabel(bank, index);
 }
 
 bool hasUnboundSlider(const SliderBank *bank) {
@@ -146,14 +166,16 @@ bool hasUnboundSlider(const SliderBank *bank) {
 void rebindUnboundEntries(SliderBank *bank) {
   SceneLookup lookup{};
   ItemAnswers answers{};
-  ChannelId found[MAX_SLIDERS] = {};
+  Candidates found[MAX_SLIDERS] = {};
   for (int i = 0; i < bank->count; ++i) {
     const SliderEntry &entry = bank->entries[i];
     if (entry.channel) continue;
-    found[i] = lookupPath(lookup, entry.path, entry.pathCount);
-    if (!found[i]) continue;
-    askChannelItem(answers, found[i]);
-    askItemInScene(answers, entry.item);
+    found[i] = findCandidates(lookup, entry);
+    if (found[i].byPath) {
+      askChannelItem(answers, found[i].byPath);
+      askItemInScene(answers, entry.item);
+    }
+    askItemOwns(answers, entry.item, found[i].underItem);
   }
   for (int i = 0; i < bank->count; ++i) {
     if (!bank->entries[i].channel) rebindEntry(bank, i, found[i], lookup, answers);

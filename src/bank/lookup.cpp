@@ -244,4 +244,15 @@ bool answerItemInScene(ItemAnswers &answers, ItemId item) {
   return slot.key ? slot.value != nullptr : itemInScene(item);
 }
 
+void askItemOwns(ItemAnswers &answers, ItemId item, ChannelId channel) {
+  if (!item || !channel) return;
+  askItemInScene(answers, item);
+  askChannelItem(answers, channel);
+}
+
+bool answerItemOwns(ItemAnswers &answers, ItemId item, ChannelId channel) {
+  return item && channel && answerItemInScene(answers, item) &&
+         answerChannelItem(answers, channel) == item;
+}
+
 }  // namespace sliders

@@ -82,4 +82,10 @@ ItemId answerChannelItem(ItemAnswers &answers, ChannelId channel);
 // itemInScene of the item; an item not asked about is looked up by the walk.
 bool answerItemInScene(ItemAnswers &answers, ItemId item);
 
+// Asks for answerItemOwns of the item and the channel (either none: nothing to ask).
+void askItemOwns(ItemAnswers &answers, ItemId item, ChannelId channel);
+
+// Whether the item is in the scene and owns the channel (findChannelItem).
+bool answerItemOwns(ItemAnswers &answers, ItemId item, ChannelId channel);
+
 }  // namespace sliders

@@ -64,13 +64,36 @@ bool isNotSearchedItem(void *data, ItemId item) {
   return item != static_cast<const ItemSearch *>(data)->item;
 }
 
+// Number of names a path records for group and the groups above it: all
+// of them less the host's outermost group, unless group is the outermost.
+int recordedLevels(GroupId group) {
+  int depth = 0;
+  for (GroupId g = group; g; g = host.channels->groupParent(g)) ++depth;
+  return depth > 1 ? depth - 1 : depth;
+}
+
+// Resolves the group levels and the channel name of names under current
+// (none: the top level, searched through topGroupNamed): each level is
+// searched among the children of the last matched group, and unmatched
+// levels other than the last are passed over. With one name there is no
+// group level, and the channel is searched in current itself.
+ChannelId resolveBelow(GroupId current, char *const names[], int count,
+                       TopGroupFinder topGroupNamed, void *data) {
+  bool lastLevelMatched = count == 1;
+  for (int i = 0; i <= count - 2; ++i) {
+    GroupId match =
+        current ? findChildGroup(current, names[i]) : topGroupNamed(data, names[i]);
+    lastLevelMatched = match != nullptr;
+    if (match) current = match;
+  }
+  if (!lastLevelMatched) return nullptr;
+  return findGroupChannel(current, names[count - 1]);
+}
+
 }  // namespace
 
 int recordedGroupCount(ChannelId channel) {
-  int depth = 0;
-  for (GroupId g = host.channels->channelParent(channel); g; g = host.channels->groupParent(g))
-    ++depth;
-  return depth > 1 ? depth - 1 : depth;
+  return recordedLevels(host.channels->channelParent(channel));
 }
 
 GroupId groupAbove(GroupId group, int steps) {
@@ -104,16 +127,19 @@ ChannelId resolvePath(char *const path[], int count) {
 ChannelId resolvePathWith(char *const path[], int count, TopGroupFinder topGroupNamed,
                           void *data) {
   if (count < 2) return nullptr;
-  GroupId current = nullptr;
-  bool lastLevelMatched = false;
-  for (int i = 0; i <= count - 2; ++i) {
-    GroupId match =
-        current ? findChildGroup(current, path[i]) : topGroupNamed(data, path[i]);
-    lastLevelMatched = match != nullptr;
-    if (match) current = match;
+  return resolveBelow(nullptr, path, count, topGroupNamed, data);
+}
+
+ChannelId resolvePathUnderItem(ItemId item, char *const path[], int count) {
+  GroupId itemGroup = item ? host.items->chanGroup(item) : nullptr;
+  if (!itemGroup) return nullptr;
+  const int itemLevels = recordedLevels(itemGroup);
+  if (count <= itemLevels) return nullptr;
+  for (int i = 0; i < itemLevels; ++i) {
+    GroupId level = groupAbove(itemGroup, itemLevels - 1 - i);
+    if (!sameName(host.channels->groupName(level), path[i])) return nullptr;
   }
-  if (!lastLevelMatched) return nullptr;
-  return findGroupChannel(current, path[count - 1]);
+  return resolveBelow(itemGroup, path + itemLevels, count - itemLevels, walkTopGroups, nullptr);
 }
 
 GroupId findTopGroup(const char *name) { return findChildGroup(nullptr, name); }

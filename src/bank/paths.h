@@ -30,6 +30,15 @@ void freePath(char *path[], int count);
 // exact byte comparison; unmatched levels other than the last are passed over.
 ChannelId resolvePath(char *const path[], int count);
 
+// The channel the path names under the item's own channel group: the
+// path's first names must be those of the groups from below the outermost
+// one down to the item's group (for a bone, its object's group and its own),
+// and the names after them are resolved under that group as resolvePath
+// resolves a path under the top level. Tells apart items of one name, whose
+// channels carry equal paths. None when the item has no group, the names
+// differ or nothing matches.
+ChannelId resolvePathUnderItem(ItemId item, char *const path[], int count);
+
 // Finds the first top-level group named name (none: no such group), with
 // the data given beside it; a lookup made once per host call stands in for
 // the walk here.

@@ -128,15 +128,17 @@ ItemId readStoredItem(const LoadState *state, int32_t version) {
   return itemFromStored(stored);
 }
 
-// Binds the slider to the channel found for its path. A stored item that
-// does not own that channel leaves the slider unbound, keeping path and
-// item for a later time event; without a stored item the channel's owner
-// is taken.
-void bindEntry(SliderBank *bank, SliderEntry &entry, ItemAnswers &answers) {
+// Binds the slider to the channel found for its path. While the stored item
+// is in the scene, only a channel it owns may bind the slider: the one its
+// path names under the item's own group (underItem) when the path resolved
+// to another item's; otherwise the slider stays unbound, keeping path and
+// item for a later time event. Without a stored item the channel's owner is taken.
+void bindEntry(SliderBank *bank, SliderEntry &entry, ChannelId underItem, ItemAnswers &answers) {
   const ItemId stored = entry.item;
   const ItemId owner = answerChannelItem(answers, entry.channel);
   entry.item = stored ? stored : owner;
-  if (stored && stored != owner) entry.channel = nullptr;
+  if (stored && stored != owner)
+    entry.channel = answerItemOwns(answers, stored, underItem) ? underItem : nullptr;
   if (entry.channel) host.channels->setChannelEvent(entry.channel, channelEvent, bank);
 }
 
@@ -165,11 +167,16 @@ void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const Load
 void readEntries(SliderBank *bank, int32_t version, const LoadState *state) {
   SceneLookup lookup{};
   ItemAnswers answers{};
+  ChannelId underItem[MAX_SLIDERS] = {};
   for (int i = 0; i < bank->count; ++i) {
-    readEntry(bank, bank->entries[i], version, state, lookup);
-    askChannelItem(answers, bank->entries[i].channel);
+    SliderEntry &entry = bank->entries[i];
+    readEntry(bank, entry, version, state, lookup);
+    askChannelItem(answers, entry.channel);
+    underItem[i] = resolvePathUnderItem(entry.item, entry.path, entry.pathCount);
+    askItemOwns(answers, entry.item, underItem[i]);
   }
-  for (int i = 0; i < bank->count; ++i) bindEntry(bank, bank->entries[i], answers);
+  for (int i = 0; i < bank->count; ++i)
+    bindEntry(bank, bank->entries[i], underItem[i], answers);
   endAnswers(answers);
   endLookup(lookup);
 }
