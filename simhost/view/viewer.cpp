@@ -130,6 +130,8 @@ int Viewer::runPanel(Panel &panel) {
   PanelWindow window(host_.panels(), panel, &host_.scene());
   window.place(width_, height_);
   panel_ = &window;
+  if (hover_.instance >= 0) frontend_->pointerOverHandle(false);
+  hover_ = {};  // the dialog covers the bank
   collectMessages();
   present();
   while (window.open() && frontend_->live()) {
