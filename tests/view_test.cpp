@@ -2,171 +2,16 @@
 // event translation into the viewer, which works the module through the
 // reference host; the bank's dump, the scene and the window's picture
 // show what happened. One smoke test opens a real window under Xvfb.
-#include <SDL.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <deque>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
-#include <thread>
 
-#include "simhost/session/dump.h"
-#include "simhost/render/panelrender.h"
-#include "simhost/render/render.h"
-#include "simhost/host/scenefile.h"
-#include "simhost/session/session.h"
-#include "simhost/view/sdlwindow.h"
-#include "simhost/view/viewer.h"
+#include "view_fixture.h"
 
 namespace simhost::view {
 namespace {
-
-const std::filesystem::path SCENE = std::filesystem::path(ZORVO_SOURCE_DIR) / "examples/character.json";
-
-// ---- Synthetic SDL events ------------------------------------------------------------
-
-SDL_Event mouseButton(Uint32 type, double x, double y, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = button;
-  e.button.x = static_cast<Sint32>(x);
-  e.button.y = static_cast<Sint32>(y);
-  return e;
-}
-SDL_Event motion(double x, double y) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = static_cast<Sint32>(x);
-  e.motion.y = static_cast<Sint32>(y);
-  return e;
-}
-SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = key;
-  e.key.keysym.mod = mod;
-  return e;
-}
-SDL_Event textInput(const char *text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-  return e;
-}
-SDL_Event windowEvent(Uint8 event, int data1 = 0, int data2 = 0) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = event;
-  e.window.data1 = data1;
-  e.window.data2 = data2;
-  return e;
-}
-SDL_Event wheel(double x, double y, int notches) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEWHEEL;
-  e.wheel.y = notches;
-  e.wheel.mouseX = static_cast<Sint32>(x);
-  e.wheel.mouseY = static_cast<Sint32>(y);
-  return e;
-}
-
-std::vector<SDL_Event> click(double x, double y) {
-  return {mouseButton(SDL_MOUSEBUTTONDOWN, x, y), mouseButton(SDL_MOUSEBUTTONUP, x, y)};
-}
-std::vector<SDL_Event> drag(double x, double y, double dx, double dy) {
-  std::vector<SDL_Event> events{mouseButton(SDL_MOUSEBUTTONDOWN, x, y)};
-  for (int step = 1; step <= 4; ++step) events.push_back(motion(x + dx * step / 4, y + dy * step / 4));
-  events.push_back(mouseButton(SDL_MOUSEBUTTONUP, x + dx, y + dy));
-  return events;
-}
-std::vector<SDL_Event> typed(const Rect &field, const char *text) {
-  std::vector<SDL_Event> events = click(field.x + field.width / 2, field.y + field.height / 2);
-  for (int i = 0; i < 40; ++i) events.push_back(keyDown(SDLK_BACKSPACE));
-  events.push_back(textInput(text));
-  events.push_back(keyDown(SDLK_RETURN));
-  return events;
-}
-
-// A window with no display: SDL events go through translate(); a step made
-// of a function yields its events when the viewer reaches it, so a step can
-// aim at controls of a panel that opened on an earlier one.
-class ScriptedWindow : public Frontend {
- public:
-  using Step = std::function<std::vector<SDL_Event>()>;
-
-  void add(std::vector<SDL_Event> events) {
-    steps_.push_back([events] { return events; });
-  }
-  void add(Step step) { steps_.push_back(std::move(step)); }
-
-  std::optional<InputEvent> next(int) override {
-    while (pending_.empty() && !steps_.empty()) {
-      Step step = std::move(steps_.front());
-      steps_.pop_front();
-      for (const SDL_Event &e : step()) pending_.push_back(e);
-    }
-    while (!pending_.empty()) {
-      const SDL_Event event = pending_.front();
-      pending_.pop_front();
-      if (std::optional<InputEvent> input = translate(event)) return input;
-    }
-    return std::nullopt;
-  }
-  void present(const Picture &) override { ++presented; }
-  double now() override { return clock += 0.01; }
-  bool live() const override { return !pending_.empty() || !steps_.empty(); }
-
-  int presented = 0;
-  double clock = 0;
-
- private:
-  std::deque<Step> steps_;
-  std::deque<SDL_Event> pending_;
-};
-
-// The example scene with one bank of two sliders, Head/Position.X from -2
-// to 2 and the Smile morph, widened so the knobs have room.
-class ViewTest : public ::testing::Test {
- protected:
-  ViewTest() : session(ZORVO_MODULE_PATH) {
-    session.loadScene(SCENE);
-    std::filesystem::create_directories(out);
-    run("bank\npanel open\npick Head/Position.X\nrange-min -2\nrange-max 2\n"
-        "pick Head/MorphGroup/Smile\npanel close\ndrag resize 240\n");
-    viewer = std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
-    viewer->paint();
-  }
-  ~ViewTest() override {
-    viewer.reset();
-    std::filesystem::remove_all(out);
-  }
-
-  void run(const std::string &text) {
-    std::ostringstream sink;
-    session.run(parseScript(text, "setup.script"), sink, sink);
-  }
-
-  nlohmann::ordered_json dump() { return dumpBank(session.host(), 0); }
-  WindowPoint knob(int slider) {
-    return session.mouse().sliderPoint(0, 0, slider, SliderPart::Knob);
-  }
-  void handle(const SDL_Event &event) {
-    std::optional<InputEvent> input = translate(event);
-    ASSERT_TRUE(input);
-    viewer->handle(*input);
-  }
-
-  Session session;
-  std::filesystem::path out =
-      std::filesystem::temp_directory_path() / ("view_test_" + std::to_string(getpid()));
-  std::unique_ptr<Viewer> viewer;
-};
 
 // ---- Translation ------------------------------------------------------------------------
 
@@ -358,30 +203,6 @@ TEST_F(ViewTest, ASaveThatFailsSaysSoInTheStatusLine) {
 
 // ---- The configuration panel --------------------------------------------------------------
 
-// Steps that act on the open panel, found when the step is reached.
-struct PanelSteps {
-  Viewer &viewer;
-  Session &session;
-
-  Panel &panel() { return *session.host().panels().openPanel(); }
-  const PanelWindow &window() { return *viewer.panel(); }
-  Rect body(const char *control) { return window().bodyOf(panel().control(control)); }
-  static std::vector<SDL_Event> clickIn(const Rect &r) {
-    return click(r.x + r.width / 2, r.y + r.height / 2);
-  }
-  // Clicks the channel tree's row of a group or channel.
-  std::vector<SDL_Event> clickTreeRow(GroupId group, ChannelId channel) {
-    Control &tree = panel().control("All Channels");
-    std::vector<TreeRow> rows = channelTreeRows(tree, &session.host().scene());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].group == group && rows[i].channel == channel)
-        if (std::optional<Rect> row = window().rowRect(tree, static_cast<int>(i)))
-          return clickIn(*row);
-    ADD_FAILURE() << "the row is not in sight";
-    return {};
-  }
-};
-
 TEST_F(ViewTest, ThePanelOpensAsADialogAndItsControlsAnswerTheMouseAndKeyboard) {
   Scene &scene = session.host().scene();
   PanelSteps on{*viewer, session};
@@ -481,22 +302,28 @@ TEST_F(ViewTest, TheWheelScrollsTheChannelTree) {
 
 // ---- A real window ----------------------------------------------------------------------
 
-// Xvfb on a display of its own while the test runs.
+// Xvfb on a display of its own while the test runs: Xvfb picks a free
+// display and writes its number to a pipe (-displayfd).
 class VirtualDisplay {
  public:
   VirtualDisplay() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", static_cast<char *>(nullptr));
+      close(pipeEnds[0]);
+      const std::string fd = std::to_string(pipeEnds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+            "-nolisten", "tcp", static_cast<char *>(nullptr));
       _exit(127);
     }
-    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (std::filesystem::exists(socket)) name_ = display;
+    close(pipeEnds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeEnds[0]);
+    if (pid_ > 0 && !number.empty()) name_ = ":" + number;
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
@@ -529,8 +356,8 @@ TEST_F(ViewTest, SmokeARealWindowUnderXvfbTakesADragAndQuits) {
     SDL_Event copy = e;
     SDL_PushEvent(&copy);
   }
-  SDL_Event quit = keyDown(SDLK_q, KMOD_LCTRL);
-  SDL_PushEvent(&quit);
+  // Saved first: with changes unsaved, Ctrl+Q would ask.
+  for (SDL_Event e : {keyDown(SDLK_s, KMOD_LCTRL), keyDown(SDLK_q, KMOD_LCTRL)}) SDL_PushEvent(&e);
   viewer->run(window);
   unsetenv("SDL_VIDEODRIVER");
   EXPECT_TRUE(viewer->quitting());

@@ -120,13 +120,18 @@ Mouse::Candidate Mouse::nearestHandle(const ToolEvent &event, double x, double y
       if (number < 0) continue;
       viewports().project(event.view, world, window);
       double distance = std::hypot(window[0] - x, window[1] - y);
-      if (distance > PICK_RADIUS) continue;
+      if (distance > pickRadius_) continue;
       if (best.instance >= 0 && !betterCandidate(distance, number, best.distance, best.number))
         continue;
       best = {static_cast<int>(i), index, number, distance};
     }
   }
   return best;
+}
+
+HandleRef Mouse::handleAt(int view, double x, double y) const {
+  const Candidate nearest = nearestHandle(eventAt(view, x, y), x, y);
+  return {nearest.instance, nearest.instance < 0 ? -1 : nearest.index};
 }
 
 // ---- Handle positions -------------------------------------------------------------

@@ -8,9 +8,10 @@
 //    as a panel drag, reported through `move`.
 //  - Otherwise the host asks each overlay for its handles (`count`,
 //    `handle`), projects them into the viewport and takes the handle nearest
-//    the pointer within PICK_RADIUS pixels; on equal distance the higher
-//    number that `handle` returned wins, then the later instance. That
-//    instance gets `start`, and each drag step `adjust` on the handle.
+//    the pointer within the pick radius (PICK_RADIUS pixels unless set); on
+//    equal distance the higher number that `handle` returned wins, then the
+//    later instance. That instance gets `start`, and each drag step `adjust`
+//    on the handle.
 //  - Each drag step carries dx, dy counted from the press; `adjust` also
 //    gets the pointer's world point.
 //  - release: every instance with an active overlay gets `up`, then the
@@ -31,7 +32,13 @@
 
 namespace simhost {
 
+// Scripted gestures aim at handle points exactly and keep to a tight radius.
 constexpr double PICK_RADIUS = 6;
+// A person aims at what is drawn: the knob (8 x 16) and the key buttons
+// (14 x 14) lie up to about 15.3 pixels from their handle points, the
+// title icons (16 x 16) up to 11.3 from theirs. The nearest handle wins, so
+// neighbouring rows 20 pixels apart still get their own presses.
+constexpr double REACH_RADIUS = 16;
 
 struct WindowPoint {
   double x = 0, y = 0;
@@ -44,6 +51,12 @@ enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3 };
 
 // What a press took hold of.
 enum class Grab { Nothing, Panel, Handle };
+
+// One handle of one instance; instance -1 for none.
+struct HandleRef {
+  int instance = -1, index = -1;
+  bool operator==(const HandleRef &) const = default;
+};
 
 class Mouse {
  public:
@@ -61,6 +74,13 @@ class Mouse {
   Grab click(int view, WindowPoint at);
   // press at from, one drag step to to, release.
   Grab drag(int view, WindowPoint from, WindowPoint to);
+
+  // How near a press must be to a handle to take it.
+  void setPickRadius(double pixels) { pickRadius_ = pixels; }
+  double pickRadius() const { return pickRadius_; }
+  // The handle a press at (x, y) of viewport view would take unless an
+  // overlay claims the press; asks only `count` and `handle`.
+  HandleRef handleAt(int view, double x, double y) const;
 
   bool buttonDown() const { return down_; }
   Grab grab() const { return grab_; }
@@ -92,6 +112,7 @@ class Mouse {
   const ViewportInfo &viewports() const;
 
   Host &host_;
+  double pickRadius_ = PICK_RADIUS;
   bool down_ = false;
   Grab grab_ = Grab::Nothing;
   int view_ = 0;

@@ -67,8 +67,6 @@ void drawText(cairo_t *cr, const std::string &latin1, Box b, Rgb color, Align al
   cairo_restore(cr);
 }
 
-Box inset(Box b, double d) { return {b.x + d, b.y + d, b.w - 2 * d, b.h - 2 * d}; }
-
 // The label of a control whose label hangs left of its body, right-aligned
 // against the body.
 void drawHangingLabel(cairo_t *cr, const Control &c) {
@@ -83,9 +81,12 @@ Box body(const Control &c) {
   return {x, y, w, ROW_HEIGHT};
 }
 
+// The padding keeps text off the sides; top to bottom the text has the
+// whole box inside the frame, so descenders and underscores show.
 void drawField(cairo_t *cr, Box b, const std::string &text, Align align) {
   fillBox(cr, b, FIELD_BACK, FIELD_EDGE);
-  drawText(cr, text, inset(b, FIELD_PADDING), FIELD_TEXT, align);
+  drawText(cr, text, {b.x + FIELD_PADDING, b.y + 1, b.w - 2 * FIELD_PADDING, b.h - 2}, FIELD_TEXT,
+           align);
 }
 
 std::string formatNumber(double value) {

@@ -37,7 +37,7 @@ struct InputEvent {
     Move,     // the pointer moved to (x, y)
     Release,  // the left button came up at (x, y)
     Wheel,    // the wheel turned by wheel notches (positive: away from the user) at (x, y)
-    KeyDown,  // key, with ctrl when a Control key was held
+    KeyDown,  // key, with ctrl and shift when those keys were held
     Text,     // typed text, UTF-8
     Resize,   // the window's drawing area is now width x height
     Close,    // the window's close button
@@ -47,6 +47,7 @@ struct InputEvent {
   int wheel = 0;
   Key key = Key::Other;
   bool ctrl = false;
+  bool shift = false;
   std::string text;
   int width = 0, height = 0;
 };

@@ -12,6 +12,7 @@
 #include "simhost/host/fonts.h"
 #include "simhost/render/color.h"
 #include "simhost/render/panelrender.h"
+#include "simhost/view/widgets.h"
 
 namespace simhost::view {
 
@@ -30,33 +31,6 @@ constexpr Rgb MENU_EDGE{0.60, 0.62, 0.66};
 constexpr Rgb FOOTER_BACK{0.26, 0.28, 0.30};
 constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
 
-
-void box(cairo_t *cr, const Rect &r, Rgb fill, Rgb edge) {
-  cairo_rectangle(cr, r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1);
-  setColor(cr, fill);
-  cairo_fill_preserve(cr);
-  setColor(cr, edge);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-}
-
-void selectFont(cairo_t *cr) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, PANEL_FONT_SIZE);
-}
-
-// Latin-1 text from its left edge, vertically centred in r; the x where it ends.
-double text(cairo_t *cr, const std::string &latin1, const Rect &r, Rgb color) {
-  const std::string utf8 = latin1ToUtf8(latin1.c_str());
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, utf8.c_str(), &extents);
-  setColor(cr, color);
-  cairo_move_to(cr, r.x, r.y + (r.height + font.ascent - font.descent) / 2);
-  cairo_show_text(cr, utf8.c_str());
-  return r.x + extents.x_advance;
-}
 
 std::string numberText(double value) {
   char buffer[64];
@@ -221,9 +195,18 @@ void PanelWindow::pressRow(Control &c, double y) {
   if (c.type == ControlType::ListBox) return perform(PanelAction::choose(reference(c), row));
   const TreeRow picked = channelTreeRows(c, scene_)[static_cast<std::size_t>(row)];
   if (picked.channel) return perform(PanelAction::pick(reference(c), picked.channel));
-  auto open = std::find(c.expanded.begin(), c.expanded.end(), picked.group);
+  toggleGroup(c, picked.group);
+}
+
+// Opens or closes a group of the tree. The tree holds still rather than
+// scrolling to its picked channel: the group's row stays under the pointer,
+// and so do the rows above it, for the next click.
+void PanelWindow::toggleGroup(Control &c, GroupId group) {
+  c.topRow = shownTopRow(c, scene_);
+  c.scrolledByUser = true;
+  auto open = std::find(c.expanded.begin(), c.expanded.end(), group);
   if (open == c.expanded.end()) {
-    c.expanded.push_back(picked.group);
+    c.expanded.push_back(group);
   } else {
     c.expanded.erase(open);
   }
@@ -326,10 +309,8 @@ void PanelWindow::paintFooter(cairo_t *cr) const {
   cairo_fill(cr);
   const Rect close = closeButton();
   box(cr, close, BUTTON_BACK, MENU_EDGE);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, "Close", &extents);
-  text(cr, "Close", {close.x + (close.width - extents.x_advance) / 2, close.y, 0, close.height},
-       EDIT_TEXT);
+  const double left = close.x + (close.width - textAdvance(cr, "Close")) / 2;
+  text(cr, "Close", {left, close.y, 0, close.height}, EDIT_TEXT);
 }
 
 // The field being edited, over the painter's, with the text so far and a caret.

@@ -65,6 +65,7 @@ class PanelWindow {
   void wheel(double x, double y, int notches);
   void pressControl(Control &c, double x, double y);
   void pressRow(Control &c, double y);
+  void toggleGroup(Control &c, GroupId group);
   void startEdit(Control &c, int component);
   void commitEdit();
   void perform(const PanelAction &action);

@@ -83,6 +83,7 @@ std::optional<InputEvent> translate(const SDL_Event &sdl) {
       event.kind = InputEvent::Kind::KeyDown;
       event.key = keyOf(sdl.key.keysym.sym);
       event.ctrl = (sdl.key.keysym.mod & KMOD_CTRL) != 0;
+      event.shift = (sdl.key.keysym.mod & KMOD_SHIFT) != 0;
       return event;
     }
     case SDL_TEXTINPUT: {
@@ -123,6 +124,7 @@ SdlWindow::SdlWindow(const std::string &title, int width, int height) {
 
 SdlWindow::~SdlWindow() {
   SDL_StopTextInput();
+  if (handCursor_) SDL_FreeCursor(handCursor_);
   if (texture_) SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -170,6 +172,11 @@ void SdlWindow::present(const Picture &frame) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::pointerOverHandle(bool over) {
+  if (!handCursor_) handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  if (handCursor_) SDL_SetCursor(over ? handCursor_ : SDL_GetDefaultCursor());
 }
 
 double SdlWindow::now() {

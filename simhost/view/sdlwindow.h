@@ -12,6 +12,7 @@ union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace simhost::view {
 
@@ -32,6 +33,8 @@ class SdlWindow : public Frontend {
   void present(const Picture &frame) override;
   double now() override;
   bool live() const override { return true; }
+  // A hand over a handle, the arrow elsewhere.
+  void pointerOverHandle(bool over) override;
 
   // The size of the window's drawing area.
   int width() const;
@@ -41,6 +44,7 @@ class SdlWindow : public Frontend {
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;
   SDL_Texture *texture_ = nullptr;
+  SDL_Cursor *handCursor_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
 };
 

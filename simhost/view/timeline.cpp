@@ -118,14 +118,13 @@ int frameAtX(const Rect &strip, const FrameSpan &span, double x) {
   return std::clamp(static_cast<int>(std::lround(frame)), span.first, span.last);
 }
 
-void paintTimeline(cairo_t *cr, const Rect &strip, double fps, double time,
+void paintTimeline(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps, double time,
                    const std::vector<double> &keys) {
   cairo_save(cr);
   cairo_rectangle(cr, strip.x, strip.y, strip.width, strip.height);
   cairo_clip(cr);
   setColor(cr, 0.20, 0.21, 0.23);
   cairo_paint(cr);
-  const FrameSpan span = frameSpan(fps, time, keys);
   paintRuler(cr, strip, span);
   paintCurrent(cr, strip, span, time * fps);
   paintKeys(cr, strip, span, fps, keys);  // over the marker: a key at the current frame shows

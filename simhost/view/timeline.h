@@ -36,7 +36,7 @@ FrameSpan frameSpan(double fps, double time, const std::vector<double> &keys);
 double frameX(const Rect &strip, const FrameSpan &span, double frame);
 int frameAtX(const Rect &strip, const FrameSpan &span, double x);
 
-void paintTimeline(cairo_t *cr, const Rect &strip, double fps, double time,
+void paintTimeline(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps, double time,
                    const std::vector<double> &keys);
 void paintStatus(cairo_t *cr, const Rect &strip, const std::string &text);
 

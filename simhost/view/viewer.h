@@ -6,15 +6,28 @@
 //
 // In the main window:
 //  - the mouse in the viewport presses, drags and releases through the
-//    host's Mouse, as scripted gestures do; in the timeline it scrubs
+//    host's Mouse, as scripted gestures do, but a press takes the nearest
+//    handle within REACH_RADIUS, so it takes anywhere on a drawn knob or
+//    button; the handle under the pointer is outlined. In the timeline the
+//    mouse scrubs
 //  - Left / Right step a frame; Home / End go to the bank's first / last key
-//  - Space plays at the scene's frames per second, a time event per frame
+//  - Space plays at the scene's frames per second, a time event per frame,
+//    looping over the bank's first to last key (the first second when it
+//    has fewer than two); the timeline keeps its scale while playing
 //  - P opens the current bank's configuration panel (a modal dialog)
 //  - N makes a new bank, Tab makes the next bank current
 //  - 1, 2, 3 show the perspective, top or front viewport
-//  - Ctrl+S saves the scene to its file, Ctrl+Q or the close button quits
+//  - Ctrl+S saves the scene to its file; over the file the scene came from
+//    only once the person said so. Ctrl+Shift+S saves under a typed name.
+//    Ctrl+Q or the close button quits, asking first when there are changes
+//    that are not saved
+// Every message of the module opens a box over whatever is shown, the
+// panel dialog included, and stays in the status line for a few seconds.
+// A box, or a question of the window's own, takes all input until answered.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +38,7 @@
 #include "simhost/render/render.h"
 #include "simhost/view/input.h"
 #include "simhost/view/panelwindow.h"
+#include "simhost/view/prompt.h"
 #include "simhost/view/timeline.h"
 
 namespace simhost::view {
@@ -33,6 +47,8 @@ constexpr int TIMELINE_HEIGHT = 40;
 constexpr int STATUS_HEIGHT = 22;
 constexpr int DEFAULT_WIDTH = 1280;
 constexpr int DEFAULT_HEIGHT = 720;
+// How long a module's message stays in the status line.
+constexpr double MESSAGE_SECONDS = 6;
 
 // Where the window takes its input and shows its pictures.
 class Frontend {
@@ -47,6 +63,8 @@ class Frontend {
   virtual double now() = 0;
   // False once no more input can come.
   virtual bool live() const = 0;
+  // The pointer is over a handle a press would take, or no longer.
+  virtual void pointerOverHandle(bool) {}
 };
 
 
@@ -81,6 +99,18 @@ class Viewer {
   int width() const { return width_; }
   int height() const { return height_; }
   const PanelWindow *panel() const { return panel_; }
+  // The box or question waiting for an answer, if any.
+  const Prompt *prompt() const { return prompts_.empty() ? nullptr : &prompts_.front(); }
+  const std::filesystem::path &scenePath() const { return scenePath_; }
+  // The handle under the pointer, as a press would take it.
+  HandleRef hovered() const { return hover_; }
+  // Whether the scene differs from the file it was last read from or written to
+  // (the current time aside).
+  bool unsaved() const;
+  // The frames playback loops over.
+  FrameSpan playRange() const;
+  // The frames the timeline spans now.
+  FrameSpan timelineSpan() const;
 
   Rect viewportArea() const;
   Rect timelineArea() const;
@@ -97,10 +127,21 @@ class Viewer {
   void stepFrame(int by);
   void goToKey(bool last);
   void save();
+  void saveAs();
+  bool writeTo(const std::filesystem::path &path);
+  void afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then);
+  std::string sceneState() const;
   void quit();
+  void finishQuit();
+  void hoverAt(double x, double y);
+  void togglePlaying();
+  void ask(Prompt prompt);
+  void answer(const InputEvent &event);
+  void collectMessages();
   int runPanel(Panel &panel);
   void countPresented(double now);
   void present();
+  void paintHover(cairo_t *cr, const DisplayList &drawn) const;
 
   Host &host_;
   Mouse &mouse_;
@@ -112,7 +153,16 @@ class Viewer {
   bool quit_ = false;
   bool scrubbing_ = false;
   double playClock_ = 0;  // seconds of playback not yet turned into frames
+  FrameSpan heldSpan_;    // the timeline's frames while playing
   std::string notice_;    // the viewer's own last word for the status line
+  HandleRef hover_;
+  double savedPickRadius_;
+  std::string savedState_;              // sceneState() when last read or written
+  std::filesystem::path confirmedPath_;  // a file Ctrl+S may write over without asking
+  std::deque<Prompt> prompts_;
+  std::size_t messagesSeen_ = 0;
+  double clock_ = 0;           // the frontend's latest time
+  double messageAt_ = -1e300;  // when the latest module message came
   Frontend *frontend_ = nullptr;
   PanelWindow *panel_ = nullptr;
   std::unique_ptr<Picture> frame_;
@@ -120,6 +170,9 @@ class Viewer {
   double fpsStart_ = -1;
   int fpsFrames_ = 0;
   double measuredFps_ = 0;
+  // Smoothed time between shown pictures while they come in a stream.
+  double lastPresent_ = -1;
+  double frameMs_ = 0;
 };
 
 }  // namespace simhost::view

@@ -1,0 +1,152 @@
+#include "simhost/view/prompt.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "simhost/view/widgets.h"
+
+namespace simhost::view {
+
+namespace {
+
+constexpr double WIDTH = 440;
+constexpr double TITLE_BAR = 24;
+constexpr double MARGIN = 12;
+constexpr double LINE = 18;
+constexpr double FIELD_HEIGHT = 22;
+constexpr double BUTTON_WIDTH = 96;
+constexpr double BUTTON_HEIGHT = 24;
+constexpr double BUTTON_GAP = 8;
+
+constexpr Rgb BACK{0.30, 0.32, 0.35};
+constexpr Rgb TITLE_BACK{0.18, 0.19, 0.21};
+constexpr Rgb EDGE{0.60, 0.62, 0.66};
+constexpr Rgb TEXT{0.96, 0.96, 0.96};
+constexpr Rgb FIELD_BACK{0.10, 0.11, 0.12};
+constexpr Rgb FOCUS_EDGE{0.35, 0.58, 0.90};
+constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
+constexpr Rgb FOCUS_BACK{0.24, 0.44, 0.71};
+
+}  // namespace
+
+Prompt::Prompt(std::string title, std::vector<std::string> lines, std::vector<std::string> buttons,
+               std::optional<std::string> field, Answer answer)
+    : answer(std::move(answer)),
+      title_(std::move(title)),
+      lines_(std::move(lines)),
+      buttons_(std::move(buttons)),
+      field_(std::move(field)) {
+  if (buttons_.empty()) buttons_.push_back("OK");
+}
+
+const std::string &Prompt::fieldText() const {
+  static const std::string none;
+  return field_ ? *field_ : none;
+}
+
+// ---- Geometry ---------------------------------------------------------------------
+
+Rect Prompt::bounds() const {
+  const double height = TITLE_BAR + MARGIN + LINE * static_cast<double>(lines_.size()) +
+                        (field_ ? FIELD_HEIGHT + MARGIN : 0) + MARGIN + BUTTON_HEIGHT + MARGIN;
+  return {left_, top_, WIDTH, height};
+}
+
+void Prompt::place(int windowWidth, int windowHeight) {
+  left_ = std::max(0.0, std::floor((windowWidth - WIDTH) / 2));
+  top_ = 0;
+  top_ = std::max(0.0, std::floor((windowHeight - bounds().height) / 2));
+}
+
+Rect Prompt::field() const {
+  const double y = top_ + TITLE_BAR + MARGIN + LINE * static_cast<double>(lines_.size());
+  return {left_ + MARGIN, y, WIDTH - 2 * MARGIN, FIELD_HEIGHT};
+}
+
+// Buttons sit at the bottom right, in order.
+Rect Prompt::button(int index) const {
+  const Rect all = bounds();
+  const int after = static_cast<int>(buttons_.size()) - 1 - index;
+  const double x = all.x + all.width - MARGIN - BUTTON_WIDTH - after * (BUTTON_WIDTH + BUTTON_GAP);
+  return {x, all.y + all.height - MARGIN - BUTTON_HEIGHT, BUTTON_WIDTH, BUTTON_HEIGHT};
+}
+
+// ---- Input -------------------------------------------------------------------------
+
+std::optional<Prompt::Choice> Prompt::handle(const InputEvent &event) {
+  const int last = static_cast<int>(buttons_.size()) - 1;
+  switch (event.kind) {
+    case InputEvent::Kind::Press:
+      for (int i = 0; i <= last; ++i)
+        if (button(i).contains(event.x, event.y)) return choose(i);
+      return std::nullopt;
+    case InputEvent::Kind::Close: return choose(last);
+    case InputEvent::Kind::Resize: place(event.width, event.height); return std::nullopt;
+    case InputEvent::Kind::Text:
+      if (field_) *field_ += event.text;
+      return std::nullopt;
+    case InputEvent::Kind::KeyDown: break;
+    default: return std::nullopt;
+  }
+  switch (event.key) {
+    case Key::Enter: return choose(focus_);
+    case Key::Escape: return choose(last);
+    case Key::Left: focus_ = std::max(0, focus_ - 1); break;
+    case Key::Right: focus_ = std::min(last, focus_ + 1); break;
+    case Key::Tab: focus_ = (focus_ + 1) % (last + 1); break;
+    case Key::Backspace:
+      while (field_ && !field_->empty()) {  // one whole UTF-8 character
+        const unsigned char c = static_cast<unsigned char>(field_->back());
+        field_->pop_back();
+        if ((c & 0xC0) != 0x80) break;
+      }
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+void Prompt::paint(cairo_t *cr) const {
+  cairo_save(cr);
+  selectFont(cr);
+  const Rect all = bounds();
+  box(cr, all, BACK, EDGE);
+  box(cr, {all.x, all.y, all.width, TITLE_BAR}, TITLE_BACK, EDGE);
+  textUtf8(cr, title_, {all.x + MARGIN, all.y, all.width - 2 * MARGIN, TITLE_BAR}, TEXT);
+  cairo_rectangle(cr, all.x + MARGIN, all.y, all.width - 2 * MARGIN, all.height);
+  cairo_clip(cr);  // long lines end at the margin
+  double y = all.y + TITLE_BAR + MARGIN;
+  for (const std::string &line : lines_) {
+    textUtf8(cr, line, {all.x + MARGIN, y, all.width - 2 * MARGIN, LINE}, TEXT);
+    y += LINE;
+  }
+  if (field_) {
+    const Rect f = field();
+    box(cr, f, FIELD_BACK, FOCUS_EDGE);
+    const double shown = textAdvance(cr, *field_);
+    const double room = f.width - 8;
+    // The end of a long line stays in sight, caret and all.
+    const double x = f.x + 4 - std::max(0.0, shown + 2 - room);
+    cairo_save(cr);
+    cairo_rectangle(cr, f.x + 1, f.y + 1, f.width - 2, f.height - 2);
+    cairo_clip(cr);
+    const double end = textUtf8(cr, *field_, {x, f.y, room, f.height}, TEXT);
+    cairo_rectangle(cr, end + 1, f.y + 4, 1.5, f.height - 8);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
+    const Rect b = button(i);
+    const std::string &label = buttons_[static_cast<std::size_t>(i)];
+    box(cr, b, i == focus_ ? FOCUS_BACK : BUTTON_BACK, i == focus_ ? FOCUS_EDGE : EDGE);
+    textUtf8(cr, label, {b.x + (b.width - textAdvance(cr, label)) / 2, b.y, 0, b.height}, TEXT);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace simhost::view
