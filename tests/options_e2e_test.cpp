@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "simhost/host/displaylist.h"
 #include "simhost/host/renderer.h"
@@ -50,9 +49,12 @@ class OptionsEndToEnd : public ::testing::Test {
     return *scene.envelope(scene.channelEnvelope(scene.findChannel(path)));
   }
 
-  Session session;
+  // A folder of each test's own: CTest runs the tests of this file at once.
   std::filesystem::path out =
-      std::filesystem::temp_directory_path() / ("options_e2e_" + std::to_string(getpid()));
+      std::filesystem::path(::testing::TempDir()) /
+      (std::string("options_e2e.") +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Session session;
 };
 
 TEST_F(OptionsEndToEnd, OptionsSetInThePanelComeBackFromTheSceneFile) {
