@@ -3,6 +3,7 @@
 // floor), and the heap allocations of each and of the module's draw alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "bank/bank.h"
@@ -19,15 +20,19 @@ using simhost::DisplayList;
 using simhost::DrawCommand;
 using simhost::DrawOp;
 
-// A bank of 64 sliders at a time between keys, so every value is drawn.
+// A bank of 64 sliders at a time between keys, so every value is drawn;
+// with extra flags (the key marks), every slider also reads its envelope
+// and is marked with an outline.
 struct DrawnBank {
   World &world;
   sliders::SliderBank *bank;
   OverlayFuncs *overlay;
 
-  DrawnBank() : world(worldOf(RIG_SCENE)), bank(world.bankWith(world.bankChannels(BANK_SIZE))) {
+  explicit DrawnBank(uint32_t extraFlags = 0)
+      : world(worldOf(RIG_SCENE)), bank(world.bankWith(world.bankChannels(BANK_SIZE))) {
     overlay = &world.host().instance(world.indexOf(bank)).overlay;
     bank->width = 420;
+    bank->flags |= extraFlags;
     world.host().setTime(1.37);
   }
   ~DrawnBank() { world.destroyBank(bank); }
@@ -117,8 +122,8 @@ void replay(const Call &c, const DrawAccess &to) {
 
 // The module's draw of the bank into a fresh display list beside
 // replaying the calls it made into another fresh list.
-void Draw(benchmark::State &state) {
-  DrawnBank drawn;
+void drawBesideReplay(benchmark::State &state, uint32_t extraFlags) {
+  DrawnBank drawn(extraFlags);
   DisplayList recorded(0);
   DrawAccess recording = recorded.access();
   drawn.drawInto(recording);
@@ -139,6 +144,9 @@ void Draw(benchmark::State &state) {
   state.counters["calls"] = static_cast<double>(recorded.size());
 }
 
+void Draw(benchmark::State &state) { drawBesideReplay(state, 0); }
+void DrawMarked(benchmark::State &state) { drawBesideReplay(state, sliders::BANK_KEY_MARKS); }
+
 // The module's draw alone: a drawing access that keeps nothing, so every
 // allocation counted here is the module's own.
 void ignoreColor(void *, const float *) {}
@@ -149,8 +157,8 @@ void ignoreLine(void *, const double *, const double *, int) {}
 void ignoreQuad(void *, const double *, const double *, const double *, const double *, int) {}
 void ignoreText(void *, const double *, const char *, int, int) {}
 
-void DrawModuleOnly(benchmark::State &state) {
-  DrawnBank drawn;
+void drawAlone(benchmark::State &state, uint32_t extraFlags) {
+  DrawnBank drawn(extraFlags);
   DrawAccess access{nullptr,       0,         0,          ignoreColor, ignorePattern,
                     ignoreTexture, ignoreUVs, ignoreLine, ignoreQuad,  ignoreText};
   const unsigned long heapBefore = heapAllocations();
@@ -165,8 +173,13 @@ void DrawModuleOnly(benchmark::State &state) {
       static_cast<double>(sliders::allocationCount() - moduleBefore) / draws;
 }
 
+void DrawModuleOnly(benchmark::State &state) { drawAlone(state, 0); }
+void DrawMarkedModuleOnly(benchmark::State &state) { drawAlone(state, sliders::BANK_KEY_MARKS); }
+
 BENCHMARK(Draw);
 BENCHMARK(DrawModuleOnly);
+BENCHMARK(DrawMarked);
+BENCHMARK(DrawMarkedModuleOnly);
 
 }  // namespace
 }  // namespace bench

@@ -123,6 +123,16 @@ def main(path):
               f"with display list {listed:g}, replay {replayed:g}", "", "0",
               verdict(own == 0 and seam == 0))
     table.add("3 module's draw alone", shown(ns("DrawModuleOnly")), "drawing nowhere")
+    module, replay = counter("DrawMarked", "module_ns"), counter("DrawMarked", "floor_ns")
+    ratio = module / replay
+    calls = int(counter("DrawMarked", "calls"))
+    table.add(f"3 draw, 64 sliders with key marks ({calls} calls)", shown(module),
+              f"replay {shown(replay)}", f"{ratio:.3f}", f"<= {DRAW_TARGET:.2f}",
+              verdict(ratio <= DRAW_TARGET))
+    own = counter("DrawMarkedModuleOnly", "heap_allocs")
+    seam = counter("DrawMarkedModuleOnly", "module_allocs")
+    table.add("3 heap allocations in the draw with key marks", f"{own:g}", "", "", "0",
+              verdict(own == 0 and seam == 0))
 
     # 4. Loading and saving a bank of 64 sliders.
     for scene in ("small", "rig"):

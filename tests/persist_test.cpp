@@ -452,4 +452,21 @@ TEST_F(PersistTest, CountIsHeldToTheBanksCapacity) {
   }
 }
 
+// A block from before the animator options carries only auto-key and loads
+// with every option at its default; the options' bits and bits no option
+// names come back whole and are stored again as they came.
+TEST_F(PersistTest, FlagsWordComesBackWholeWithTheOptionsAndUnknownBits) {
+  const uint32_t options = sliders::BANK_UNCLAMPED | sliders::BANK_KEY_MARKS |
+                           sliders::BANK_POSE_KEY;
+  for (uint32_t flags : {sliders::BANK_AUTOKEY, options | 0xF0000000u, options | 0x1000u}) {
+    SCOPED_TRACE(flags);
+    ValueStream block = header(2, 0);
+    block[3] = i4(static_cast<int32_t>(flags));
+    SliderBank *bank = load(block);
+    EXPECT_EQ(bank->flags, flags);
+    EXPECT_EQ(save(bank), block);
+    host.destroyInstance(0);
+  }
+}
+
 }  // namespace

@@ -158,7 +158,9 @@ WindowPoint Mouse::panelPoint(int instance, int view, PanelPart part) const {
   ToolEvent event{};
   event.view = view;
   int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
-  return handlePoint(instance, view, handles - 4 + static_cast<int>(part));
+  // Four or five panel handles follow a multiple of three slider handles.
+  const int firstPanelHandle = handles < 4 ? handles - 4 : (handles - 4) / 3 * 3;
+  return handlePoint(instance, view, firstPanelHandle + static_cast<int>(part));
 }
 
 // ---- Display ----------------------------------------------------------------------

@@ -45,9 +45,10 @@ struct WindowPoint {
 };
 
 // The parts of a slider and of the panel, in the order the module numbers
-// its handles: three per slider, then the four panel handles.
+// its handles: three per slider, then the four panel handles and, when the
+// bank shows its pose-key button, that one.
 enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
-enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3 };
+enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
 
 // What a press took hold of.
 enum class Grab { Nothing, Panel, Handle };

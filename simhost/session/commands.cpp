@@ -88,6 +88,7 @@ const std::map<std::string, Session::Handlers::Handler> &Session::Handlers::comm
       {"drag title", dragTitle},
       {"click collapse", clickCollapse},
       {"click graph", clickGraph},
+      {"click pose", clickPose},
       {"press", press},
       {"drag-to", dragTo},
       {"release", release},
@@ -126,6 +127,10 @@ const std::map<std::string, Session::Handlers::PanelHandler> &Session::Handlers:
       {"color", color},
       {"name", name},
       {"title-color", titleColor},
+      {"auto-key", autoKey},
+      {"range", rangeOption},
+      {"key-marks", keyMarks},
+      {"pose-key", poseKey},
       {"render", renderPanel},
   };
   return table;

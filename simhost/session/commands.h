@@ -80,6 +80,13 @@ struct Session::Handlers {
   static PanelAction color(Session &, const Command &c);
   static PanelAction titleColor(Session &, const Command &c);
   static PanelAction renderPanel(Session &s, const Command &c);
+  // The animator options: one of the pop-down's two items, by its name in any case.
+  static PanelAction optionOf(const char *control, const char *first, const char *second,
+                              const Command &c);
+  static PanelAction autoKey(Session &, const Command &c);
+  static PanelAction rangeOption(Session &, const Command &c);
+  static PanelAction keyMarks(Session &, const Command &c);
+  static PanelAction poseKey(Session &, const Command &c);
 
   // ---- The overlay (commands_overlay.cpp)
   static void view(Session &s, const Command &c);
@@ -100,6 +107,7 @@ struct Session::Handlers {
   static void dragMove(Session &s, const Command &c);
   static void clickCollapse(Session &s, const Command &c);
   static void clickGraph(Session &s, const Command &c);
+  static void clickPose(Session &s, const Command &c);
   static void dragTitle(Session &s, const Command &c);
   static void press(Session &s, const Command &c);
   static void dragTo(Session &s, const Command &c);

@@ -116,6 +116,11 @@ void Session::Handlers::clickGraph(Session &s, const Command &c) {
   dragFrom(s, c, panelTarget(s, c, PanelPart::Graph), 0, 0);
 }
 
+void Session::Handlers::clickPose(Session &s, const Command &c) {
+  if (!bank(s, c)["poseKey"].get<bool>()) c.fail(0, "the bank shows no pose-key button");
+  dragFrom(s, c, panelTarget(s, c, PanelPart::PoseKey), 0, 0);
+}
+
 // A press in the middle of the title strip's grab area drags the panel.
 void Session::Handlers::dragTitle(Session &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);

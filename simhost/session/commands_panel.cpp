@@ -2,6 +2,7 @@
 #include "simhost/session/commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -103,6 +104,35 @@ PanelAction Session::Handlers::titleColor(Session &, const Command &c) { return 
 
 PanelAction Session::Handlers::renderPanel(Session &s, const Command &c) {
   return PanelAction::render(s.outputPath(c.text(0)).string());
+}
+
+PanelAction Session::Handlers::optionOf(const char *control, const char *first,
+                                        const char *second, const Command &c) {
+  auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+  };
+  const std::string word = lower(c.text(0));
+  for (const char *item : {first, second})
+    if (word == lower(item)) return PanelAction::chooseNamed(control, item);
+  c.fail(0, std::string("expected ") + lower(first) + " or " + lower(second));
+}
+
+PanelAction Session::Handlers::autoKey(Session &, const Command &c) {
+  return optionOf("Auto Key", "On", "Off", c);
+}
+
+PanelAction Session::Handlers::rangeOption(Session &, const Command &c) {
+  return optionOf("Range", "Clamped", "Unclamped", c);
+}
+
+PanelAction Session::Handlers::keyMarks(Session &, const Command &c) {
+  return optionOf("Key Marks", "Off", "On", c);
+}
+
+PanelAction Session::Handlers::poseKey(Session &, const Command &c) {
+  return optionOf("Pose Key", "Off", "On", c);
 }
 
 }  // namespace simhost

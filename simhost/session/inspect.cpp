@@ -121,6 +121,8 @@ Json inspectBank(Host &host, int instance) {
       {"flags", bank.flags},
       {"autokey", (bank.flags & sliders::BANK_AUTOKEY) != 0},
       {"unclamped", (bank.flags & sliders::BANK_UNCLAMPED) != 0},
+      {"keyMarks", (bank.flags & sliders::BANK_KEY_MARKS) != 0},
+      {"poseKey", (bank.flags & sliders::BANK_POSE_KEY) != 0},
       {"count", bank.count},
       {"selected", bank.selected},
       {"collapsed", bank.collapsed},

@@ -253,6 +253,10 @@ const std::vector<CommandShape> &commandShapes() {
       {"color", {Integer, Integer, Integer}, 0, "R G B"},
       {"name", {Text}, 0, "TEXT"},
       {"title-color", {Integer, Integer, Integer}, 0, "R G B"},
+      {"auto-key", {Text}, 0, "on|off"},
+      {"range", {Text}, 0, "clamped|unclamped"},
+      {"key-marks", {Text}, 0, "on|off"},
+      {"pose-key", {Text}, 0, "on|off"},
       // The overlay.
       {"view", {Integer}, 0, "N"},
       {"drag knob", {Integer, Number}, 0, "S DX"},
@@ -263,6 +267,7 @@ const std::vector<CommandShape> &commandShapes() {
       {"drag title", {Number, Number}, 0, "DX DY"},
       {"click collapse", {}, 0, ""},
       {"click graph", {}, 0, ""},
+      {"click pose", {}, 0, ""},
       {"press", {Number, Number}, 0, "X Y"},
       {"drag-to", {Number, Number}, 0, "X Y"},
       {"release", {}, 0, ""},

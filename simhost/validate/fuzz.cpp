@@ -94,7 +94,7 @@ class Fuzzer {
     const int count = c_.profile.inspect(w_.host.instanceData(which)).count;
     const std::size_t actions = 1 + pick(8);
     for (std::size_t i = 0; i < actions; ++i) {
-      switch (pick(11)) {
+      switch (pick(12)) {
         case 0:
         case 1:
           if (ChannelId ch = channel()) panels.queue(PanelAction::pick(v.channelTree, ch));
@@ -119,6 +119,11 @@ class Fuzzer {
           panels.queue(PanelAction::color(chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
                                           static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))));
           break;
+        case 10: {  // an option's item, now and then an index that names none
+          const char *option = v.options[pick(std::size(v.options))];
+          panels.queue(PanelAction::choose(option, chance(8) ? -1 : static_cast<int>(pick(2))));
+          break;
+        }
         default: panels.queue(PanelAction::press(v.addButton)); break;
       }
     }

@@ -131,7 +131,8 @@ const Profile &slidersProfile() {
       3,
       4,
       {"All Channels", "Selected Channels", "Add Channel", "Move Up", "Move Down", "Remove Channel",
-       "Range Min", "Range Max", "Label", "Panel Name", "Color Preset", "#13", "#2", 15},
+       "Range Min", "Range Max", "Label", "Panel Name", "Color Preset", "#13", "#2", 15,
+       {"Auto Key", "Range", "Key Marks", "Pose Key"}},
   };
   return profile;
 }

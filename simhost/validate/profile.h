@@ -38,6 +38,9 @@ struct PanelVocabulary {
   const char *channelTree, *selectedList, *addButton, *upButton, *downButton, *removeButton;
   const char *rangeMin, *rangeMax, *label, *title, *preset, *sliderColor, *titleColor;
   int presets;
+  // The option pop-downs (two items each), each setting a bit of the
+  // instance's flags; the last one adds a panel handle.
+  const char *options[4];
 };
 
 struct Profile {

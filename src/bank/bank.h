@@ -18,6 +18,9 @@ constexpr int TITLE_SIZE = 256;  // 255 characters and the terminating zero
 constexpr uint32_t BANK_AUTOKEY = 0x1;          // a knob drag without a key creates one
 constexpr uint32_t BANK_UNCLAMPED = 0x2;        // dragged values may leave the range
 constexpr uint32_t BANK_COLLAPSE_LATCH = 0x20;  // collapse already toggled in this press
+// Animator options, off unless the user sets them in the panel.
+constexpr uint32_t BANK_KEY_MARKS = 0x100;  // each slider marks its channel's keys at evalTime
+constexpr uint32_t BANK_POSE_KEY = 0x200;   // the title strip offers a button that keys every slider
 
 // Slider flags.
 constexpr uint32_t ENTRY_CAPTURED = 0x2;       // value read from the envelope at the first drag

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "bank/binding.h"
 #include "host/services.h"
 #include "overlay/icons.h"
+#include "overlay/keymarks.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -29,6 +32,12 @@ constexpr double KEY_BUTTON_SIZE = 14;
 constexpr double PREV_KEY_AFTER_TRACK = 8;
 constexpr double NEXT_KEY_AFTER_TRACK = 22;
 
+// Key marks sit in the row's left margin, centred on the track line.
+constexpr double MARK_LEFT = 2;
+constexpr double MARK_ABOVE_ROW = 8;
+constexpr double MARK_SIZE = 6;
+constexpr double MARK_OUTLINE = 1;
+
 constexpr int DEGREE_SIGN = 0xB0;  // Latin-1
 // "%.3f" of the largest double needs 315 characters; nothing is ever cut.
 constexpr int VALUE_TEXT_SIZE = 320;
@@ -36,6 +45,8 @@ constexpr int VALUE_TEXT_SIZE = 320;
 constexpr float WHITE[4] = {1, 1, 1, 1};
 constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 constexpr float TITLE_STRIP_ALPHA = 0.1f;
+constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};     // keyed here: red, filled
+constexpr float ANIMATED_MARK_COLOR[4] = {0.95f, 0.75f, 0.2f, 1};  // keyed elsewhere: amber, outlined
 
 // Texture coordinates of a quad's corners: top-left, top-right,
 // bottom-right, bottom-left; v = 0 is the image's first stored row.
@@ -69,12 +80,17 @@ void drawRect(const DrawAccess *access, double x, double y, double w, double h, 
   access->quad(access->dispData, topLeft, topRight, bottomRight, bottomLeft, CSYS_VIEWPORT);
 }
 
+void drawImageQuad(const DrawAccess *access, const double corner[3], const IconImage &image,
+                   const CornerUVs &uvs, double w, double h) {
+  access->setTexture(access->dispData, image.width, image.pixels);
+  access->setUVs(access->dispData, uvs);
+  drawRect(access, corner[0], corner[1], w, h, corner[2]);
+}
+
 void drawIconQuad(const DrawAccess *access, const double corner[3], int icon, const CornerUVs &uvs,
                   double w, double h) {
   if (icon < 0 || icon >= ICON_COUNT) return;
-  access->setTexture(access->dispData, OverlayIcons[icon].width, OverlayIcons[icon].pixels);
-  access->setUVs(access->dispData, uvs);
-  drawRect(access, corner[0], corner[1], w, h, corner[2]);
+  drawImageQuad(access, corner, OverlayIcons[icon], uvs, w, h);
 }
 
 // ---- Layout --------------------------------------------------------------------
@@ -153,6 +169,32 @@ void drawSliderControls(const SliderBank &bank, const DrawAccess *access, int i)
   drawIcon14(access, nextKey, ICON_COLLAPSED, 0);
 }
 
+// A filled mark for a key at evalTime, an outlined one for keys elsewhere,
+// none for a channel without keys.
+void drawKeyMark(const SliderBank &bank, const DrawAccess *access, int i) {
+  KeyState state = keyStateAt(bank.entries[i], bank.evalTime);
+  if (state == KeyState::Static) return;
+  double left = saturateToInt32(bank.x) + MARK_LEFT;
+  double top = saturateToInt32(bank.y) + FIRST_ROW_Y + ROW_SPACING * i - MARK_ABOVE_ROW;
+  if (state == KeyState::Keyed) {
+    setColor(access, KEYED_MARK_COLOR);
+    drawRect(access, left, top, MARK_SIZE, MARK_SIZE, DEPTH_CONTROLS);
+    return;
+  }
+  constexpr double inner = MARK_SIZE - 2 * MARK_OUTLINE;
+  constexpr double far = MARK_SIZE - MARK_OUTLINE;
+  setColor(access, ANIMATED_MARK_COLOR);
+  drawRect(access, left, top, MARK_SIZE, MARK_OUTLINE, DEPTH_CONTROLS);
+  drawRect(access, left, top + far, MARK_SIZE, MARK_OUTLINE, DEPTH_CONTROLS);
+  drawRect(access, left, top + MARK_OUTLINE, MARK_OUTLINE, inner, DEPTH_CONTROLS);
+  drawRect(access, left + far, top + MARK_OUTLINE, MARK_OUTLINE, inner, DEPTH_CONTROLS);
+}
+
+void drawKeyMarks(const SliderBank &bank, const DrawAccess *access) {
+  textureOff(access);
+  for (int i = 0; i < bank.count; ++i) drawKeyMark(bank, access, i);
+}
+
 // ---- Title strip -----------------------------------------------------------------
 
 void drawTitleIcons(const SliderBank &bank, const DrawAccess *access) {
@@ -168,6 +210,32 @@ void drawTitleIcons(const SliderBank &bank, const DrawAccess *access) {
   drawIcon16(access, collapse, collapseIcon, 0);
   const double resize[3] = {left + bank.width - RESIZE_ICON_FROM_RIGHT, top, DEPTH_CONTROLS};
   drawIcon16(access, resize, ICON_RESIZE, 0);
+  if (!(bank.flags & BANK_POSE_KEY)) return;
+  const double pose[3] = {left + bank.width - POSE_KEY_ICON_FROM_RIGHT, top, DEPTH_CONTROLS};
+  drawImageQuad(access, pose, PoseKeyIcon, FIRST_ROW_AT_TOP, ICON_SIZE, ICON_SIZE);
+}
+
+// The title as drawn: the bank's, or, with the pose-key icon shown, cut into
+// title so that its centred text ends where that icon begins. The widest
+// fitting length is found by halving, a few width measurements per draw;
+// without text widths (no panel services) nothing is cut.
+const char *fitTitle(const SliderBank &bank, char (&title)[TITLE_SIZE]) {
+  if (!(bank.flags & BANK_POSE_KEY)) return bank.name;
+  std::memcpy(title, bank.name, TITLE_SIZE);
+  title[TITLE_SIZE - 1] = '\0';
+  const double room = 2 * (bank.width - POSE_KEY_ICON_FROM_RIGHT - TITLE_TEXT_X);
+  if (textWidth(title) <= room) return title;
+  int fits = 0, tooLong = static_cast<int>(std::strlen(title));
+  while (tooLong - fits > 1) {
+    int middle = (fits + tooLong) / 2;
+    char kept = title[middle];
+    title[middle] = '\0';
+    bool fitsHere = textWidth(title) <= room;
+    title[middle] = kept;
+    (fitsHere ? fits : tooLong) = middle;
+  }
+  title[fits] = '\0';
+  return title;
 }
 
 void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
@@ -177,8 +245,9 @@ void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
   setColor(access, BACKGROUND_COLOR);
   drawRect(access, bank.x, bank.y, bank.width, bank.height, DEPTH_BACKGROUND);
   setRgbColor(access, bank.titleColor, 1);
-  drawText(access, bank.x + TITLE_TEXT_X, bank.y + TITLE_TEXT_Y, DEPTH_TITLE_TEXT, bank.name,
-           JUSTIFY_CENTER);
+  char shortened[TITLE_SIZE];
+  drawText(access, bank.x + TITLE_TEXT_X, bank.y + TITLE_TEXT_Y, DEPTH_TITLE_TEXT,
+           fitTitle(bank, shortened), JUSTIFY_CENTER);
 }
 
 }  // namespace
@@ -227,6 +296,7 @@ void draw(void *instance, DrawAccess *access) {
   if (bank->collapsed == 1) return;
   textureOff(access);
   for (int i = 0; i < bank->count; ++i) drawSliderControls(*bank, access, i);
+  if (bank->flags & BANK_KEY_MARKS) drawKeyMarks(*bank, access);
 }
 
 const char *help(void *, const ToolEvent *) { return "GizmoTests"; }

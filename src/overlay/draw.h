@@ -14,6 +14,7 @@ constexpr double TITLE_ICON_SIZE = 16;  // the title icons; the title strip is a
 constexpr double GRAPH_ICON_FROM_RIGHT = 48;
 constexpr double COLLAPSE_ICON_FROM_RIGHT = 32;
 constexpr double RESIZE_ICON_FROM_RIGHT = 16;
+constexpr double POSE_KEY_ICON_FROM_RIGHT = 64;  // with BANK_POSE_KEY, left of the graph icon
 constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top
 constexpr double ROW_SPACING = 20;
 constexpr double KNOB_HALF_WIDTH = 4;

@@ -99,6 +99,20 @@ constexpr GlyphBlock GRAPH_GLYPH[] = {
     span(11, 5, 9),
 };
 
+// A key diamond, its corners on rows 3 and 12 and columns 3 and 12.
+constexpr GlyphBlock POSE_KEY_GLYPH[] = {
+    span(3, 7, 8),
+    span(4, 6, 9),
+    span(5, 5, 10),
+    span(6, 4, 11),
+    span(7, 3, 12),
+    span(8, 3, 12),
+    span(9, 4, 11),
+    span(10, 5, 10),
+    span(11, 6, 9),
+    span(12, 7, 8),
+};
+
 // A vertical bar, light on its left half and darker on its right half.
 constexpr GlyphBlock KNOB_GLYPH[] = {
     {3, 12, 6, 7, 208},
@@ -147,6 +161,8 @@ constexpr IconImage OverlayIcons[ICON_COUNT] = {
     paintIcon(GRAPH_GROUND, GRAPH_GLYPH),       // ICON_GRAPH
     paintIcon(KNOB_GROUND, KNOB_GLYPH),         // ICON_KNOB
 };
+
+constexpr IconImage PoseKeyIcon = paintIcon(BUTTON_GROUND, POSE_KEY_GLYPH);
 
 // The images are constants: made by the compiler, not at start-up.
 static_assert(OverlayIcons[ICON_KNOB].pixels[(3 * ICON_SIZE + 6) * ICON_BYTES_PER_PIXEL] == 208);

@@ -24,4 +24,8 @@ struct IconImage {
 
 extern const IconImage OverlayIcons[ICON_COUNT];
 
+// The pose-key button, shown only with BANK_POSE_KEY: a key diamond on the
+// buttons' ground. Kept apart from the six, whose numbering stays as it is.
+extern const IconImage PoseKeyIcon;
+
 }  // namespace sliders

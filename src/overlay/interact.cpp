@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bank/bank.h"
+#include "bank/pose.h"
 #include "host/services.h"
 #include "overlay/draw.h"
 #include "util/text.h"
@@ -24,6 +25,16 @@ constexpr int COMMAND_SIZE = 64;
 SliderBank *asBank(void *instance) { return static_cast<SliderBank *>(instance); }
 
 int sliderHandleCount(const SliderBank *bank) { return 3 * bank->count; }
+
+// The last panel handle's offset: the graph editor's, or the pose key's when it is shown.
+int lastPanelHandle(const SliderBank *bank) {
+  return bank->flags & BANK_POSE_KEY ? HANDLE_POSE_KEY : HANDLE_GRAPH;
+}
+
+// The title icon left of which the grab area of the title strip ends.
+double grabAreaEndFromRight(const SliderBank *bank) {
+  return bank->flags & BANK_POSE_KEY ? POSE_KEY_ICON_FROM_RIGHT : GRAPH_ICON_FROM_RIGHT;
+}
 
 // ---- Handle positions ---------------------------------------------------------
 
@@ -68,12 +79,13 @@ WindowPoint panelHandlePoint(const SliderBank *bank, int offset) {
     case HANDLE_RESIZE: return titleIconCentre(bank, bank->width - RESIZE_ICON_FROM_RIGHT);
     case HANDLE_MOVE: return titleIconCentre(bank, 0);
     case HANDLE_COLLAPSE: return titleIconCentre(bank, bank->width - COLLAPSE_ICON_FROM_RIGHT);
+    case HANDLE_POSE_KEY: return titleIconCentre(bank, bank->width - POSE_KEY_ICON_FROM_RIGHT);
     default: return titleIconCentre(bank, bank->width - GRAPH_ICON_FROM_RIGHT);
   }
 }
 
 bool isHandleIndex(const SliderBank *bank, int i) {
-  return i >= 0 && i <= sliderHandleCount(bank) + HANDLE_GRAPH;
+  return i >= 0 && i <= sliderHandleCount(bank) + lastPanelHandle(bank);
 }
 
 WindowPoint handlePoint(const SliderBank *bank, int i) {
@@ -133,6 +145,10 @@ void adjustPanelHandle(SliderBank *bank, const ToolEvent *event, int offset) {
     case HANDLE_MOVE: dragPanel(bank, event); break;
     case HANDLE_COLLAPSE: toggleCollapse(bank); break;
     case HANDLE_GRAPH: openGraphEditor(bank); break;
+    // Every step of the press keys the same values again, which changes nothing more.
+    case HANDLE_POSE_KEY:
+      if (bank->flags & BANK_POSE_KEY) keyPose(bank);
+      break;
     default: break;
   }
 }
@@ -171,14 +187,7 @@ void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx)
     bank->valueDragOffset = entry.value + dx * ratio / bank->trackLength;
     bank->moveLatched = 1;
   }
-  double value = bank->valueDragOffset + dx * ratio;
-  if (!(bank->flags & BANK_UNCLAMPED)) {
-    if (value < entry.rangeMin) {
-      value = entry.rangeMin;
-    } else if (value > entry.rangeMax) {
-      value = entry.rangeMax;
-    }
-  }
+  double value = keyableValue(*bank, entry, bank->valueDragOffset + dx * ratio);
   if (!std::isfinite(value)) return;
   keyValue(bank, entry, envelope, value);
 }
@@ -247,7 +256,8 @@ void done(void *) {}
 int dirty(void *instance) { return asBank(instance)->dirty; }
 
 int count(void *instance, const ToolEvent *) {
-  return sliderHandleCount(asBank(instance)) + HANDLE_GRAPH + 1;
+  const SliderBank *bank = asBank(instance);
+  return sliderHandleCount(bank) + lastPanelHandle(bank) + 1;
 }
 
 // Later handles report higher numbers: the panel handles the highest.
@@ -265,8 +275,9 @@ int start(void *instance, const ToolEvent *) {
   return 0;
 }
 
-// Claims a press in the title strip between the move and graph-editor icons
-// (borders excluded); the drag then goes to move.
+// Claims a press in the title strip between the move icon and the
+// graph-editor icon, or the pose-key icon when that is shown (borders
+// excluded); the drag then goes to move.
 int down(void *instance, const ToolEvent *event) {
   SliderBank *bank = asBank(instance);
   bank->flags &= ~BANK_COLLAPSE_LATCH;
@@ -276,10 +287,10 @@ int down(void *instance, const ToolEvent *event) {
   double window[3] = {0, 0, 0};
   host.viewports->project(event->view, event->pos, window);
   double px = window[0], py = window[1];
-  bool betweenMoveAndGraphIcons =
-      bank->x + TITLE_ICON_SIZE < px && px < bank->x + bank->width - GRAPH_ICON_FROM_RIGHT;
+  bool inGrabArea =
+      bank->x + TITLE_ICON_SIZE < px && px < bank->x + bank->width - grabAreaEndFromRight(bank);
   bool inTitleStrip = bank->y < py && py < bank->y + TITLE_ICON_SIZE;
-  return betweenMoveAndGraphIcons && inTitleStrip;
+  return inGrabArea && inTitleStrip;
 }
 
 void move(void *instance, const ToolEvent *event) {

@@ -19,6 +19,8 @@ constexpr int HANDLE_RESIZE = 0;
 constexpr int HANDLE_MOVE = 1;
 constexpr int HANDLE_COLLAPSE = 2;
 constexpr int HANDLE_GRAPH = 3;
+// With BANK_POSE_KEY, one more panel handle after the four: the pose-key button.
+constexpr int HANDLE_POSE_KEY = 4;
 
 // The overlay's table entries.
 void done(void *bank);

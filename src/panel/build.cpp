@@ -3,6 +3,7 @@
 #include "bank/binding.h"
 #include "host/services.h"
 #include "panel/actions.h"
+#include "panel/options.h"
 #include "panel/values.h"
 
 namespace sliders {
@@ -11,7 +12,8 @@ namespace {
 
 constexpr const char *PANEL_TITLE = "Sliders";
 constexpr const char *PANEL_FAILED = "Yow!";
-constexpr int CONTROL_COUNT = 13;
+constexpr int SLIDER_CONTROLS = 13;  // the bank's and its sliders' controls, before the options
+constexpr int CONTROL_COUNT = SLIDER_CONTROLS + OPTION_COUNT;
 constexpr int TITLE_BUFFER_LENGTH = 255;
 constexpr int FIELD_CHARACTERS = 45;
 constexpr int TREE_WIDTH = 256;
@@ -32,7 +34,7 @@ const char *presetItems[PRESET_COUNT + 1] = {
     "\x03(i:140,32567536) White",    nullptr,
 };
 
-// The panel while it is built: control n (1 .. 13, in the order made) and
+// The panel while it is built: control n (1 .. 17, in the order made) and
 // the position it was given (the tree's as the panel service reports it).
 struct PanelBuild {
   const PanelFuncs *panels;
@@ -165,10 +167,36 @@ bool addSliderFields(PanelBuild &b, int column) {
   return true;
 }
 
+// The lowest edge of the first n controls, where the panel service put them.
+int bottomOfControls(const PanelBuild &b, int n) {
+  int bottom = 0;
+  for (int i = 1; i <= n; ++i) {
+    int edge = static_cast<int>(getInt(b.controls[i], CTL_Y)) + h(b, i);
+    if (edge > bottom) bottom = edge;
+  }
+  return bottom;
+}
+
+// The animator options, one pop-down a row under everything else, their
+// fields starting at column as the range fields' do.
+bool addOptions(PanelBuild &b, int column) {
+  int top = bottomOfControls(b, SLIDER_CONTROLS);
+  for (int i = 0; i < OPTION_COUNT; ++i) {
+    const BankOption &option = BankOptions[i];
+    int n = SLIDER_CONTROLS + 1 + i;
+    controlDesc.choice = {DESC_CHOICE, option.items, CHOICE_POPDOWN};
+    if (!addControl(b, n, "PopDownControl", option.label, option.event, nullptr)) return false;
+    setInt(b.controls[n], CTL_VALUE, optionItem(option, b.bank));
+    place(b, n, column - lw(b, n), top);
+    top += h(b, n);
+  }
+  return true;
+}
+
 bool addControls(PanelBuild &b) {
   if (!addTitleRow(b) || !addChannelColumn(b)) return false;
   int column = x(b, 3) + w(b, 3) + 4;
-  return addSelectionColumn(b, column) && addSliderFields(b, column);
+  return addSelectionColumn(b, column) && addSliderFields(b, column) && addOptions(b, column);
 }
 
 // Brings every bound slider's value to the current time, when the host
