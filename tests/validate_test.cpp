@@ -2,12 +2,15 @@
 // on the real module and on modules that break one rule each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "simhost/host/allocwatch.h"
+#include "simhost/validate/checks.h"
 #include "simhost/validate/profile.h"
 #include "simhost/validate/runner.h"
 
@@ -86,6 +89,46 @@ TEST(ValidateRunner, ReportsACrashAndAHangAsFailuresAndGoesOn) {
   EXPECT_EQ(passed.outcome.notes, std::vector<std::string>{"ran"});
 }
 
+// A crash names what the check was doing: the operation and the failing
+// allocation's number, as the allocation-failure check gives them.
+TEST(ValidateRunner, ACrashNamesWhatTheCheckWasDoing) {
+  const Check crash{"crash", "crashes", false, 5, [](CheckContext &) {
+                      CheckContext::doing("\"load a stored block\" with module allocation 3 failing");
+                      std::raise(SIGSEGV);
+                    }};
+  const auto crashed = simhost::validate::runIsolated(crash, options(), simhost::validate::slidersProfile());
+  EXPECT_EQ(crashed.outcome.status, Status::Failed);
+  EXPECT_NE(crashed.outcome.detail.find("during \"load a stored block\" with module allocation 3 failing"),
+            std::string::npos)
+      << crashed.outcome.detail;
+}
+
+// Channel names are bytes: a failure naming one that is not UTF-8 is
+// reported, its bytes escaped, in the text and the JSON output alike.
+TEST(ValidateRunner, ReportsAMessageOfAnyBytes) {
+  const Check named{"named", "fails naming a channel", true, 5, [](CheckContext &c) {
+                      c.note("renamed to \"Sm\xe9le\"");
+                      c.fail("channel \"Head/Sm\xe9le\xff\x01\\\" has no subscription");
+                    }};
+  const std::string escaped = "channel \"Head/Sm\\xe9le\\xff\\x01\\\\\" has no subscription";
+  const auto report = simhost::validate::runIsolated(named, options(), simhost::validate::slidersProfile());
+  EXPECT_EQ(report.outcome.status, Status::Failed);
+  EXPECT_EQ(report.outcome.detail, escaped);
+  EXPECT_EQ(report.outcome.notes, std::vector<std::string>{"renamed to \"Sm\\xe9le\""});
+
+  Options json = options();
+  json.json = true;
+  std::ostringstream out;
+  EXPECT_EQ(simhost::validate::runChecks({named}, json, simhost::validate::slidersProfile(), out), 1);
+  const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_TRUE(parsed.is_object()) << out.str();
+  EXPECT_EQ(parsed["checks"][0]["detail"], escaped);
+
+  std::ostringstream text;
+  simhost::validate::runChecks({named}, options(), simhost::validate::slidersProfile(), text);
+  EXPECT_NE(text.str().find(escaped), std::string::npos) << text.str();
+}
+
 TEST(ValidateProgram, PassesTheRealModule) {
   const ValidateRun run = validate(ZORVO_MODULE_PATH, "--seed 7 --steps 400 --strictness 2");
   ASSERT_TRUE(run.report.is_object());
@@ -104,16 +147,24 @@ TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
     const char *failing;  // the check that must fail
     const char *says;     // in its detail
     const char *passing;  // checks that must still pass
+    int steps;            // of the fuzz
   } cases[] = {
       {ZORVO_FILLS_WHEN_MISSING_MODULE_PATH, "missing-services", "filled the host's records",
-       "loading|version-gate|lifecycle|round-trip"},
-      {ZORVO_LEAKS_PATH_NAME_MODULE_PATH, "lifecycle", "leak", "loading|version-gate|missing-services|round-trip"},
-      {ZORVO_DRAWS_NAN_MODULE_PATH, "fuzz", "coordinate nan", "loading|version-gate|missing-services|lifecycle"},
+       "loading|version-gate|lifecycle|round-trip", 50},
+      {ZORVO_LEAKS_PATH_NAME_MODULE_PATH, "lifecycle", "leak", "loading|version-gate|missing-services|round-trip", 50},
+      {ZORVO_DRAWS_NAN_MODULE_PATH, "fuzz", "coordinate nan", "loading|version-gate|missing-services|lifecycle", 50},
+      {ZORVO_MISREADS_VERSION1_MODULE_PATH, "round-trip", "a version-1 block, loaded and saved,",
+       "loading|lifecycle|fuzz", 50},
+      {ZORVO_OVERRUNS_ROW_TEXT_MODULE_PATH, "fuzz", "is not terminated within its 256 bytes",
+       "loading|lifecycle|round-trip", 400},
+      {ZORVO_KEYS_ON_TIME_MODULE_PATH, "fuzz", "this action changed the keys", "loading|lifecycle|round-trip", 400},
+      {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
+       "loading|lifecycle|round-trip", 400},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.module);
-    const ValidateRun run = validate(c.module, std::string("--steps 50 --strictness 1 --only '^(") + c.failing + "|" +
-                                           c.passing + ")$'");
+    const ValidateRun run = validate(c.module, "--steps " + std::to_string(c.steps) +
+                                                   " --strictness 1 --only '^(" + c.failing + "|" + c.passing + ")$'");
     ASSERT_TRUE(run.report.is_object());
     EXPECT_EQ(run.exitStatus, 1);
     for (const auto &check : run.report["checks"]) {
@@ -126,6 +177,22 @@ TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
         EXPECT_EQ(check["status"], "passed") << name << ": " << detail;
       }
     }
+  }
+}
+
+// The lifecycle check finds a path name lost on destroy whatever the seed.
+TEST(ValidateChecks, LifecycleCatchesALeakOnEverySeed) {
+  std::vector<Check> checks = simhost::validate::allChecks();
+  const auto lifecycle = std::find_if(checks.begin(), checks.end(), [](const Check &c) { return c.name == "lifecycle"; });
+  ASSERT_NE(lifecycle, checks.end());
+  Options o = options();
+  o.module = ZORVO_LEAKS_PATH_NAME_MODULE_PATH;
+  o.strictness = 1;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    o.seed = seed;
+    const auto report = simhost::validate::runIsolated(*lifecycle, o, simhost::validate::slidersProfile());
+    EXPECT_EQ(report.outcome.status, Status::Failed) << "seed " << seed;
+    EXPECT_NE(report.outcome.detail.find("leak"), std::string::npos) << "seed " << seed << ": " << report.outcome.detail;
   }
 }
 

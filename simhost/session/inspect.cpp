@@ -105,8 +105,12 @@ BankRecordFacts bankRecordFacts(const void *instance) {
     }
     facts.textsTerminated = facts.textsTerminated && terminated(entry.label, sizeof entry.label);
     facts.pathsWhole = facts.pathsWhole && pathWhole(entry);
-    if (entry.channel) facts.boundChannels.push_back(entry.channel);
+    if (entry.channel) {
+      facts.boundChannels.push_back(entry.channel);
+      facts.boundRanges.emplace_back(entry.rangeMin, entry.rangeMax);
+    }
   }
+  facts.clamped = !(bank.flags & sliders::BANK_UNCLAMPED);
   return facts;
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simhost/host/host.h"
@@ -24,6 +25,8 @@ struct BankRecordFacts {
   bool pathsWhole = true;           // each slider holds pathCount names, then an empty slot
   bool geometryFinite = true;       // panel position, size and track are finite
   std::vector<ChannelId> boundChannels;  // the channel of each slider that holds one
+  std::vector<std::pair<double, double>> boundRanges;  // the range of each of those sliders
+  bool clamped = true;              // a knob drag keys values within the slider's range only
 };
 BankRecordFacts bankRecordFacts(const void *instance);
 // What the interactive window shows of a bank: its title (UTF-8) and the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -57,16 +58,21 @@ long firstDifference(const ValueStream &a, const ValueStream &b) {
   return a.size() == b.size() ? -1 : static_cast<long>(common);
 }
 
-// A block of the profile's kind in which at least one slider binds.
-ValueStream boundBlock(CheckContext &c, World &w, std::mt19937_64 &random) {
+// A block from make in which at least one slider binds.
+ValueStream boundBlock(CheckContext &c, World &w, const std::function<ValueStream()> &make) {
   for (int attempt = 0; attempt < 200; ++attempt) {
-    ValueStream block = c.profile.randomBlock(random, w.host.scene());
+    ValueStream block = make();
     const int made = w.load(block);
     const bool bound = made >= 0 && !c.profile.inspect(w.host.instanceData(made)).boundChannels.empty();
     if (made >= 0) w.host.destroyInstance(made);
     if (bound) return block;
   }
-  return c.profile.randomBlock(random, w.host.scene());
+  return make();
+}
+
+// A block of the profile's current version in which at least one slider binds.
+ValueStream boundBlock(CheckContext &c, World &w, std::mt19937_64 &random) {
+  return boundBlock(c, w, [&] { return c.profile.randomBlock(random, w.host.scene()); });
 }
 
 // Fails the check when the module holds blocks after every instance is gone.
@@ -148,6 +154,16 @@ void lifecycle(CheckContext &c) {
   w.host.destroyAllInstances();
   if (!noLeak(c, "copying an instance with sliders, destroying the source, using and destroying the copy")) return;
   c.note("a copy with sliders outlives its source: same block, subscriptions, events, no leak");
+
+  // Every slider added through the panel holds a path of its own, whatever
+  // the seed's block held.
+  const int built = w.host.createInstance();
+  if (built < 0) return c.fail("no instance could be made: " + w.host.lastError);
+  w.addThroughPanel(c.profile.panel, built, channels);
+  exercise(w);
+  w.host.destroyAllInstances();
+  if (!noLeak(c, "adding every channel through the panel, using and destroying the instance")) return;
+  c.note("an instance with every channel added through the panel: used and destroyed, no leak");
   sanitizerLeakCheck(c);
 }
 
@@ -192,11 +208,7 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
                         }});
   operations.push_back({"add every channel through the panel", [](World &w) { w.host.createInstance(); },
                         [&p](World &w) -> std::string {
-                          for (ChannelId channel : w.channels()) {
-                            w.host.panels().queue(PanelAction::pick(p.panel.channelTree, channel));
-                            w.host.panels().queue(PanelAction::press(p.panel.addButton));
-                          }
-                          w.host.openOptions(0);
+                          w.addThroughPanel(p.panel, 0, w.channels());
                           return {};
                         }});
   return operations;
@@ -220,6 +232,8 @@ void allocationFailure(CheckContext &c) {
       for (; n < limit; ++n) {
         resetAllocStats();
         op.prepare(w);
+        CheckContext::doing(std::string("\"") + op.name + "\" with module allocation " + std::to_string(n) +
+                            (persistent ? " and every later one" : "") + " failing");
         failModuleAllocationAt(n, persistent);
         std::string fault = op.run(w);
         const long failed = allocStats().failed;
@@ -238,6 +252,7 @@ void allocationFailure(CheckContext &c) {
       if (!persistent) c.note(std::string(op.name) + ": " + std::to_string(n - 1) + " allocations, each made to fail in turn and from there on");
     }
   }
+  CheckContext::doing({});
 }
 
 // ---- Stored blocks ---------------------------------------------------------------------
@@ -247,6 +262,24 @@ void writeBlocks(CheckContext &c, const ValueStream &first, const ValueStream &s
   std::ofstream(stem + "-first.txt") << blockText(first);
   std::ofstream(stem + "-second.txt") << blockText(second);
   c.note("both blocks written to " + stem + "-first.txt and " + stem + "-second.txt");
+}
+
+// Fails the check, naming the bank and the first value that differs, when
+// the two blocks differ; writes both out then.
+bool sameBlocks(CheckContext &c, long bank, const std::string &what, const ValueStream &first,
+                const ValueStream &second) {
+  const long at = firstDifference(first, second);
+  if (at < 0) return true;
+  c.fail("bank " + std::to_string(bank) + ": " + what + " differs at value " + std::to_string(at));
+  c.outcome.step = bank;
+  writeBlocks(c, first, second);
+  return false;
+}
+
+// The block an instance loaded from block saves.
+ValueStream savedAfterLoading(World &w, const ValueStream &block) {
+  const int made = w.load(block);
+  return made < 0 ? ValueStream{} : w.save(made);
 }
 
 void roundTrip(CheckContext &c) {
@@ -261,18 +294,27 @@ void roundTrip(CheckContext &c) {
     const int a = w.load(c.profile.randomBlock(random, w.host.scene()));
     if (a < 0) return c.fail("no instance could be made: " + w.host.lastError);
     const ValueStream first = w.save(a);
-    const int b = w.load(first);
-    const ValueStream second = w.save(b);
-    if (const long at = firstDifference(first, second); at >= 0) {
-      c.fail("bank " + std::to_string(i) + ": saved, loaded into a new instance and saved again, the block differs at value " +
-             std::to_string(at));
-      c.outcome.step = i;
-      return writeBlocks(c, first, second);
+    if (!sameBlocks(c, i, "saved, loaded into a new instance and saved again, the block", first,
+                    savedAfterLoading(w, first)))
+      return;
+    // Blocks of older versions load as the current block that stands for them.
+    for (int version : c.profile.olderVersions) {
+      const OlderBlock pair = c.profile.randomOlderBlock(random, w.host.scene(), version);
+      const ValueStream fromOlder = savedAfterLoading(w, pair.older);
+      if (!sameBlocks(c, i, "a version-" + std::to_string(version) + " block, loaded and saved,", fromOlder,
+                      savedAfterLoading(w, pair.current)))
+        return;
+      if (!sameBlocks(c, i, "what a version-" + std::to_string(version) + " block saved, loaded and saved again,",
+                      fromOlder, savedAfterLoading(w, fromOlder)))
+        return;
     }
     if (std::string fault = instancesFault(c.profile, w.host, channels); !fault.empty()) return c.fail(fault);
     w.host.destroyAllInstances();
   }
-  c.note(std::to_string(banks) + " random instances: save, load, save gives the same block value for value");
+  std::string older;
+  for (int version : c.profile.olderVersions) older += ", and a version-" + std::to_string(version) + " block";
+  c.note(std::to_string(banks) + " random instances" + older +
+         " each: save, load, save gives the same block value for value");
 }
 
 StoredValue randomValue(std::mt19937_64 &random) {
@@ -292,13 +334,55 @@ StoredValue randomValue(std::mt19937_64 &random) {
   }
 }
 
+using Attempt = std::function<bool(const ValueStream &, const std::string &)>;
+
+// Loads damaged copies of base through attempt: cut after every value, of
+// other versions, claiming other counts, with random values; false once
+// one fails. kind names the base's version ("version-1 ") or is empty.
+bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, const std::string &kind,
+            const Attempt &attempt) {
+  const std::string a = "a " + kind + "block ";
+  const std::size_t stride = c.options.strictness >= 5 ? 1 : 3;
+  for (std::size_t cut = 0; cut < base.size(); cut += stride)
+    if (!attempt(ValueStream(base.begin(), base.begin() + static_cast<long>(cut)),
+                 a + "cut after " + std::to_string(cut) + " of " + std::to_string(base.size()) + " values"))
+      return false;
+  for (int32_t version : {0, 1, 2, 3, -1, INT_MAX, INT_MIN}) {
+    ValueStream block = base;
+    block[0] = version;
+    if (!attempt(block, a + "given version " + std::to_string(version))) return false;
+  }
+  for (int32_t count : {65, 1000, INT_MAX, -1, INT_MIN, 64}) {
+    ValueStream block = base;
+    if (block.size() > 2) block[2] = count;
+    if (!attempt(block, a + "that claims " + std::to_string(count) + " sliders")) return false;
+  }
+  for (long i = 0; i < c.scaled(300); ++i) {
+    ValueStream block;
+    if (random() % 2) block = base;
+    const std::size_t length = random() % 80;
+    for (std::size_t v = 0; v < length; ++v) {
+      if (!block.empty() && random() % 2) block[random() % block.size()] = randomValue(random);
+      else block.push_back(randomValue(random));
+    }
+    if (!attempt(block, "random " + kind + "block " + std::to_string(i) + " (seed " + std::to_string(c.options.seed) + ")"))
+      return false;
+  }
+  return true;
+}
+
 void damagedBlocks(CheckContext &c) {
   const std::unique_ptr<World> world = activeWorld(c);
   if (!world) return;
   World &w = *world;
   const auto channels = w.channels();
   std::mt19937_64 random(c.options.seed);
-  const ValueStream base = boundBlock(c, w, random);
+  // Damage starts from a block of each version the module reads.
+  std::vector<std::pair<std::string, ValueStream>> bases{{"", boundBlock(c, w, random)}};
+  for (int version : c.profile.olderVersions)
+    bases.emplace_back("version-" + std::to_string(version) + " ", boundBlock(c, w, [&] {
+                         return c.profile.randomOlderBlock(random, w.host.scene(), version).older;
+                       }));
   startWatching(c);
 
   long tried = 0;
@@ -327,33 +411,12 @@ void damagedBlocks(CheckContext &c) {
   };
 
   if (!attempt({}, "an empty block")) return;
-  const std::size_t stride = c.options.strictness >= 5 ? 1 : 3;
-  for (std::size_t cut = 0; cut < base.size(); cut += stride)
-    if (!attempt(ValueStream(base.begin(), base.begin() + static_cast<long>(cut)),
-                 "a block cut after " + std::to_string(cut) + " of " + std::to_string(base.size()) + " values"))
-      return;
-  for (int32_t version : {0, 1, 3, -1, INT_MAX, INT_MIN}) {
-    ValueStream block = base;
-    block[0] = version;
-    if (!attempt(block, "a block of version " + std::to_string(version))) return;
-  }
-  for (int32_t count : {65, 1000, INT_MAX, -1, INT_MIN, 64}) {
-    ValueStream block = base;
-    if (block.size() > 2) block[2] = count;
-    if (!attempt(block, "a block that claims " + std::to_string(count) + " sliders")) return;
-  }
-  for (long i = 0; i < c.scaled(300); ++i) {
-    ValueStream block;
-    if (random() % 2) block = base;
-    const std::size_t length = random() % 80;
-    for (std::size_t v = 0; v < length; ++v) {
-      if (!block.empty() && random() % 2) block[random() % block.size()] = randomValue(random);
-      else block.push_back(randomValue(random));
-    }
-    if (!attempt(block, "random block " + std::to_string(i) + " (seed " + std::to_string(c.options.seed) + ")"))
-      return;
-  }
-  c.note(std::to_string(tried) + " damaged blocks: empty, cut at every value, wrong versions, huge counts, random values");
+  for (const auto &[kind, base] : bases)
+    if (!damage(c, random, base, kind, attempt)) return;
+  std::string older;
+  for (int version : c.profile.olderVersions) older += " and version " + std::to_string(version);
+  c.note(std::to_string(tried) + " damaged blocks, from blocks of the current version" + older +
+         ": empty, cut at every value, wrong versions, huge counts, random values");
   sanitizerLeakCheck(c);
 }
 

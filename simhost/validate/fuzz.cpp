@@ -17,25 +17,35 @@ namespace {
 constexpr int MOST_INSTANCES = 4;
 constexpr std::size_t FEWEST_CHANNELS = 12;
 
+// Who may change keys in an action: nobody; the module, through a knob
+// drag or a key button, within the dragged slider's range; the module,
+// through a panel action (opening the panel changes none); the host.
+enum class Keying { None, Drag, Panel, Host };
+
 class Fuzzer {
  public:
   Fuzzer(CheckContext &c, World &w) : c_(c), w_(w), random_(c.options.seed) {}
 
-  // One random action; after it, the host redraws every viewport.
+  // One random action; after it, the host redraws every viewport. The keys
+  // are compared before and after each.
   void step() {
-    using Action = void (Fuzzer::*)();
-    static const Action actions[] = {
-        &Fuzzer::changeTime, &Fuzzer::changeTime,   &Fuzzer::panelSession, &Fuzzer::panelSession,
-        &Fuzzer::panelSession, &Fuzzer::dragHandle, &Fuzzer::dragHandle,   &Fuzzer::dragHandle,
-        &Fuzzer::rawMouse,   &Fuzzer::deleteChannel, &Fuzzer::renameSomething, &Fuzzer::changeItemIds,
-        &Fuzzer::saveAndLoad, &Fuzzer::resizeViewport, &Fuzzer::instances,  &Fuzzer::setKey,
-    };
-    (this->*actions[pick(std::size(actions))])();
+    const Action &action = weighted(actions());
+    Scene &scene = w_.host.scene();
+    before_ = keySnapshot(scene, w_.channels());
+    (this->*action.run)();
+    const KeySnapshot acted = keySnapshot(scene, w_.channels());
+    if (stepFault_.empty() && action.keying == Keying::None)
+      stepFault_ = keysChangedFault(scene, before_, acted, "this action");
+    if (stepFault_.empty() && action.keying == Keying::Drag)
+      stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted);
     w_.mouse.redrawAll();
+    if (stepFault_.empty())
+      stepFault_ = keysChangedFault(scene, acted, keySnapshot(scene, w_.channels()), "redrawing the viewports");
   }
 
   // Empty when every invariant holds.
   std::string fault() {
+    if (!stepFault_.empty()) return stepFault_;
     const auto channels = w_.channels();
     if (std::string f = instancesFault(c_.profile, w_.host, channels); !f.empty()) return f;
     for (int view = 0; view < w_.host.viewports().count(); ++view)
@@ -51,6 +61,53 @@ class Fuzzer {
   const std::string &last() const { return last_; }
 
  private:
+  struct Action {
+    void (Fuzzer::*run)();
+    int weight;
+    Keying keying;
+  };
+  // What users and hosts do, with how often and who may key in it. A new
+  // kind of action goes here.
+  static const std::vector<Action> &actions() {
+    static const std::vector<Action> table{
+      {&Fuzzer::changeTime, 2, Keying::None},      {&Fuzzer::panelSession, 3, Keying::Panel},
+      {&Fuzzer::dragHandle, 3, Keying::Drag},      {&Fuzzer::rawMouse, 1, Keying::Drag},
+      {&Fuzzer::deleteChannel, 1, Keying::None},   {&Fuzzer::renameSomething, 1, Keying::None},
+      {&Fuzzer::changeItemIds, 1, Keying::None},   {&Fuzzer::saveAndLoad, 1, Keying::None},
+      {&Fuzzer::resizeViewport, 1, Keying::None},  {&Fuzzer::instances, 1, Keying::None},
+      {&Fuzzer::setKey, 1, Keying::Host},
+    };
+    return table;
+  }
+
+  struct PanelStep {
+    void (Fuzzer::*queue)(PanelService &panels, int count);
+    int weight;
+  };
+  // What a user does at the open panel, with how often. A new control's
+  // actions go here.
+  static const std::vector<PanelStep> &panelSteps() {
+    static const std::vector<PanelStep> table{
+      {&Fuzzer::pickChannel, 2}, {&Fuzzer::pressAdd, 2},     {&Fuzzer::chooseRow, 1},  {&Fuzzer::moveRow, 1},
+      {&Fuzzer::pressRemove, 1}, {&Fuzzer::enterRange, 1},   {&Fuzzer::typeText, 1},   {&Fuzzer::choosePreset, 1},
+      {&Fuzzer::setColor, 1},    {&Fuzzer::chooseOption, 1},
+    };
+    return table;
+  }
+
+  // An entry of table, each as often as its weight says.
+  template <typename Entry>
+  const Entry &weighted(const std::vector<Entry> &table) {
+    int total = 0;
+    for (const Entry &entry : table) total += entry.weight;
+    int at = static_cast<int>(pick(static_cast<std::size_t>(total)));
+    for (const Entry &entry : table) {
+      if (at < entry.weight) return entry;
+      at -= entry.weight;
+    }
+    return table.back();
+  }
+
   std::size_t pick(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random_() % n); }
   double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
   bool chance(int inN) { return pick(static_cast<std::size_t>(inN)) == 0; }
@@ -64,7 +121,8 @@ class Fuzzer {
 
   std::string text(std::size_t longest) {
     static const char pieces[] = "abcXYZ 09_%:/-.\xe9";
-    std::string t(pick(longest + 1), ' ');
+    // Long texts are often at their longest, so that what holds them fills its buffer.
+    std::string t(longest > 100 && chance(2) ? longest : pick(longest + 1), ' ');
     for (char &ch : t) ch = pieces[pick(sizeof pieces - 1)];
     if (chance(4)) t += "%s%n%d";
     return t;
@@ -88,48 +146,73 @@ class Fuzzer {
   }
 
   void panelSession() {
-    const PanelVocabulary &v = c_.profile.panel;
     const int which = instance();
     PanelService &panels = w_.host.panels();
     const int count = c_.profile.inspect(w_.host.instanceData(which)).count;
-    const std::size_t actions = 1 + pick(8);
-    for (std::size_t i = 0; i < actions; ++i) {
-      switch (pick(12)) {
-        case 0:
-        case 1:
-          if (ChannelId ch = channel()) panels.queue(PanelAction::pick(v.channelTree, ch));
-          break;
-        case 2: panels.queue(PanelAction::press(v.addButton)); break;
-        case 3: {
-          static const int odd[] = {-1, -1000, 64, 65, 1 << 30};
-          const int row = chance(3) ? odd[pick(std::size(odd))] : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
-          panels.queue(PanelAction::choose(v.selectedList, row));
-          break;
-        }
-        case 4: panels.queue(PanelAction::press(chance(2) ? v.upButton : v.downButton)); break;
-        case 5: panels.queue(PanelAction::press(v.removeButton)); break;
-        case 6: panels.queue(PanelAction::enter(chance(2) ? v.rangeMin : v.rangeMax, wildNumber())); break;
-        case 7: panels.queue(PanelAction::type(chance(2) ? v.label : v.title, text(chance(4) ? 400 : 20))); break;
-        case 8: {
-          const int preset = chance(4) ? static_cast<int>(random_() % 1000) - 500 : static_cast<int>(pick(static_cast<std::size_t>(v.presets) + 1));
-          panels.queue(PanelAction::choose(v.preset, preset));
-          break;
-        }
-        case 9:
-          panels.queue(PanelAction::color(chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
-                                          static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))));
-          break;
-        case 10: {  // an option's item, now and then an index that names none
-          const char *option = v.options[pick(std::size(v.options))];
-          panels.queue(PanelAction::choose(option, chance(8) ? -1 : static_cast<int>(pick(2))));
-          break;
-        }
-        default: panels.queue(PanelAction::press(v.addButton)); break;
-      }
-    }
-    last_ = "panel session on instance " + std::to_string(which) + " with " + std::to_string(panels.queued()) + " actions";
+    // Opening the panel changes no key; the host asks its lists for their rows.
+    panels.queue(PanelAction::inspect([this](Panel &panel) {
+      if (stepFault_.empty())
+        stepFault_ = keysChangedFault(w_.host.scene(), before_, keySnapshot(w_.host.scene(), w_.channels()),
+                                      "opening the panel");
+      callBack(panel);
+    }));
+    for (std::size_t i = 1 + pick(8); i > 0; --i) (this->*weighted(panelSteps()).queue)(panels, count);
+    panels.queue(PanelAction::inspect([this](Panel &panel) { callBack(panel); }));
+    last_ = "panel session on instance " + std::to_string(which) + " with " + std::to_string(panels.queued() - 2) +
+            " actions";
     w_.host.openOptions(which);
     panels.clearActions();
+  }
+
+  // Calls the callbacks a host calls on the open panel: each list's count
+  // and the text of every row and of rows out of range; the channel tree's
+  // event again with its channel, as a click on the picked row gives.
+  void callBack(Panel &panel) {
+    for (const auto &control : panel.controls) {
+      Control &c = *control;
+      if (c.type == ControlType::ListBox && c.countFn && c.nameFn && stepFault_.empty())
+        stepFault_ = listRowsFault(c.label, c.countFn(c.userData), [&c](int row) { return c.nameFn(c.userData, row); },
+                                   c_.profile.panel.rowTextSize, c_.profile.maxSliders);
+      if (c.type == ControlType::Channel && c.event && c.channel()) c.event(&c.record, c.userData);
+    }
+  }
+
+  void pickChannel(PanelService &panels, int) {
+    if (ChannelId ch = channel()) panels.queue(PanelAction::pick(c_.profile.panel.channelTree, ch));
+  }
+  void pressAdd(PanelService &panels, int) { panels.queue(PanelAction::press(c_.profile.panel.addButton)); }
+  void chooseRow(PanelService &panels, int count) {
+    static const int odd[] = {-1, -1000, 64, 65, 1 << 30};
+    const int row = chance(3) ? odd[pick(std::size(odd))] : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
+    panels.queue(PanelAction::choose(c_.profile.panel.selectedList, row));
+  }
+  void moveRow(PanelService &panels, int) {
+    panels.queue(PanelAction::press(chance(2) ? c_.profile.panel.upButton : c_.profile.panel.downButton));
+  }
+  void pressRemove(PanelService &panels, int) { panels.queue(PanelAction::press(c_.profile.panel.removeButton)); }
+  void enterRange(PanelService &panels, int) {
+    panels.queue(PanelAction::enter(chance(2) ? c_.profile.panel.rangeMin : c_.profile.panel.rangeMax, wildNumber()));
+  }
+  void typeText(PanelService &panels, int) {
+    panels.queue(PanelAction::type(chance(2) ? c_.profile.panel.label : c_.profile.panel.title, text(chance(4) ? 400 : 20)));
+  }
+  void choosePreset(PanelService &panels, int) {
+    const PanelVocabulary &v = c_.profile.panel;
+    const int preset = chance(4) ? static_cast<int>(random_() % 1000) - 500
+                                 : static_cast<int>(pick(static_cast<std::size_t>(v.presets) + 1));
+    panels.queue(PanelAction::choose(v.preset, preset));
+  }
+  void setColor(PanelService &panels, int) {
+    const PanelVocabulary &v = c_.profile.panel;
+    panels.queue(PanelAction::color(chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
+                                    static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))));
+  }
+
+  // An option's item; now and then an index that names none.
+  void chooseOption(PanelService &panels, int) {
+    const PanelVocabulary &v = c_.profile.panel;
+    const char *option = v.options[pick(std::size(v.options))];
+    panels.queue(PanelAction::choose(option, chance(8) ? -1 : static_cast<int>(pick(2))));
   }
 
   int view() { return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count()))); }
@@ -187,7 +270,7 @@ class Fuzzer {
 
   void renameSomething() {
     Scene &scene = w_.host.scene();
-    const std::string name = chance(3) ? text(chance(4) ? 300 : 12) : std::string("Renamed");
+    const std::string name = chance(3) ? text(chance(2) ? 300 : 12) : std::string("Renamed");
     switch (pick(3)) {
       case 0:
         if (ChannelId ch = channel()) {
@@ -265,6 +348,8 @@ class Fuzzer {
   std::mt19937_64 random_;
   std::size_t faultsSeen_ = 0;
   std::string last_;
+  KeySnapshot before_;     // the keys as the step began
+  std::string stepFault_;  // what the step itself broke, seen while it ran
 };
 
 void fuzz(CheckContext &c) {

@@ -1,7 +1,9 @@
 #include "simhost/validate/invariants.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace simhost::validate {
 
@@ -11,6 +13,36 @@ std::string number(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameKey(const Key &a, const Key &b) {
+  return sameBits(a.time, b.time) && sameBits(a.value, b.value) && a.shape == b.shape &&
+         sameBits(a.tension, b.tension) && sameBits(a.continuity, b.continuity) && sameBits(a.bias, b.bias);
+}
+
+const ChannelKeys *keysOf(const KeySnapshot &snapshot, ChannelId channel) {
+  for (const ChannelKeys &held : snapshot)
+    if (held.channel == channel) return &held;
+  return nullptr;
+}
+
+// Whether any bound slider on channel, in an instance that clamps drags,
+// holds value within its range; true too when no slider can judge it.
+bool withinSomeRange(const Profile &profile, Host &host, ChannelId channel, double value) {
+  bool judged = false;
+  for (int i = 0; i < static_cast<int>(host.instanceCount()); ++i) {
+    const InstanceView view = profile.inspect(host.instanceData(i));
+    for (std::size_t s = 0; s < view.boundChannels.size() && s < view.boundRanges.size(); ++s) {
+      if (view.boundChannels[s] != channel) continue;
+      const auto [lo, hi] = view.boundRanges[s];
+      if (!view.clamped || std::isnan(lo) || std::isnan(hi)) return true;
+      judged = true;
+      if (value >= std::min(lo, hi) && value <= std::max(lo, hi)) return true;
+    }
+  }
+  return !judged;
 }
 
 }  // namespace
@@ -80,6 +112,62 @@ std::string keysFault(Scene &scene, const std::vector<ChannelId> &channels) {
       if (!std::isfinite(key.value))
         return "channel \"" + scene.channelPath(channel) + "\": key at " + number(key.time) + " has value " +
                number(key.value);
+  }
+  return {};
+}
+
+KeySnapshot keySnapshot(Scene &scene, const std::vector<ChannelId> &channels) {
+  KeySnapshot snapshot;
+  for (ChannelId channel : channels) {
+    if (!scene.channel(channel)) continue;
+    if (const Envelope *envelope = scene.envelope(scene.channelEnvelope(channel)))
+      snapshot.push_back({channel, envelope->keys()});
+  }
+  return snapshot;
+}
+
+std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeySnapshot &after,
+                             const std::string &by) {
+  for (const ChannelKeys &now : after) {
+    const ChannelKeys *was = keysOf(before, now.channel);
+    if (!was) continue;
+    const bool same = was->keys.size() == now.keys.size() &&
+                      std::equal(was->keys.begin(), was->keys.end(), now.keys.begin(), sameKey);
+    if (!same)
+      return by + " changed the keys of channel \"" + scene.channelPath(now.channel) + "\" (" +
+             std::to_string(was->keys.size()) + " keys before, " + std::to_string(now.keys.size()) +
+             " after); only a knob drag, a key button or a panel action may";
+  }
+  return {};
+}
+
+std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySnapshot &before,
+                                 const KeySnapshot &after) {
+  for (const ChannelKeys &now : after) {
+    const ChannelKeys *was = keysOf(before, now.channel);
+    if (!was) continue;
+    for (const Key &key : now.keys) {
+      const bool kept = std::any_of(was->keys.begin(), was->keys.end(), [&](const Key &k) { return sameKey(k, key); });
+      if (!kept && !withinSomeRange(profile, host, now.channel, key.value))
+        return "channel \"" + host.scene().channelPath(now.channel) + "\": a drag keyed " + number(key.value) + " at " +
+               number(key.time) + ", outside the range of every slider that holds it, in an instance that is not unclamped";
+    }
+  }
+  return {};
+}
+
+std::string listRowsFault(const std::string &list, int count, const std::function<const char *(int)> &rowText,
+                          int size, int most) {
+  const std::string which = "list \"" + list + "\": ";
+  if (count < 0 || count > most)
+    return which + "row count " + std::to_string(count) + " outside 0.." + std::to_string(most);
+  std::vector<int> rows{-1, -1000, INT_MIN, count, count + 1, most, INT_MAX};
+  for (int row = 0; row < count; ++row) rows.push_back(row);
+  for (int row : rows) {
+    const char *text = rowText(row);
+    if (text && strnlen(text, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size))
+      return which + "the text of row " + std::to_string(row) + " is not terminated within its " +
+             std::to_string(size) + " bytes";
   }
   return {};
 }

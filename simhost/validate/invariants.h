@@ -1,9 +1,12 @@
 // What must hold after anything a host or a user does: each instance's
 // record within its bounds and its subscriptions matching its bound
-// sliders, every drawn coordinate finite, every key value finite. Each
-// returns an empty text when all holds, or what broke.
+// sliders, every drawn coordinate finite, every key value finite; keys
+// changed only by what may change them, and a drag's keys within the
+// dragged slider's range; list row texts terminated within their buffer.
+// Each returns an empty text when all holds, or what broke.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +21,30 @@ std::string instanceFault(const Profile &profile, Host &host, int index,
 std::string instancesFault(const Profile &profile, Host &host, const std::vector<ChannelId> &channels);
 std::string drawingFault(const DisplayList &list);
 std::string keysFault(Scene &scene, const std::vector<ChannelId> &channels);
+
+// Every key of each channel that has an envelope, to compare before and
+// after something was done.
+struct ChannelKeys {
+  ChannelId channel;
+  std::vector<Key> keys;
+};
+using KeySnapshot = std::vector<ChannelKeys>;
+KeySnapshot keySnapshot(Scene &scene, const std::vector<ChannelId> &channels);
+
+// The first channel, among those in both snapshots, whose keys differ; by
+// names what changed them.
+std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeySnapshot &after, const std::string &by);
+
+// A key that is new or changed since before and lies outside the range of
+// every slider bound to its channel in an instance that holds drags to the
+// range (ranges holding NaN hold nothing).
+std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySnapshot &before,
+                                 const KeySnapshot &after);
+
+// The texts of a list control's rows, through the module's count and
+// row-text callbacks as a host calls them: every row and rows out of range.
+// Each must be terminated within size bytes; the count within 0..most.
+std::string listRowsFault(const std::string &list, int count, const std::function<const char *(int)> &rowText,
+                          int size, int most);
 
 }  // namespace simhost::validate

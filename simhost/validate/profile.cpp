@@ -21,6 +21,8 @@ InstanceView inspectBank(const void *instance) {
   view.pathsWhole = facts.pathsWhole;
   view.geometryFinite = facts.geometryFinite;
   view.boundChannels = facts.boundChannels;
+  view.boundRanges = facts.boundRanges;
+  view.clamped = facts.clamped;
   return view;
 }
 
@@ -54,38 +56,83 @@ void collect(const Scene &scene, GroupId group, std::vector<ChannelId> &out) {
     collect(scene, g, out);
 }
 
-ValueStream randomBankBlock(std::mt19937_64 &random, const Scene &scene) {
+// A random bank as a stored block holds it, to be written in any version.
+struct StoredSlider {
+  std::vector<std::string> names;
+  uint32_t item = 0;
+  float range[2], color[3];
+  int32_t flags;
+  std::string label;
+};
+
+struct StoredBank {
+  std::string title;
+  int32_t flags, collapsed;
+  float width;
+  int16_t x, y;
+  float color[3];
+  std::vector<StoredSlider> sliders;
+};
+
+StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
   std::vector<ChannelId> channels;
   collect(scene, nullptr, channels);
   auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
   auto unit = [&]() { return static_cast<float>(real(0, 1)); };
+  StoredBank bank;
   const int count = static_cast<int>(random() % (MAX_SLIDERS + 1));
-
-  ValueStream block{int32_t(2), randomText(random, 255), int32_t(count),
-                    int32_t(random() % 2 ? 1 : static_cast<uint32_t>(random())),
-                    int32_t(random() % 2), static_cast<float>(real(0, 2000)),
-                    int16_t(real(-400, 2000)), int16_t(real(-400, 2000)), unit(), unit(), unit()};
+  bank.title = randomText(random, 255);
+  bank.flags = int32_t(random() % 2 ? 1 : static_cast<uint32_t>(random()));
+  bank.collapsed = int32_t(random() % 2);
+  bank.width = static_cast<float>(real(0, 2000));
+  bank.x = int16_t(real(-400, 2000));
+  bank.y = int16_t(real(-400, 2000));
+  for (float &c : bank.color) c = unit();
   for (int i = 0; i < count; ++i) {
+    StoredSlider slider;
     const int kind = static_cast<int>(random() % 4);
-    uint32_t item = 0;
     if (kind < 2 && !channels.empty()) {  // a channel of the scene
-      ChannelId channel = channels[random() % channels.size()];
-      for (const std::string &name : storedNames(scene, channel)) block.emplace_back(name);
-      if (kind == 1) item = static_cast<uint32_t>(random());  // owned by another item
+      slider.names = storedNames(scene, channels[random() % channels.size()]);
+      if (kind == 1) slider.item = static_cast<uint32_t>(random());  // owned by another item
     } else if (kind == 2) {  // names that match nothing
-      for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
-        block.emplace_back(randomText(random, 40) + "?");
+      for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) slider.names.push_back(randomText(random, 40) + "?");
     }
-    block.emplace_back(item);
-    block.emplace_back(static_cast<float>(real(-10, 0)));
-    block.emplace_back(static_cast<float>(real(0, 10)));
-    block.emplace_back(unit());
-    block.emplace_back(unit());
-    block.emplace_back(unit());
-    block.emplace_back(int32_t(random() % 32));
-    block.emplace_back(randomText(random, 79));
+    slider.range[0] = static_cast<float>(real(-10, 0));
+    slider.range[1] = static_cast<float>(real(0, 10));
+    for (float &c : slider.color) c = unit();
+    slider.flags = int32_t(random() % 32);
+    slider.label = randomText(random, 79);
+    bank.sliders.push_back(slider);
+  }
+  return bank;
+}
+
+// The bank's block in a version: 2 stores each slider's item after its
+// path names, 1 stores none.
+ValueStream bankBlock(const StoredBank &bank, int32_t version) {
+  ValueStream block{version,    bank.title, int32_t(bank.sliders.size()), bank.flags,    bank.collapsed,
+                    bank.width, bank.x,     bank.y,                       bank.color[0], bank.color[1],
+                    bank.color[2]};
+  for (const StoredSlider &slider : bank.sliders) {
+    for (const std::string &name : slider.names) block.emplace_back(name);
+    if (version >= 2) block.emplace_back(slider.item);
+    for (float value : slider.range) block.emplace_back(value);
+    for (float value : slider.color) block.emplace_back(value);
+    block.emplace_back(slider.flags);
+    block.emplace_back(slider.label);
   }
   return block;
+}
+
+ValueStream randomBankBlock(std::mt19937_64 &random, const Scene &scene) {
+  return bankBlock(randomBank(random, scene), 2);
+}
+
+// A version-1 block loads as the version-2 block whose sliders store no item.
+OlderBlock randomVersion1Block(std::mt19937_64 &random, const Scene &scene, int version) {
+  StoredBank bank = randomBank(random, scene);
+  for (StoredSlider &slider : bank.sliders) slider.item = 0;
+  return {bankBlock(bank, version), bankBlock(bank, 2)};
 }
 
 }  // namespace
@@ -128,10 +175,12 @@ const Profile &slidersProfile() {
       50,
       inspectBank,
       randomBankBlock,
+      {1},
+      randomVersion1Block,
       3,
       4,
       {"All Channels", "Selected Channels", "Add Channel", "Move Up", "Move Down", "Remove Channel",
-       "Range Min", "Range Max", "Label", "Panel Name", "Color Preset", "#13", "#2", 15,
+       "Range Min", "Range Max", "Label", "Panel Name", "Color Preset", "#13", "#2", 15, 256,
        {"Auto Key", "Range", "Key Marks", "Pose Key"}},
   };
   return profile;

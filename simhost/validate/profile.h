@@ -28,8 +28,17 @@ struct InstanceView {
   bool slotsPastCountEmpty = true;
   bool textsTerminated = true;
   std::vector<ChannelId> boundChannels;  // one per slider that holds a channel
+  std::vector<std::pair<double, double>> boundRanges;  // the range of each of those sliders
+  bool clamped = true;  // a drag keys values within the dragged slider's range only
   bool pathsWhole = true;  // every slider's path slots hold pathCount names, then none
   bool geometryFinite = true;
+};
+
+// A stored block of an older version, and the block of the current version
+// that loads into the same instance.
+struct OlderBlock {
+  ValueStream older;
+  ValueStream current;
 };
 
 // The module's configuration panel as a user reaches it: the controls by
@@ -38,6 +47,7 @@ struct PanelVocabulary {
   const char *channelTree, *selectedList, *addButton, *upButton, *downButton, *removeButton;
   const char *rangeMin, *rangeMax, *label, *title, *preset, *sliderColor, *titleColor;
   int presets;
+  int rowTextSize;  // a list row's text ends within this many bytes
   // The option pop-downs (two items each), each setting a bit of the
   // instance's flags; the last one adds a panel handle.
   const char *options[4];
@@ -74,6 +84,11 @@ struct Profile {
   // missing from it), ranges, colours, labels, flags, titles with "%" and
   // geometry; at most maxSliders sliders.
   ValueStream (*randomBlock)(std::mt19937_64 &random, const Scene &scene);
+  // Older versions of the stored block the module still reads, and a random
+  // block of one of them with the block of the current version it must load
+  // as.
+  std::vector<int> olderVersions;
+  OlderBlock (*randomOlderBlock)(std::mt19937_64 &random, const Scene &scene, int version);
   // The module's handles: per slider and for the panel.
   int handlesPerSlider, panelHandles;
   PanelVocabulary panel;

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -50,14 +52,89 @@ Outcome outcomeFrom(const Json &json) {
   return outcome;
 }
 
-// The step a seeded check has reached, shared with the parent so that a
-// crash still names it.
-long *sharedStep() {
-  static long *step = [] {
-    void *page = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    return page == MAP_FAILED ? new long(-1) : static_cast<long *>(page);
+// What the parent must still know when the child crashes or hangs: the
+// step a seeded check has reached and what the check is doing.
+struct SharedProgress {
+  long step = -1;
+  char doing[1024] = {};
+};
+
+SharedProgress &sharedProgress() {
+  static SharedProgress *shared = [] {
+    void *page = mmap(nullptr, sizeof(SharedProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return page == MAP_FAILED ? new SharedProgress : new (page) SharedProgress;
   }();
-  return step;
+  return *shared;
+}
+
+long *sharedStep() { return &sharedProgress().step; }
+
+// The doing text as the parent reads it, cut to the last full character
+// that fits.
+std::string sharedDoing() {
+  const char *doing = sharedProgress().doing;
+  return std::string(doing, strnlen(doing, sizeof sharedProgress().doing));
+}
+
+// Text and valid UTF-8 for the reports, whatever bytes a message holds (names
+// of channels and items are bytes): a backslash is written "\\", a control
+// character or a byte that is not part of a valid UTF-8 character "\xNN".
+std::string escapedText(const std::string &text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t i = 0;
+  auto escapeByte = [&](unsigned char byte) {
+    out += "\\x";
+    out += hex[byte >> 4];
+    out += hex[byte & 15];
+  };
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7f) {
+      escapeByte(byte);
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence starting here, or 0.
+    std::size_t length = 0;
+    if (byte >= 0xc2 && byte <= 0xdf) length = 2;
+    else if (byte >= 0xe0 && byte <= 0xef) length = 3;
+    else if (byte >= 0xf0 && byte <= 0xf4) length = 4;
+    bool wellFormed = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; wellFormed && k < length; ++k)
+      wellFormed = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (wellFormed && length >= 3) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      // No overlong forms, no surrogates, nothing past U+10FFFF.
+      if ((byte == 0xe0 && second < 0xa0) || (byte == 0xed && second > 0x9f) || (byte == 0xf0 && second < 0x90) ||
+          (byte == 0xf4 && second > 0x8f))
+        wellFormed = false;
+    }
+    if (!wellFormed) {
+      escapeByte(byte);
+      ++i;
+      continue;
+    }
+    out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}
+
+void escapeOutcome(Outcome &outcome) {
+  outcome.detail = escapedText(outcome.detail);
+  for (std::string &warning : outcome.warnings) warning = escapedText(warning);
+  for (std::string &note : outcome.notes) note = escapedText(note);
 }
 
 void writeAll(int fd, const std::string &text) {
@@ -79,6 +156,7 @@ void writeAll(int fd, const std::string &text) {
     context.fail(std::string("the host stopped the check: ") + error.what());
   }
   if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded) outcome.step = *sharedStep();
+  escapeOutcome(outcome);
   writeAll(fd, outcomeJson(outcome).dump());
   close(fd);
   _exit(0);
@@ -99,14 +177,14 @@ std::string signalText(int signal) {
 
 std::string reproduceLine(const Report &report, const Options &options) {
   std::ostringstream line;
-  line << "simhost validate " << options.module << " --seed " << options.seed << " --steps "
+  line << "simhost validate " << escapedText(options.module) << " --seed " << options.seed << " --steps "
        << (report.outcome.step >= 0 ? report.outcome.step + 1 : options.steps) << " --strictness "
        << options.strictness << " --only '^" << report.name << "$'";
   return line.str();
 }
 
 void printHeader(const Options &options, std::ostream &out) {
-  out << "simhost validate " << options.module << " (seed " << options.seed << ", " << options.steps
+  out << "simhost validate " << escapedText(options.module) << " (seed " << options.seed << ", " << options.steps
       << " steps, strictness " << options.strictness << ")\n";
 }
 
@@ -150,7 +228,7 @@ void printJson(const std::vector<Report> &reports, const Options &options, std::
     }
     checks.push_back(check);
   }
-  out << Json{{"module", options.module},
+  out << Json{{"module", escapedText(options.module)},
               {"seed", options.seed},
               {"steps", options.steps},
               {"strictness", options.strictness},
@@ -179,9 +257,18 @@ void CheckContext::fail(const std::string &what) {
 
 long *CheckContext::stepCounter() { return sharedStep(); }
 
+void CheckContext::doing(const std::string &what) {
+  char *into = sharedProgress().doing;
+  const std::size_t size = sizeof sharedProgress().doing;
+  const std::size_t length = std::min(what.size(), size - 1);
+  std::memcpy(into, what.data(), length);
+  into[length] = '\0';
+}
+
 Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
   Report report{check.name, check.title, {}, check.seeded, 0};
   *sharedStep() = -1;
+  sharedProgress().doing[0] = '\0';
   int fds[2];
   if (pipe(fds) != 0) {
     report.outcome = {Status::Failed, "cannot make a pipe for the check", {}, -1, {}};
@@ -233,17 +320,18 @@ Report runIsolated(const Check &check, const Options &options, const Profile &pr
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   const long step = *sharedStep();
+  const std::string doing = sharedDoing().empty() ? std::string() : " during " + escapedText(sharedDoing());
   if (hung) {
-    report.outcome = {Status::Failed, "hung: no progress for " + std::to_string(limit) + " s", {}, step, {}};
+    report.outcome = {Status::Failed, "hung: no progress for " + std::to_string(limit) + " s" + doing, {}, step, {}};
   } else if (WIFSIGNALED(status)) {
-    report.outcome = {Status::Failed, signalText(WTERMSIG(status)), {}, step, {}};
+    report.outcome = {Status::Failed, signalText(WTERMSIG(status)) + doing, {}, step, {}};
   } else {
     try {
       report.outcome = outcomeFrom(Json::parse(text));
     } catch (const std::exception &) {
       report.outcome = {Status::Failed,
                         "the check ended without a result (exit status " +
-                            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")",
+                            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")" + doing,
                         {}, step, {}};
     }
   }

@@ -45,6 +45,9 @@ struct CheckContext {
   bool failed() const { return outcome.status == Status::Failed; }
   // The step a seeded check is at; kept where the parent sees it after a crash.
   static long *stepCounter();
+  // What the check is doing now, named with a crash or a hang; empty: nothing
+  // worth naming. Kept where the parent sees it, cut to 1023 bytes.
+  static void doing(const std::string &what);
 };
 
 struct Check {

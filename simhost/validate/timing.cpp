@@ -17,6 +17,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Machines vary, and a busy one is slower at times: a figure beyond its
+// limit says so and does not fail the check.
+constexpr const char *ONLY_A_WARNING = " (a warning, not a failure: figures vary with the machine's load)";
+
 double secondsSince(Clock::time_point began) {
   return std::chrono::duration<double>(Clock::now() - began).count();
 }
@@ -83,15 +87,12 @@ void timing(CheckContext &c) {
   World &w = *world;
   const double coldMillis = secondsSince(began) * 1000;
   c.note("cold load and activation: " + figure(coldMillis, "ms"));
-  if (coldMillis > p.coldLoadMillis) c.warn("cold load took " + figure(coldMillis, "ms") + ", limit " + figure(p.coldLoadMillis, "ms"));
+  if (coldMillis > p.coldLoadMillis)
+    c.warn("cold load took " + figure(coldMillis, "ms") + ", limit " + figure(p.coldLoadMillis, "ms") + ONLY_A_WARNING);
 
   const std::vector<ChannelId> channels = addBenchChannels(w.host.scene(), p.maxSliders);
   const int bank = w.host.createInstance();
-  for (ChannelId channel : channels) {
-    w.host.panels().queue(PanelAction::pick(p.panel.channelTree, channel));
-    w.host.panels().queue(PanelAction::press(p.panel.addButton));
-  }
-  w.host.openOptions(bank);
+  w.addThroughPanel(p.panel, bank, channels);
   const int bound = static_cast<int>(p.inspect(w.host.instanceData(bank)).boundChannels.size());
   if (bound != p.maxSliders) {
     c.warn("only " + std::to_string(bound) + " sliders could be added; the figures are for those");
@@ -121,31 +122,42 @@ void timing(CheckContext &c) {
   c.note("time event, " + std::to_string(bound) + " bound sliders: " + figure(median(eventTimes) * 1e6, "µs") +
          ", " + ratioText(eventRatio) + " times the floor");
   if (eventRatio > p.timeEventRatio)
-    c.warn("time event costs " + ratioText(eventRatio) + " times the floor, limit " + ratioText(p.timeEventRatio));
+    c.warn("time event costs " + ratioText(eventRatio) + " times the floor, limit " + ratioText(p.timeEventRatio) +
+           ONLY_A_WARNING);
 
-  // Draw against replaying the very calls it made.
+  // Draw against replaying the very calls it made: each round times a run of
+  // draws and a run of replays; the figure is the median of the rounds, so
+  // that a busy moment of the machine moves one round, not the result.
   Instance &held = w.host.instance(bank);
+  DisplayList drawn(0);
+  DrawAccess into = drawn.access();
+  held.overlay.draw(held.data, &into);  // warms up; its calls are the ones replayed
+  constexpr int DRAWS = 4;
   ratios.clear();
   std::vector<double> drawTimes;
   for (int round = 0; round < static_cast<int>(c.scaled(30)); ++round) {
-    DisplayList drawn(0);
-    DrawAccess into = drawn.access();
     auto t0 = Clock::now();
-    held.overlay.draw(held.data, &into);
-    const double draw = secondsSince(t0);
-    DisplayList copy(0);
-    DrawAccess again = copy.access();
+    for (int r = 0; r < DRAWS; ++r) {
+      DisplayList list(0);
+      DrawAccess access = list.access();
+      held.overlay.draw(held.data, &access);
+    }
+    const double draw = secondsSince(t0) / DRAWS;
     t0 = Clock::now();
-    replay(drawn, again);
-    const double floor = secondsSince(t0);
-    if (round > 0) ratios.push_back(draw / floor);  // the first draw warms up
+    for (int r = 0; r < DRAWS; ++r) {
+      DisplayList copy(0);
+      DrawAccess again = copy.access();
+      replay(drawn, again);
+    }
+    const double floor = secondsSince(t0) / DRAWS;
+    ratios.push_back(draw / floor);
     drawTimes.push_back(draw);
   }
   const double drawRatio = median(ratios);
   c.note("draw of the full instance: " + figure(median(drawTimes) * 1e6, "µs") + ", " + ratioText(drawRatio) +
-         " times replaying its calls");
+         " times replaying its calls (median of " + std::to_string(ratios.size()) + " rounds)");
   if (drawRatio > p.drawRatio)
-    c.warn("draw costs " + ratioText(drawRatio) + " times its replay, limit " + ratioText(p.drawRatio));
+    c.warn("draw costs " + ratioText(drawRatio) + " times its replay, limit " + ratioText(p.drawRatio) + ONLY_A_WARNING);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "simhost/validate/world.h"
 
 #include "simhost/host/allocwatch.h"
+#include "simhost/host/panels.h"
 
 namespace simhost::validate {
 
@@ -88,6 +89,14 @@ int World::load(const ValueStream &block) {
   StreamReader reader(block);
   if (host.handler().inst->load) host.handler().inst->load(host.instanceData(made), &reader.state());
   return made;
+}
+
+void World::addThroughPanel(const PanelVocabulary &panel, int instance, const std::vector<ChannelId> &channels) {
+  for (ChannelId channel : channels) {
+    host.panels().queue(PanelAction::pick(panel.channelTree, channel));
+    host.panels().queue(PanelAction::press(panel.addButton));
+  }
+  host.openOptions(instance);
 }
 
 }  // namespace simhost::validate
