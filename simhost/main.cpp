@@ -19,6 +19,7 @@
 #include "simhost/host/allocwatch.h"
 #include "simhost/host/files.h"
 #include "simhost/host/renderer.h"
+#include "simhost/host/usertext.h"
 #include "simhost/session/dump.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
@@ -71,7 +72,7 @@ simhost::Script readScript(const std::string &file) {
 // "--time nan: expected a number such as 1.5".
 [[noreturn]] void refuse(const std::string &option, const std::string &value,
                          const std::string &why) {
-  throw std::runtime_error(option + " " + value + ": " + why);
+  throw std::runtime_error(option + " " + simhost::shortText(value) + ": " + why);
 }
 
 double numberOption(const std::string &option, const std::string &value) {
@@ -125,12 +126,12 @@ struct Options {
   std::string out;
   std::optional<std::string> time;
   std::string viewport = "0";
-  std::string size;
+  std::optional<std::string> size;
   // What the host lacks or fails at during a run.
   std::vector<std::string> without;
   bool failPanel = false;
-  std::string failControl;
-  std::string failAlloc;
+  std::optional<std::string> failControl;
+  std::optional<std::string> failAlloc;
 };
 
 std::string quotedList(const std::vector<std::string> &names) {
@@ -145,17 +146,17 @@ std::string quotedList(const std::vector<std::string> &names) {
 void limitHost(simhost::Host &host, const Options &options) {
   for (const std::string &name : options.without) {
     if (!host.offers(name))
-      throw CLI::ValidationError("--without", "the host has no service \"" + name +
-                                                  "\"; it offers " +
+      throw CLI::ValidationError("--without", "the host has no service " +
+                                                  simhost::quoteText(name) + "; it offers " +
                                                   quotedList(host.serviceNames()));
     host.setServiceMissing(name);
   }
   host.panels().failCreate(options.failPanel);
-  if (!options.failControl.empty())
-    host.panels().failControlAt(positiveOption("--fail-control", options.failControl));
-  if (!options.failAlloc.empty()) {
+  if (options.failControl)
+    host.panels().failControlAt(positiveOption("--fail-control", *options.failControl));
+  if (options.failAlloc) {
     simhost::adoptNewObjects();
-    simhost::failModuleAllocationAt(positiveOption("--fail-alloc", options.failAlloc), false);
+    simhost::failModuleAllocationAt(positiveOption("--fail-alloc", *options.failAlloc), false);
     simhost::watchModuleAllocations(true);
   }
 }
@@ -164,7 +165,7 @@ void limitHost(simhost::Host &host, const Options &options) {
 int runScript(simhost::Session &session, const Options &options) {
   session.loadScene(options.scene);
   session.setOutputDir(options.out.empty() ? "." : options.out);
-  // The whole script is checked before its output folder is made.
+  // The form of every line of the script is checked before its output folder is made.
   std::optional<simhost::Script> script;
   if (!options.script.empty()) script = readScript(options.script);
   if (options.out.size()) makeOutputFolder("--out", options.out, options.out);
@@ -173,9 +174,9 @@ int runScript(simhost::Session &session, const Options &options) {
 }
 
 int run(const Options &options) {
-  if (!options.failControl.empty()) positiveOption("--fail-control", options.failControl);
-  if (!options.failAlloc.empty()) positiveOption("--fail-alloc", options.failAlloc);
-  if (!options.failAlloc.empty() && !simhost::allocWatchAvailable())
+  if (options.failControl) positiveOption("--fail-control", *options.failControl);
+  if (options.failAlloc) positiveOption("--fail-alloc", *options.failAlloc);
+  if (options.failAlloc && !simhost::allocWatchAvailable())
     throw CLI::ValidationError("--fail-alloc",
                                "this build cannot watch the module's heap (that needs "
                                "Linux's C library and no AddressSanitizer); use the default "
@@ -203,7 +204,7 @@ int render(const Options &options) {
   const simhost::Renderer &painter = simhost::requireRenderer("render");
   // Every option is checked before anything is read or written.
   const int view = integerOption("--viewport", options.viewport);
-  const Size size = options.size.empty() ? Size{} : parseSize(options.size);
+  const Size size = options.size ? parseSize(*options.size) : Size{};
   const double time = options.time ? numberOption("--time", *options.time) : 0;
   simhost::Session session(options.module);
   session.loadScene(options.scene);
@@ -211,7 +212,7 @@ int render(const Options &options) {
   if (!host.viewports().valid(view))
     refuse("--viewport", options.viewport,
            "no such viewport; there are " + std::to_string(host.viewports().count()));
-  if (!options.size.empty()) {
+  if (options.size) {
     host.viewports().at(view).width = size.width;
     host.viewports().at(view).height = size.height;
   }
@@ -225,7 +226,7 @@ int render(const Options &options) {
 
 #ifdef SIMHOST_WITH_VIEW
 int view(const Options &options) {
-  const Size size = options.size.empty() ? Size{1280, 720} : parseSize(options.size);
+  const Size size = options.size ? parseSize(*options.size) : Size{1280, 720};
   simhost::view::runView(options.module, options.scene, size.width, size.height);
   return 0;
 }
@@ -236,6 +237,20 @@ int dump(const Options &options) {
   session.loadScene(options.scene);
   for (const auto &bank : simhost::dumpBanks(session.host())) std::cout << bank.dump(2) << "\n";
   return 0;
+}
+
+// An option given an empty value is refused by its name, as leaving an
+// option out is the way not to give it. Given or not is the parser's count.
+void refuseEmptyValues(const CLI::App &app) {
+  for (const CLI::App *command : app.get_subcommands())
+    for (const CLI::Option *option : command->get_options()) {
+      if (option->count() == 0 || option->get_type_size_min() == 0) continue;  // absent, or a flag
+      for (const std::string &value : option->results())
+        if (value.empty())
+          refuse(option->get_name(), "\"\"",
+                 option->nonpositional() ? "an empty value; give one or leave the option out"
+                                         : "an empty value");
+    }
 }
 
 void addCommonOptions(CLI::App &command, Options &options) {
@@ -290,6 +305,8 @@ int main(int argc, char **argv) {
 
   try {
     app.parse(argc, argv);
+    refuseEmptyValues(app);
+    options.module = simhost::fileArgument(options.module);  // a file, never a library search
 #ifdef ZORVO_VALIDATE
     if (validateCommand->parsed()) return simhost::validate::runValidate(validateOptions);
 #endif

@@ -43,6 +43,22 @@ TEST_F(FilesTest, ReplacesTheFileWholeAndLeavesNoTemporary) {
   EXPECT_EQ(entries(), 1u);
 }
 
+TEST_F(FilesTest, AFileNamedLikeATemporaryIsLeftAlone) {
+  std::ofstream(dir / "a.json.partial") << "mine";
+  simhost::writeWholeFile(dir / "a.json", "new");
+  EXPECT_EQ(read(dir / "a.json"), "new");
+  EXPECT_EQ(read(dir / "a.json.partial"), "mine");
+  EXPECT_EQ(entries(), 2u);
+}
+
+#ifdef _WIN32
+// Linux's devices, FIFOs and links are in the end-to-end table (tests/e2e/host_table.py).
+TEST_F(FilesTest, TheNullDeviceIsWrittenDirectly) {
+  simhost::writeWholeFile(dir / "NUL", "text");  // the device, whatever the folder
+  EXPECT_EQ(entries(), 0u);
+}
+#endif
+
 TEST_F(FilesTest, AFailureLeavesWhatWasThereAndNothingElse) {
   fs::create_directories(dir / "taken");  // a folder where the file should go
   try {

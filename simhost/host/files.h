@@ -14,9 +14,12 @@ void makeFolder(const std::filesystem::path &folder);
 // Makes the folder a file will go in, when the path names one.
 void makeParentFolder(const std::filesystem::path &file);
 
-// Writes bytes to a temporary file beside path and renames it over path, so
-// a failure leaves path as it was and no partial file behind. Throws
-// std::runtime_error "PATH: cannot write the file: REASON".
+// Writes bytes to path so that a failure leaves path as it was and nothing
+// half-written behind. A regular file, or a path where nothing stands, gets
+// a temporary of a unique name beside it, renamed over it once whole; a
+// symbolic link is followed and its target replaced so; a device or a FIFO
+// is written directly, as it must stay what it is; "-" is standard output.
+// Throws std::runtime_error "PATH: cannot write the file: REASON".
 void writeWholeFile(const std::filesystem::path &path, std::string_view bytes);
 
 }  // namespace simhost

@@ -4,11 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "simhost/host/fonts.h"
 #include "simhost/host/panels.h"
+#include "simhost/host/usertext.h"
 
 namespace simhost {
 
@@ -169,12 +172,6 @@ int frameAt(double seconds, double framesPerSecond) {
   return static_cast<int>(std::clamp(frame, double(INT_MIN), double(INT_MAX)));
 }
 
-// True when nothing but blanks is left to read.
-bool atEnd(std::istringstream &in) {
-  in >> std::ws;
-  return in.eof();
-}
-
 }  // namespace
 
 void hostOverlayEvent(void *, int) {}
@@ -309,13 +306,17 @@ void Host::setTime(double seconds, int eventCode) {
 
 int Host::runCommand(const char *line) {
   commands.emplace_back(line ? line : "");
-  return carryOut(commands.back());
+  return carryOut(commands.back()).empty() ? 1 : 0;
 }
 
-void Host::issueCommand(const std::string &text) {
-  if (text == "Quit") return quit();
-  carryOut(text);
+std::string Host::issueCommand(const std::string &text) {
+  if (text == "Quit") {
+    quit();
+    return "";
+  }
+  std::string failure = carryOut(text);
   sendEvent(MASTER_EVENT_COMMAND, text.c_str());
+  return failure;
 }
 
 void Host::quit() {
@@ -324,27 +325,32 @@ void Host::quit() {
   sendEvent(MASTER_EVENT_COMMAND, "Quit");
 }
 
-// Carries out the commands the host knows; 1 when done, 0 otherwise.
-int Host::carryOut(const std::string &line) {
+// Carries out the commands the host knows, their numbers read as a script's
+// whole numbers are; "" when done, else why not.
+std::string Host::carryOut(const std::string &line) {
   std::istringstream in(line);
-  std::string name;
-  in >> name;
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  const std::string name = words.empty() ? "" : words[0];
+  auto whole = [&words](std::size_t i) {
+    return i < words.size() ? parseInteger(words[i]) : std::nullopt;
+  };
   if (name == "GoToFrame") {
-    double frame = 0;
-    if (!(in >> frame) || !atEnd(in)) return 0;
-    setTime(frame / fps());
-    return 1;
+    const std::optional<int> frame = whole(1);
+    if (!frame || words.size() != 2) return "expected GoToFrame N, N a whole frame number";
+    setTime(*frame / fps());
+    return "";
   }
   if (name == "GE_SetEnvID") {
-    long long id = 0;
-    int flag = 0;
-    if (!(in >> id >> flag) || !atEnd(in)) return 0;
+    const std::optional<int> id = whole(1), flag = whole(2);
+    if (!id || !flag || words.size() != 3)
+      return "expected GE_SetEnvID ID FLAG, both whole numbers";
     // The module writes the identifier as a signed 32-bit number.
     graphEditor.push_back(
-        reinterpret_cast<EnvelopeId>(static_cast<uintptr_t>(static_cast<uint32_t>(id))));
-    return 1;
+        reinterpret_cast<EnvelopeId>(static_cast<uintptr_t>(static_cast<uint32_t>(*id))));
+    return "";
   }
-  return 0;
+  return "the host has no such command";
 }
 
 // ---- Servers and instances ------------------------------------------------------------------

@@ -95,12 +95,14 @@ class Host {
   std::vector<std::string> commands;   // every command line run, known or not
   std::vector<EnvelopeId> graphEditor;  // envelopes the graph editor shows, in order
   // Runs a command line for the module, logged in commands: "GoToFrame N",
-  // "GE_SetEnvID id flag"; others fail with 0.
+  // "GE_SetEnvID ID FLAG", their numbers whole and decimal; 0 for a line
+  // the host cannot carry out.
   int runCommand(const char *line);
   // A command the user issues: the host carries it out when it knows it
   // (as runCommand, without logging it as the module's), then every
   // instance gets the command event (code 1) with the text. "Quit" is quit().
-  void issueCommand(const std::string &text);
+  // Returns why the host could not carry it out, or "" when it did.
+  std::string issueCommand(const std::string &text);
   // What the host does on exit, before it destroys the instances: every
   // instance gets the command event "Quit". Only the first call sends it.
   void quit();
@@ -141,7 +143,7 @@ class Host {
 
  private:
   void installCoreServices();
-  int carryOut(const std::string &line);
+  std::string carryOut(const std::string &line);
 
   std::unique_ptr<Scene> scene_;
   Viewports viewports_;

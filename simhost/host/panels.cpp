@@ -8,6 +8,7 @@
 
 #include "simhost/host/fonts.h"
 #include "simhost/host/renderer.h"
+#include "simhost/host/usertext.h"
 #include "simhost/scene/scene.h"
 
 namespace simhost {
@@ -244,19 +245,19 @@ std::string trimmed(std::string_view text) {
 
 Control &controlOfType(Panel &panel, const std::string &ref, ControlType type, const char *what) {
   Control &c = panel.control(ref);
-  if (c.type != type) throw std::runtime_error("\"" + ref + "\" is no " + what);
+  if (c.type != type) throw std::runtime_error(quoteText(ref) + " is no " + what);
   return c;
 }
 
 int itemNamed(const Control &c, const std::string &name) {
   for (std::size_t i = 0; i < c.items.size(); ++i)
     if (c.items[i].name == name) return static_cast<int>(i);
-  throw std::runtime_error("\"" + c.label + "\" has no item \"" + name + "\"");
+  throw std::runtime_error("\"" + c.label + "\" has no item " + quoteText(name));
 }
 
 ChannelId channelAt(const Scene *scene, const std::string &path) {
   ChannelId channel = scene ? scene->findChannel(path) : nullptr;
-  if (!channel) throw std::runtime_error("no channel \"" + path + "\"");
+  if (!channel) throw std::runtime_error("no channel " + quoteText(path));
   return channel;
 }
 
@@ -287,7 +288,7 @@ Control *applyAction(Panel &panel, const PanelAction &a, const Scene *scene) {
     case Kind::Choose: {
       Control &c = panel.control(a.control);
       if (c.type != ControlType::ListBox && c.type != ControlType::PopDown)
-        throw std::runtime_error("\"" + a.control + "\" is no list or pop-down");
+        throw std::runtime_error(quoteText(a.control) + " is no list or pop-down");
       c.integer = a.index;
       return &c;
     }
@@ -369,7 +370,7 @@ Control *Panel::find(std::string_view ref) {
 
 Control &Panel::control(std::string_view ref) {
   if (Control *c = find(ref)) return *c;
-  throw std::runtime_error("the panel has no control \"" + std::string(ref) + "\"");
+  throw std::runtime_error("the panel has no control " + quoteText(ref));
 }
 
 Control *Panel::first(ControlType type) {

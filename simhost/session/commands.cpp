@@ -30,20 +30,20 @@ std::string Session::Handlers::latin1(const Command &c, std::size_t arg) {
 
 ChannelId Session::Handlers::channel(Session &s, const Command &c, std::size_t arg) {
   ChannelId found = s.host_.scene().findChannel(latin1(c, arg));
-  if (!found) c.fail(arg, "no channel \"" + c.text(arg) + "\"");
+  if (!found) c.fail(arg, "no channel " + quoteText(c.text(arg)));
   return found;
 }
 
 ItemId Session::Handlers::item(Session &s, const Command &c, std::size_t arg) {
   ItemId found = s.host_.scene().findItem(latin1(c, arg));
-  if (!found) c.fail(arg, "no item \"" + c.text(arg) + "\"");
+  if (!found) c.fail(arg, "no item " + quoteText(c.text(arg)));
   return found;
 }
 
 Envelope &Session::Handlers::envelope(Session &s, const Command &c, std::size_t arg) {
   Scene &scene = s.host_.scene();
   Envelope *found = scene.envelope(scene.channelEnvelope(channel(s, c, arg)));
-  if (!found) c.fail(arg, "channel \"" + c.text(arg) + "\" has no envelope");
+  if (!found) c.fail(arg, "channel " + quoteText(c.text(arg)) + " has no envelope");
   return *found;
 }
 

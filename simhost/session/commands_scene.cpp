@@ -40,7 +40,7 @@ void Session::Handlers::renameChannel(Session &s, const Command &c) {
 
 void Session::Handlers::renameGroup(Session &s, const Command &c) {
   GroupId group = s.host_.scene().findGroup(latin1(c, 0));
-  if (!group) c.fail(0, "no group \"" + c.text(0) + "\"");
+  if (!group) c.fail(0, "no group " + quoteText(c.text(0)));
   s.host_.scene().renameGroup(group, latin1(c, 1).c_str());
 }
 
@@ -58,8 +58,15 @@ void Session::Handlers::save(Session &s, const Command &c) {
 
 void Session::Handlers::load(Session &s, const Command &c) { s.loadScene(s.inputPath(c.text(0))); }
 
+// A command the host cannot carry out is shown, as the host shows it, and
+// the script goes on: the banks hear the command all the same.
 void Session::Handlers::hostCommand(Session &s, const Command &c) {
-  s.host_.issueCommand(latin1(c, 0));
+  const std::string failure = s.host_.issueCommand(latin1(c, 0));
+  if (!failure.empty())
+    *s.err_ << ScriptError(c.place, "the host cannot carry out " + quoteText(c.text(0)) + ": " +
+                                        failure)
+                   .what()
+            << "\n";
 }
 
 void Session::Handlers::quit(Session &s, const Command &) { s.host_.quit(); }

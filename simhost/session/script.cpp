@@ -1,6 +1,5 @@
 #include "simhost/session/script.h"
 
-#include <charconv>
 #include <cmath>
 #include <climits>
 #include <optional>
@@ -151,9 +150,9 @@ std::optional<Command> parseLine(std::vector<Token> words, const ScriptPlace &li
   const CommandShape *shape = words[0].quoted ? nullptr : findShape(command.name);
   if (!shape && used == 2)
     throw ScriptError(at(line, words[1].column),
-                      "unknown " + words[0].text + " \"" + words[1].text +
-                          "\"; expected one of: " + familyMembers(words[0].text));
-  if (!shape) throw ScriptError(command.place, "unknown command \"" + command.name + "\"");
+                      "unknown " + words[0].text + " " + quoteText(words[1].text) +
+                          "; expected one of: " + familyMembers(words[0].text));
+  if (!shape) throw ScriptError(command.place, "unknown command " + quoteText(command.name));
   command.args.assign(words.begin() + static_cast<std::ptrdiff_t>(used), words.end());
   checkArguments(command, *shape);
   return command;
@@ -178,26 +177,9 @@ void Command::fail(std::size_t arg, const std::string &message) const {
   throw ScriptError(placeOf(arg), message);
 }
 
-std::optional<double> parseNumber(std::string_view word) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
-std::optional<int> parseInteger(std::string_view word) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (word.empty() || error != std::errc() || end != word.data() + word.size())
-    return std::nullopt;
-  return value;
-}
-
 double Command::number(std::size_t arg) const {
   const std::optional<double> value = parseNumber(text(arg));
-  if (!value) fail(arg, "expected a number, found \"" + text(arg) + "\"");
+  if (!value) fail(arg, "expected a number, found " + quoteText(text(arg)));
   return *value;
 }
 
@@ -206,14 +188,14 @@ int Command::integer(std::size_t arg) const {
   if (value) return *value;
   const std::optional<double> number = parseNumber(text(arg));
   if (number && *number == std::trunc(*number))
-    fail(arg, "\"" + text(arg) + "\" is out of range; expected a whole number from " +
+    fail(arg, quoteText(text(arg)) + " is out of range; expected a whole number from " +
                   std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
-  fail(arg, "expected a whole number, found \"" + text(arg) + "\"");
+  fail(arg, "expected a whole number, found " + quoteText(text(arg)));
 }
 
 bool Command::yes(std::size_t arg) const {
   const std::string &word = text(arg);
-  if (word != "yes" && word != "no") fail(arg, "expected yes or no, found \"" + word + "\"");
+  if (word != "yes" && word != "no") fail(arg, "expected yes or no, found " + quoteText(word));
   return word == "yes";
 }
 

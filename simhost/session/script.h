@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "simhost/host/usertext.h"  // parseNumber, parseInteger: numbers as scripts read them
+
 namespace simhost {
 
 // Where a word stands in a script; line and column count from 1.
@@ -81,13 +83,6 @@ struct CommandShape {
 
 // Every command the script language knows, in the order the README lists them.
 const std::vector<CommandShape> &commandShapes();
-
-// The numbers of scripts and of the command line, read the one way: a
-// decimal number such as -1.5 or 2e3 (no hexadecimal, no leading plus or
-// blanks), finite, within range; none for anything else.
-std::optional<double> parseNumber(std::string_view word);
-// A whole number from INT_MIN to INT_MAX, in decimal digits.
-std::optional<int> parseInteger(std::string_view word);
 
 // Parses a whole script; throws ScriptError at the first bad line, at a NUL
 // byte too (a script is text).

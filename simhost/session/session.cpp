@@ -108,6 +108,7 @@ void Session::expectation(const Command &command, bool met, const std::string &f
 }
 
 std::filesystem::path Session::outputPath(const std::string &file) {
+  if (file == "-") return file;  // standard output, written as it comes
   std::filesystem::path path =
       std::filesystem::path(file).is_absolute() ? std::filesystem::path(file) : outDir_ / file;
   makeParentFolder(path);

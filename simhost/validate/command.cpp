@@ -1,18 +1,88 @@
 #include "simhost/validate/command.h"
 
-#include <iostream>
-#include <regex>
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "simhost/host/usertext.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/profile.h"
 
 namespace simhost::validate {
 
+namespace {
+
+// The seed as every number a user types is read: decimal, whole, in range.
+std::uint64_t parseSeed(const std::string &text) {
+  if (const std::optional<std::uint64_t> seed = parseUnsigned(text)) return *seed;
+  throw std::runtime_error("--seed " + (text.empty() ? std::string("\"\"") : shortText(text)) +
+                           ": expected a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<std::uint64_t>::max()));
+}
+
+// A pattern that picks no check is a mistake, not a run that passes.
+void refuseUnmatchedOnly(const std::vector<Check> &checks, const std::string &only) {
+  if (only.empty()) return;
+  const std::regex pattern(only);
+  std::string names;
+  for (const Check &check : checks) {
+    if (std::regex_search(check.name, pattern)) return;
+    names += (names.empty() ? "" : ", ") + check.name;
+  }
+  throw std::runtime_error("--only " + shortText(only) + ": matches no check; the checks are " +
+                           names);
+}
+
+// Why the file cannot be loaded at all (missing, no shared object), or ""
+// when it can. It is opened in a child process, so that this one stays
+// without the module, as the checks expect to find it; symbols are bound
+// lazily, so that what a loadable module gets wrong is left to the checks.
+std::string whyNotLoadable(const std::string &path) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    if (!::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+      const char *why = ::dlerror();
+      if (why && ::write(ends[1], why, std::strlen(why)) < 0) _exit(1);
+    }
+    _exit(0);
+  }
+  ::close(ends[1]);
+  std::string why;
+  char buffer[512];
+  while (child > 0) {
+    const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+    if (got > 0)
+      why.append(buffer, static_cast<std::size_t>(got));
+    else if (got == 0 || errno != EINTR)
+      break;
+  }
+  ::close(ends[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return why;
+}
+
+}  // namespace
+
 CLI::App *addValidateCommand(CLI::App &app, Options &options) {
   CLI::App *command = app.add_subcommand(
       "validate", "put a module through every way a host and a user can treat it; exit 0 when all checks pass");
   command->add_option("MODULE", options.module, "the module file")->required();
-  command->add_option("--seed", options.seed, "seed of the random checks (default 1)");
+  command->add_option_function<std::string>(
+      "--seed", [&options](const std::string &text) { options.seed = parseSeed(text); },
+      "seed of the random checks (default 1)");
   command->add_option("--steps", options.steps, "steps of the interaction fuzz (default 2000)")
       ->check(CLI::Range(0L, 100000000L));
   command->add_option("--strictness", options.strictness, "1..10: how many cases each check tries (default 5)")
@@ -30,8 +100,14 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
   return command;
 }
 
-int runValidate(const Options &options) {
-  return runChecks(allChecks(), options, slidersProfile(), std::cout);
+int runValidate(const Options &given) {
+  Options options = given;
+  options.module = fileArgument(options.module);
+  const std::vector<Check> checks = allChecks();
+  refuseUnmatchedOnly(checks, options.only);
+  if (const std::string why = whyNotLoadable(options.module); !why.empty())
+    throw std::runtime_error(options.module + ": cannot load the module: " + why);
+  return runChecks(checks, options, slidersProfile(), std::cout);
 }
 
 }  // namespace simhost::validate

@@ -10,7 +10,9 @@ namespace simhost::validate {
 
 // Adds the subcommand to app; its options land in options.
 CLI::App *addValidateCommand(CLI::App &app, Options &options);
-// Runs every check that matches; 0 when all passed, 1 otherwise.
+// Runs every check that matches; 0 when all passed, 1 otherwise. Throws
+// std::runtime_error, one message, for a --only that matches no check and
+// for a module file that is missing or that the system cannot load.
 int runValidate(const Options &options);
 
 }  // namespace simhost::validate

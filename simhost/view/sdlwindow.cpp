@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace simhost::view {
 
@@ -106,9 +108,34 @@ std::optional<InputEvent> translate(const SDL_Event &sdl) {
 
 // ---- The window ------------------------------------------------------------------
 
+namespace {
+
+// SDL falls back to a driver that draws nowhere when no display answers;
+// a window there is one nobody sees, so it is opened only when asked for by
+// name in SDL_VIDEODRIVER (a comma-separated list).
+bool windowNobodySees(const char *driver) {
+  if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+    return false;
+  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  std::string names = asked ? asked : "";
+  for (std::size_t start = 0; start <= names.size();) {
+    const std::size_t end = std::min(names.find(',', start), names.size());
+    if (SDL_strcasecmp(names.substr(start, end - start).c_str(), driver) == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 SdlWindow::SdlWindow(const std::string &title, int width, int height) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("no window: ") + SDL_GetError());
+  if (const char *driver = SDL_GetCurrentVideoDriver(); windowNobodySees(driver)) {
+    SDL_Quit();
+    throw std::runtime_error(std::string("no window: no display answered (SDL chose its \"") +
+                             driver + "\" driver); set DISPLAY or WAYLAND_DISPLAY");
+  }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);

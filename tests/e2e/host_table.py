@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""What a user types at simhost, row by row: files it writes over (devices,
+FIFOs, symbolic links, "-"), the window without a display, module paths
+without a folder, option values and host commands.
+
+Each row runs simhost in a folder of its own under --work and checks the
+exit status, the output and what stands in the folder afterwards. Device
+nodes and links are made in that folder, never anywhere else; a row that
+needs a device node is skipped with a message where mknod is not permitted.
+
+    host_table.py --simhost PATH --scene SCENE --work DIR [--emulator PROGRAM]
+                  [--feature renders|view|validate]... [ROW...]
+"""
+import argparse
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+
+LIMIT_SECONDS = 120  # a row that runs longer is stuck, not slow
+
+
+class Skip(Exception):
+    pass
+
+
+def device(name, major, minor):
+    def make(folder):
+        try:
+            os.mknod(os.path.join(folder, name), 0o666 | stat.S_IFCHR, os.makedev(major, minor))
+        except PermissionError as error:
+            raise Skip(f"mknod is not permitted here ({error})")
+    return make
+
+
+def link(name, target):
+    return lambda folder: os.symlink(target, os.path.join(folder, name))
+
+
+def file(name, text):
+    def make(folder):
+        with open(os.path.join(folder, name), "w") as out:
+            out.write(text)
+    return make
+
+
+def folder(name):
+    return lambda where: os.mkdir(os.path.join(where, name))
+
+
+def fifo(name):
+    return lambda where: os.mkfifo(os.path.join(where, name))
+
+
+def module_copy(where):
+    shutil.copy(MODULE, where)
+
+
+def kind(name, test):
+    def check(where, _):
+        path = os.path.join(where, name)
+        if not os.path.lexists(path):
+            return f"{name} is gone"
+        if not test(os.lstat(path).st_mode):
+            return f"{name} is no longer what it was"
+    return check
+
+
+def starts(name, text):
+    def check(where, _):
+        if not os.path.exists(os.path.join(where, name)):
+            return f"{name} is missing"
+        with open(os.path.join(where, name), "rb") as data:
+            head = data.read(len(text))
+        if head != text:
+            return f"{name} begins with {head!r}, not {text!r}"
+    return check
+
+
+def only(*names):
+    def check(where, _):
+        found = sorted(os.listdir(where))
+        if found != sorted(names):
+            return f"the folder holds {found}, expected {sorted(names)}"
+    return check
+
+
+def absent(name):
+    def check(where, _):
+        if os.path.lexists(os.path.join(where, name)):
+            return f"{name} was written"
+    return check
+
+
+def read_fifo(name):
+    """Opens the FIFO for reading before simhost runs, so that a writer can
+    open it; afterwards, what the writer wrote must be there."""
+    def check(where, run):
+        if b'"count": 0' not in run.fifo_bytes:
+            return f"the FIFO got {run.fifo_bytes[:80]!r}"
+        return kind(name, stat.S_ISFIFO)(where, run)
+    return check
+
+
+def stdout_starts(text):
+    def check(_, run):
+        if not run.stdout.startswith(text):
+            return f"standard output begins with {run.stdout[:16]!r}"
+    return check
+
+
+def short_stderr(most):
+    def check(_, run):
+        if len(run.stderr) > most:
+            return f"standard error holds {len(run.stderr)} bytes, more than {most}"
+    return check
+
+
+def one_line_stderr(_, run):
+    lines = (run.stdout + run.stderr).decode(errors="replace").strip().splitlines()
+    if len(lines) != 1:
+        return f"{len(lines)} lines of output, expected one message"
+
+
+CHAR = stat.S_ISCHR
+LINK = stat.S_ISLNK
+WHOLE_SCENE = b"{"
+PNG = b"\x89PNG"
+NO_DISPLAY = {"DISPLAY": ":4097", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}
+LONG = "7" * 100000
+
+# name: (needs, setup, arguments, script, exit status, stderr pattern, checks, env)
+# In arguments and scripts, {d} is the row's folder, {scene} the scene, {module} the
+# module and {m} its name without a folder.
+ROWS = {
+    # Writing a file never destroys what stands at its path.
+    "dump_to_full_device": ("", [device("full", 1, 7)], ["run", "{scene}"], "bank\ndump {d}/full\n",
+                            2, r"full: cannot write the file: No space left on device",
+                            [kind("full", CHAR)], {}),
+    "dump_to_null_device": ("", [device("null", 1, 3)], ["run", "{scene}"], "bank\ndump {d}/null\n",
+                            0, None, [kind("null", CHAR)], {}),
+    "save_to_null_device": ("", [device("null", 1, 3)], ["run", "{scene}"], "save {d}/null\n",
+                            0, None, [kind("null", CHAR)], {}),
+    "render_to_null_device": ("renders", [device("null", 1, 3)], ["run", "{scene}"], "render {d}/null\n",
+                              0, None, [kind("null", CHAR)], {}),
+    "simhost_render_to_null_device": ("renders", [device("null", 1, 3)],
+                                      ["render", "{scene}", "--out", "{d}/null"], None,
+                                      0, None, [kind("null", CHAR)], {}),
+    "dump_through_link_to_device": ("", [device("null", 1, 3), link("stdout", "null")],
+                                    ["run", "{scene}"], "bank\ndump {d}/stdout\n",
+                                    0, None, [kind("stdout", LINK), kind("null", CHAR)], {}),
+    "dump_to_fifo": ("", [fifo("pipe")], ["run", "{scene}"], "bank\ndump {d}/pipe\n",
+                     0, None, [read_fifo("pipe")], {}),
+    "save_through_link": ("", [file("kept.json", "old"), link("scene.json", "kept.json")],
+                          ["run", "{scene}"], "save {d}/scene.json\n", 0, None,
+                          [kind("scene.json", LINK), starts("kept.json", WHOLE_SCENE)], {}),
+    "save_through_dangling_link": ("", [link("scene.json", "made.json")], ["run", "{scene}"],
+                                   "save {d}/scene.json\n", 0, None,
+                                   [kind("scene.json", LINK), starts("made.json", WHOLE_SCENE)], {}),
+    "save_beside_a_partial_file": ("", [file("scene.json.partial", "mine")], ["run", "{scene}"],
+                                   "save {d}/scene.json\n", 0, None,
+                                   [starts("scene.json.partial", b"mine"),
+                                    only("scene.json", "scene.json.partial")], {}),
+    "failed_save_leaves_no_temporary": ("", [folder("taken.json")], ["run", "{scene}"],
+                                        "save {d}/taken.json\n", 2, r"taken.json: cannot write the file",
+                                        [only("taken.json")], {}),
+    "dump_to_dash": ("", [], ["run", "{scene}", "--out", "{d}"], "bank\ndump -\n", 0, None,
+                     [absent("-"), stdout_starts(b"{")], {}),
+    "simhost_render_to_dash": ("renders", [], ["render", "{scene}", "--out", "-"], None, 0, None,
+                               [absent("-"), stdout_starts(PNG)], {}),
+    # The window without a display.
+    "view_without_display": ("view", [], ["view", "{scene}"], None, 2, r"no window: ", [], NO_DISPLAY),
+    # A module named without a folder is a file here, for every subcommand.
+    "dump_module_by_bare_name": ("", [module_copy], ["dump", "{scene}", "--module", "{m}"], None,
+                                 0, None, [], {}),
+    "run_module_by_bare_name": ("", [module_copy], ["run", "{scene}", "--module", "{m}"], None,
+                                0, None, [], {}),
+    "validate_module_by_bare_name": ("validate", [module_copy], ["validate", "{m}", "--only", "^loading$"],
+                                     None, 0, None, [], {}),
+    "dump_system_library_name": ("", [], ["dump", "{scene}", "--module", "libm.so.6"], None,
+                                 2, r"{d}/libm.so.6", [], {}),
+    "view_missing_module_named_absolutely": ("view", [], ["view", "{scene}", "--module", "none.so"], None,
+                                             2, r"{d}/none.so", [], NO_DISPLAY),
+    "validate_missing_module": ("validate", [], ["validate", "none.so"], None,
+                                2, r"{d}/none.so", [one_line_stderr], {}),
+    "validate_not_a_module": ("validate", [file("text.so", "not a module\n")], ["validate", "text.so"],
+                              None, 2, r"{d}/text.so", [one_line_stderr], {}),
+    # Option values: given means given, numbers one way, a pattern must match.
+    "empty_fail_alloc": ("", [], ["run", "{scene}", "--fail-alloc", ""], None, 2, r"--fail-alloc", [], {}),
+    "empty_fail_control": ("", [], ["run", "{scene}", "--fail-control", ""], None, 2, r"--fail-control",
+                           [], {}),
+    "empty_size": ("", [], ["render", "{scene}", "--out", "{d}/x.png", "--size", ""], None, 2, r"--size",
+                   [absent("x.png")], {}),
+    "empty_seed": ("validate", [], ["validate", "{module}", "--seed", "", "--only", "^loading$"], None,
+                   2, r"--seed", [], {}),
+    "hexadecimal_seed": ("validate", [], ["validate", "{module}", "--seed", "0x10", "--only", "^loading$"],
+                         None, 2, r"--seed 0x10: ", [], {}),
+    "negative_seed": ("validate", [], ["validate", "{module}", "--seed", "-1", "--only", "^loading$"],
+                      None, 2, r"--seed -1: ", [], {}),
+    "huge_seed": ("validate", [], ["validate", "{module}", "--seed", "1" + "0" * 23, "--only", "^loading$"],
+                  None, 2, r"--seed 10+: ", [], {}),
+    "only_matching_nothing": ("validate", [], ["validate", "{module}", "--only", "^nothing$"], None,
+                              2, r"--only.*loading.*fuzz", [], {}),
+    "host_command_bad_number": ("", [], ["run", "{scene}"], 'command "GoToFrame 0x10"\nexpect time 0\n',
+                                0, r"row.script:1:1: .*GoToFrame 0x10", [], {}),
+    "host_command_unknown": ("", [], ["run", "{scene}"], 'command "Quit now"\n',
+                             0, r"row.script:1:1: .*Quit now", [], {}),
+    "long_word_in_script": ("", [], ["run", "{scene}"], "time " + "x" * 1000000 + "\n",
+                            2, r"row.script:1:6: .*\(1000000 bytes\)", [short_stderr(400)], {}),
+    "long_option_value": ("", [], ["run", "{scene}", "--fail-control", LONG], None,
+                          2, r"--fail-control 7+\.\.\. \(100000 bytes\)", [short_stderr(400)], {}),
+    # Frame numbers are whole numbers in any decimal form.
+    "frame_in_other_decimal_forms": ("", [], ["run", "{scene}"],
+                                     "frame 20.0\nexpect time 0.666667\nframe 2e3\n"
+                                     "expect time 66.666667\n", 0, None, [], {}),
+}
+
+
+class Run:
+    pass
+
+
+def run_row(name, row, options):
+    needs, setup, arguments, script, status, pattern, checks, env = row
+    if needs and needs not in options.feature:
+        raise Skip(f"this build has no {needs}")
+    where = os.path.join(options.work, name)
+    shutil.rmtree(where, ignore_errors=True)
+    os.makedirs(where)
+    for make in setup:
+        make(where)
+    names = {"d": where, "scene": options.scene, "module": MODULE, "m": os.path.basename(MODULE)}
+    command = options.emulator + [options.simhost] + [a.format(**names) for a in arguments]
+    if script is not None:
+        script_file = os.path.join(options.work, name + ".row", "row.script")
+        os.makedirs(os.path.dirname(script_file), exist_ok=True)
+        with open(script_file, "w") as out:
+            out.write(script.replace("{d}", where))
+        command += ["--script", script_file]
+    environment = dict(os.environ)
+    for key, value in env.items():
+        if value is None:
+            environment.pop(key, None)
+        else:
+            environment[key] = value
+    reader = None
+    if os.path.exists(os.path.join(where, "pipe")):
+        reader = os.open(os.path.join(where, "pipe"), os.O_RDONLY | os.O_NONBLOCK)
+    run = Run()
+    try:
+        done = subprocess.run(command, cwd=where, env=environment, capture_output=True,
+                              timeout=LIMIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        return [f"still running after {LIMIT_SECONDS} seconds"]
+    finally:
+        run.fifo_bytes = b""
+        if reader is not None:
+            try:
+                run.fifo_bytes = os.read(reader, 1 << 20)
+            except BlockingIOError:
+                pass
+            os.close(reader)
+    run.stdout, run.stderr = done.stdout, done.stderr
+    faults = []
+    if done.returncode != status:
+        faults.append(f"exit status {done.returncode}, expected {status}")
+    text = done.stderr.decode(errors="replace")
+    if pattern and not re.search(pattern.replace("{d}", re.escape(where)), text):
+        faults.append(f"standard error does not match {pattern!r}")
+    faults += [fault for check in checks if (fault := check(where, run))]
+    if re.search(r"ERROR: \w+Sanitizer|runtime error:", text):
+        faults.append("a sanitizer reported a fault")
+    if faults:
+        faults.append("standard error: " + text[:600].strip())
+    return faults
+
+
+def main():
+    global MODULE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--simhost", required=True)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--scene", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--feature", action="append", default=[])
+    parser.add_argument("rows", nargs="*")
+    options = parser.parse_args()
+    options.emulator = [word for word in options.emulator.split(";") if word]
+    for name in ("simhost", "module", "scene", "work"):
+        setattr(options, name, os.path.abspath(getattr(options, name)))
+    MODULE = options.module
+    failed = 0
+    for name in options.rows or ROWS:
+        try:
+            faults = run_row(name, ROWS[name], options)
+        except Skip as why:
+            print(f"skip {name}: {why}")
+            continue
+        print(("FAIL " if faults else "ok   ") + name)
+        for fault in faults:
+            print("       " + fault)
+        failed += bool(faults)
+    print(f"{failed} of {len(options.rows or ROWS)} rows failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
