@@ -16,12 +16,13 @@ extern void *__libc_memalign(size_t alignment, size_t size);
 extern void __libc_free(void *block);
 
 static unsigned long allocations;
+static int weighing;
 static long bytes, peak;
 
 static void countOne(void) { __atomic_fetch_add(&allocations, 1, __ATOMIC_RELAXED); }
 
 static void *held(void *block) {
-  if (!block) return block;
+  if (!block || !__atomic_load_n(&weighing, __ATOMIC_RELAXED)) return block;
   const long now = __atomic_add_fetch(&bytes, (long)malloc_usable_size(block), __ATOMIC_RELAXED);
   long most = __atomic_load_n(&peak, __ATOMIC_RELAXED);
   while (now > most &&
@@ -31,13 +32,21 @@ static void *held(void *block) {
 }
 
 static void released(void *block) {
-  if (block) __atomic_sub_fetch(&bytes, (long)malloc_usable_size(block), __ATOMIC_RELAXED);
+  if (block && __atomic_load_n(&weighing, __ATOMIC_RELAXED))
+    __atomic_sub_fetch(&bytes, (long)malloc_usable_size(block), __ATOMIC_RELAXED);
 }
 
 unsigned long heapAllocations(void) { return __atomic_load_n(&allocations, __ATOMIC_RELAXED); }
-long heapBytes(void) { return __atomic_load_n(&bytes, __ATOMIC_RELAXED); }
-long heapPeakBytes(void) { return __atomic_load_n(&peak, __ATOMIC_RELAXED); }
-void heapResetPeak(void) { __atomic_store_n(&peak, heapBytes(), __ATOMIC_RELAXED); }
+void heapPeakBegin(void) {
+  __atomic_store_n(&bytes, 0, __ATOMIC_RELAXED);
+  __atomic_store_n(&peak, 0, __ATOMIC_RELAXED);
+  __atomic_store_n(&weighing, 1, __ATOMIC_RELAXED);
+}
+
+long heapPeakEnd(void) {
+  __atomic_store_n(&weighing, 0, __ATOMIC_RELAXED);
+  return __atomic_load_n(&peak, __ATOMIC_RELAXED);
+}
 
 void *malloc(size_t size) {
   countOne();

@@ -1,7 +1,8 @@
 // Saving the rig to its scene file and loading it back, as Ctrl+S and
 // opening the scene do: the speed in bytes of the file per second, and the
 // most heap the call held at once beyond what it held before, against the
-// file's size.
+// file's size (weighed in one more call, so that the timed ones do not pay
+// for the weighing).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -34,22 +35,17 @@ class ScratchFile {
   std::filesystem::path folder_;
 };
 
-// The peak heap of the iterations beyond the heap at their start.
-struct PeakHeap {
-  long most = 0;
-  long start = 0;
-  void begin() {
-    heapResetPeak();
-    start = heapBytes();
-  }
-  void end() { most = std::max(most, heapPeakBytes() - start); }
-};
-
-void report(benchmark::State &state, const std::filesystem::path &file, const PeakHeap &heap) {
+// Times the call, then weighs its heap once more, untimed.
+template <typename Call>
+void measure(benchmark::State &state, const std::filesystem::path &file, Call call) {
+  for (auto _ : state) call();
+  heapPeakBegin();
+  call();
+  const long peak = heapPeakEnd();
   const auto bytes = static_cast<double>(std::filesystem::file_size(file));
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
   state.counters["file_bytes"] = bytes;
-  state.counters["peak_heap_bytes"] = static_cast<double>(heap.most);
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
 }
 
 // The rig with a bank of 64 sliders, saved as the user saves it.
@@ -57,13 +53,7 @@ void SceneFileSave(benchmark::State &state) {
   World &world = worldOf(RIG_SCENE);
   sliders::SliderBank *bank = world.bankWith(world.bankChannels(BANK_SIZE));
   const ScratchFile file;
-  PeakHeap heap;
-  for (auto _ : state) {
-    heap.begin();
-    simhost::saveSceneFile(world.host(), file.path());
-    heap.end();
-  }
-  report(state, file.path(), heap);
+  measure(state, file.path(), [&] { simhost::saveSceneFile(world.host(), file.path()); });
   world.destroyBank(bank);
 }
 
@@ -75,14 +65,8 @@ void SceneFileLoad(benchmark::State &state) {
   const ScratchFile file;
   simhost::saveSceneFile(world.host(), file.path());
   world.destroyBank(bank);
-  PeakHeap heap;
-  for (auto _ : state) {
-    heap.begin();
-    simhost::loadSceneFile(world.host(), file.path());
-    heap.end();
-  }
+  measure(state, file.path(), [&] { simhost::loadSceneFile(world.host(), file.path()); });
   if (world.host().instanceCount() != 1) state.SkipWithError("the bank was not loaded");
-  report(state, file.path(), heap);
   releaseWorld();
 }
 

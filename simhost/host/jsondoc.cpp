@@ -1,6 +1,7 @@
 #include "simhost/host/jsondoc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -37,14 +38,13 @@ std::string reasonOf(const std::string &what) {
   return what.substr(start);
 }
 
-// Refuses lists and objects nested deeper than MAX_NESTING before the
-// parser sees them, naming the line and column of the first one too deep.
-// Returns the most values the text can hold: one per list or object opened
-// and one after each comma, and the first.
-std::size_t checkNesting(std::string_view text) {
+// Refuses lists and objects nested deeper than MAX_NESTING, naming the
+// line and column of the first one too deep. A text with such nesting is
+// refused for it whatever else is wrong with it; the parser, which would
+// find the rest, stops at that depth, so this runs whenever it failed.
+void checkNesting(std::string_view text) {
   int depth = 0;
   bool inText = false;
-  std::size_t values = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inText) {
@@ -54,10 +54,7 @@ std::size_t checkNesting(std::string_view text) {
         inText = false;
     } else if (c == '"') {
       inText = true;
-    } else if (c == ',') {
-      ++values;
     } else if (c == '[' || c == '{') {
-      ++values;
       if (++depth > JsonDocument::MAX_NESTING)
         throw std::runtime_error(lineAndColumn(text, i + 1) +
                                  ": lists and objects nested deeper than " +
@@ -66,8 +63,22 @@ std::size_t checkNesting(std::string_view text) {
       --depth;
     }
   }
+}
+
+// The most values a text can hold: one per list or object opened and one
+// after each comma, and the first.
+std::size_t mostValues(std::string_view text) {
+  std::size_t values = 1;
+  for (const char c : text) values += (c == ',') | (c == '[') | (c == '{');
   return values;
 }
+
+// Thrown by the parser at a list or object too deep; checkNesting names it.
+struct TooDeep : std::runtime_error {
+  TooDeep()
+      : std::runtime_error("lists and objects nested deeper than " +
+                           std::to_string(JsonDocument::MAX_NESTING) + " levels") {}
+};
 
 std::string withoutNul(std::string_view name) {
   std::string out;
@@ -146,7 +157,7 @@ class DocumentBuilder {
     Frame &object = frames_.back();
     if (name.find('\0') != std::string::npos)
       failAt(pointer(withoutNul(name)), "a NUL character (\\u0000) in a field name");
-    object.key = keyNumber(name);
+    object.key = keyNumber(name, keys_.size() > object.firstKey ? keys_.back() + 1 : 0);
     const bool seen = object.seen ? !object.seen->insert(object.key).second
                                   : std::find(keys_.begin() + object.firstKey, keys_.end(),
                                               object.key) != keys_.end();
@@ -193,6 +204,7 @@ class DocumentBuilder {
   }
 
   bool open(bool object) {
+    if (frames_.size() == JsonDocument::MAX_NESTING) throw TooDeep();
     beginValue();
     place(object ? JsonValue::OBJECT : JsonValue::LIST, 0, 0);
     frames_.push_back({doc_.nodes_.size() - 1, object, 0, 0, keys_.size(), nullptr});
@@ -210,7 +222,20 @@ class DocumentBuilder {
     return true;
   }
 
-  uint32_t keyNumber(const std::string &name) {
+  // The number of a field name; after names the field after the one
+  // numbered after - 1 (0: the first field). Objects of one kind give their
+  // fields in one order, so the name that came after the time before is
+  // tried first.
+  uint32_t keyNumber(const std::string &name, uint32_t after) {
+    if (after < guesses_.size() && guesses_[after] < doc_.keys_.size() &&
+        doc_.keys_[guesses_[after]] == name)
+      return guesses_[after];
+    if (after >= guesses_.size()) guesses_.resize(after + 1, UINT32_MAX);
+    guesses_[after] = lookUp(name);
+    return guesses_[after];
+  }
+
+  uint32_t lookUp(const std::string &name) {
     auto [found, added] = numbers_.try_emplace(name, static_cast<uint32_t>(doc_.keys_.size()));
     if (added) {
       if (doc_.keys_.size() >= (1u << 29) - 1)
@@ -240,17 +265,22 @@ class DocumentBuilder {
   std::vector<Frame> frames_;
   std::vector<uint32_t> keys_;  // the field names of the open objects
   std::unordered_map<std::string, uint32_t> numbers_;
+  std::vector<uint32_t> guesses_;  // by the number of the field before + 1
 };
 
 JsonDocument JsonDocument::parse(std::string_view text) {
   JsonDocument doc;
-  doc.nodes_.reserve(checkNesting(text));
+  doc.nodes_.reserve(mostValues(text));
   DocumentBuilder builder(doc);
   try {
     Json::sax_parse(text, &builder);
   } catch (const Json::exception &error) {
+    checkNesting(text);
     throw std::runtime_error(lineAndColumn(text, builder.failedAt) + ": " +
                              reasonOf(error.what()));
+  } catch (const std::runtime_error &) {
+    checkNesting(text);
+    throw;
   }
   return doc;
 }
