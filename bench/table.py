@@ -187,11 +187,13 @@ def main(path):
         speed = size / (ns(name) / 1e9)
         table.add(f"8 scene file {action}, rig", f"{speed / 1e6:.3g} MB/s",
                   f"file {size / 1e6:.3g} MB in {shown(ns(name))}", "",
-                  f">= {SCENE_FILE_SPEED_TARGET / 1e6:.0f} MB/s", verdict(speed >= SCENE_FILE_SPEED_TARGET))
+                  f">= {SCENE_FILE_SPEED_TARGET / 1e6:.0f} MB/s",
+                  verdict(speed >= SCENE_FILE_SPEED_TARGET))
         heap = counter(name, "peak_heap_bytes")
         table.add(f"8 scene file {action}, peak heap", f"{heap / 1e6:.3g} MB",
                   f"file {size / 1e6:.3g} MB", f"x{heap / size:.2f}",
-                  f"<= x{SCENE_FILE_HEAP_TARGET:.0f}", verdict(heap <= SCENE_FILE_HEAP_TARGET * size))
+                  f"<= x{SCENE_FILE_HEAP_TARGET:.0f}",
+                  verdict(heap <= SCENE_FILE_HEAP_TARGET * size))
 
     host = context.get("host_name", "")
     cpus = context.get("num_cpus", "")

@@ -141,11 +141,10 @@ TEST(JsonWriter, ListsDeeperThanTheLineIsWide) {
 }
 
 TEST(JsonWriter, NumbersAsNlohmannWritesThem) {
-  const double numbers[] = {0.0,     -0.0,    1.0,      0.1,     -2.5,
-                            1e-5,    1e-4,    123456.0, 1e15,    1e16,
-                            1e21,    1e300,   5e-324,   1.0 / 3, 0x1.fffffffffffffp+1023,
-                            1e-7,    33.33,   -1e-300,  4.35,    std::numeric_limits<double>::quiet_NaN(),
-                            HUGE_VAL};
+  const double numbers[] = {0.0,    -0.0,   1.0,     0.1,      -2.5,    1e-5,   1e-4,
+                            123456, 1e15,   1e16,    1e21,     1e300,   5e-324, 1.0 / 3,
+                            1e-7,   33.33,  -1e-300, 4.35,     0x1.fffffffffffffp+1023,
+                            HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
   for (double number : numbers) {
     std::string out;
     JsonWriter(out).number(number);

@@ -272,7 +272,8 @@ TEST_F(SceneFileTest, NestingBeyondTheLimitIsRefusedWhereItStarts) {
     simhost::loadScene(host, "{\"fps\": x, " + std::string(300, '['));
     ADD_FAILURE() << "loaded";
   } catch (const std::runtime_error &error) {
-    EXPECT_STREQ(error.what(), "line 1, column 267: lists and objects nested deeper than 256 levels");
+    EXPECT_STREQ(error.what(),
+                 "line 1, column 267: lists and objects nested deeper than 256 levels");
   }
   try {
     simhost::loadScene(host, nested(256));

@@ -148,7 +148,8 @@ int channelType(const Node &node) {
       if (node.value.text() == entry.name) return entry.type;
   if (node.value.isUnsigned() && node.value.unsignedValue() <= INT32_MAX)
     return static_cast<int>(node.value.unsignedValue());
-  failAt(node.pointer(), "expected a channel type: number, distance, percent, angle or a type code");
+  failAt(node.pointer(),
+         "expected a channel type: number, distance, percent, angle or a type code");
 }
 
 KeyShape keyShape(const Node &node) {
@@ -201,7 +202,7 @@ ChannelDoc readChannel(const Node &node, bool inItemGroup) {
     doc.type = channelType(*type);
   } else if (!inItemGroup || !doc.name || !isMotionChannel(*doc.name)) {
     failAt(node.pointer() + "/type",
-         "missing; expected a channel type (only an item's motion channels leave it out)");
+           "missing; expected a channel type (only an item's motion channels leave it out)");
   }
   if (std::optional<Node> envelope = optionalMember(node, "envelope")) {
     if (!envelope->value.isBoolean()) failAt(envelope->pointer(), "expected true or false");
@@ -254,7 +255,7 @@ Int integerValue(const Node &node) {
     if (number >= low && number <= static_cast<int64_t>(high)) return static_cast<Int>(number);
   }
   failAt(node.pointer(),
-       "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
+         "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
 }
 
 // The bits of a float named by its text; floats travel as bits from here on
@@ -288,8 +289,8 @@ StoredValue floatValue(const Node &node) {
       return floatFromBits(*named);
   }
   failAt(node.pointer(),
-       "expected a 32-bit float: a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" and 8 hex "
-       "digits");
+         "expected a 32-bit float: a number, \"inf\", \"-inf\", \"nan\" or \"nan:0x\" and 8 hex "
+         "digits");
 }
 
 StoredValue readValue(const Node &node) {
@@ -308,7 +309,8 @@ StoredValue readValue(const Node &node) {
 ValueStream readBlock(const Node &node) {
   ValueStream block;
   if (node.value.isList()) block.reserve(node.value.size());
-  forEachElement(node, "typed values", [&](const Node &value) { block.push_back(readValue(value)); });
+  forEachElement(node, "typed values",
+                 [&](const Node &value) { block.push_back(readValue(value)); });
   return block;
 }
 
@@ -317,7 +319,7 @@ ValueStream readInstance(const Node &node) {
   const Node server = requiredMember(node, "server", "a text");
   if (text(server) != SCENE_SERVER_NAME)
     failAt(server.pointer(),
-         std::string("expected \"") + SCENE_SERVER_NAME + "\", the server this host runs");
+           std::string("expected \"") + SCENE_SERVER_NAME + "\", the server this host runs");
   return readBlock(requiredMember(node, "block", "a list of typed values"));
 }
 
@@ -415,8 +417,9 @@ void loadRead(Host &host, const SceneDoc &doc) {
   for (std::size_t i = 0; i < doc.blocks.size(); ++i) createInstance(host, doc.blocks[i], i);
 }
 
-// The file's text, read whole (the caller names the file in errors); its size, where it has one, saves the text
-// from growing by steps (and holding twice its size while it does).
+// The file's text, read whole (the caller names the file in errors); its
+// size, where it has one, saves the text from growing by steps (and holding
+// twice its size while it does).
 std::string fileText(const std::filesystem::path &path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot read the file");
