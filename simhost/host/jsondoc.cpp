@@ -172,14 +172,15 @@ class DocumentBuilder {
 
  private:
   static constexpr std::size_t MANY_FIELDS = 16;
+  static constexpr uint32_t NO_KEY = UINT32_MAX;
 
   struct Frame {
     std::size_t node;
     bool object;
-    uint32_t count = 0;    // the values begun in a list
-    uint32_t key = 0;      // the last field named in an object
-    std::size_t firstKey;  // its field names in keys_
-    std::unique_ptr<std::unordered_set<uint32_t>> seen;
+    uint32_t count = 0;     // the values begun in a list
+    uint32_t key = NO_KEY;  // the last field named in an object
+    std::size_t firstKey;   // its field names in keys_
+    std::unique_ptr<std::unordered_set<uint32_t>> seen;  // them, in an object of many
   };
 
   // A value begins: in a list it takes the next index.
@@ -207,7 +208,7 @@ class DocumentBuilder {
     if (frames_.size() == JsonDocument::MAX_NESTING) throw TooDeep();
     beginValue();
     place(object ? JsonValue::OBJECT : JsonValue::LIST, 0, 0);
-    frames_.push_back({doc_.nodes_.size() - 1, object, 0, 0, keys_.size(), nullptr});
+    frames_.push_back({doc_.nodes_.size() - 1, object, 0, NO_KEY, keys_.size(), nullptr});
     return true;
   }
 
@@ -255,8 +256,10 @@ class DocumentBuilder {
         out += "/" + std::to_string(frame.count - 1);
       else if (name && i + 1 == frames_.size())
         out += pointerStep(*name);
-      else
+      else if (frame.key < doc_.keys_.size())
         out += pointerStep(doc_.keys_[frame.key]);
+      else
+        out += pointerStep("");  // an object before its first field
     }
     return out;
   }

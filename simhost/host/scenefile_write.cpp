@@ -180,7 +180,8 @@ void writeGroup(JsonWriter &out, const Scene &scene, GroupId group) {
 void writeItem(JsonWriter &out, const Scene &scene, ItemId item) {
   out.beginObject();
   out.key("name");
-  out.latin1Text(scene.itemName(item));
+  const char *name = scene.itemName(item);
+  out.latin1Text(name ? name : "");
   const GroupId group = scene.itemGroup(item);
   writeItemChannels(out, scene, group);
   GroupSet boneGroups;
