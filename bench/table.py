@@ -19,6 +19,10 @@ UNBOUND_TARGET = 20.0
 LOAD_GROWTH_TARGET = 10.0
 # One picture of the interactive window must fit a frame of a 60 Hz display.
 FRAME_BUDGET_NS = 1e9 / 60
+# Saving and loading the rig's scene file: at least this many bytes of the
+# file per second, holding at most this many times the file's size at once.
+SCENE_FILE_SPEED_TARGET = 50e6
+SCENE_FILE_HEAP_TARGET = 4.0
 # Growth that still counts as following the expected cause (groups searched,
 # log n, elements enumerated): at most this many times the expected growth.
 GROWTH_SLACK = 2.0
@@ -185,6 +189,21 @@ def main(path):
         table.add("7 window picture, 1280 x 720, 64 sliders", shown(frame),
                   "a 60 Hz display: 16.7 ms", f"{frame / FRAME_BUDGET_NS:.3f}", "<= 1.00",
                   verdict(frame <= FRAME_BUDGET_NS))
+
+    # 8. The rig's scene file, saved and loaded.
+    for action in ("save", "load"):
+        name = f"SceneFile{action.capitalize()}"
+        size = counter(name, "file_bytes")
+        speed = size / (ns(name) / 1e9)
+        table.add(f"8 scene file {action}, rig", f"{speed / 1e6:.3g} MB/s",
+                  f"file {size / 1e6:.3g} MB in {shown(ns(name))}", "",
+                  f">= {SCENE_FILE_SPEED_TARGET / 1e6:.0f} MB/s",
+                  verdict(speed >= SCENE_FILE_SPEED_TARGET))
+        heap = counter(name, "peak_heap_bytes")
+        table.add(f"8 scene file {action}, peak heap", f"{heap / 1e6:.3g} MB",
+                  f"file {size / 1e6:.3g} MB", f"x{heap / size:.2f}",
+                  f"<= x{SCENE_FILE_HEAP_TARGET:.0f}",
+                  verdict(heap <= SCENE_FILE_HEAP_TARGET * size))
 
     host = context.get("host_name", "")
     cpus = context.get("num_cpus", "")

@@ -181,6 +181,10 @@ const BrokenFile BROKEN_FILES[] = {
         "keys": [{"time": 1, "value": 1}, {"time": 1, "value": 2}]}]}]})",
      "/groups/0/channels/0/keys/1/time: a second key at the same time"},
     {R"({"fps": 30, "time": 0, "groups": [{"name": "G", "channels": [{"name": "C", "type": "number",
+        "keys": [{"time": 0, "value": 1}, {"time": 2, "value": 2}, {"time": 1, "value": 3},
+                 {"time": 2, "value": 4}]}]}]})",
+     "/groups/0/channels/0/keys/3/time: a second key at the same time"},
+    {R"({"fps": 30, "time": 0, "groups": [{"name": "G", "channels": [{"name": "C", "type": "number",
         "keys": [{"time": 0, "value": "1"}]}]}]})",
      "/groups/0/channels/0/keys/0/value: expected a number"},
     {R"({"fps": 30, "time": 0, "groups": [{"name": "G", "channels": [{"name": "C", "type": "number",
@@ -214,6 +218,9 @@ const BrokenFile BROKEN_FILES[] = {
     {R"({"fps": 30, "time": 0, "fps": 24})", "/fps: the field is given twice"},
     {R"({"fps": 30, "time": 0, "items": {"objects": [{"name": "A"}, {"name": "B", "name": "C"}]}})",
      "/items/objects/1/name: the field is given twice"},
+    {R"({"fps": 30, "time": 0, "x": {"a": 0, "b": 0, "c": 0, "d": 0, "e": 0, "f": 0, "g": 0, "h": 0,
+        "i": 0, "j": 0, "k": 0, "l": 0, "m": 0, "n": 0, "o": 0, "p": 0, "q": 0, "r": 0, "c": 1}})",
+     "/x/c: the field is given twice"},
 };
 
 TEST_F(SceneFileTest, BrokenFileNamesThePlaceAndLoadsNothing) {
@@ -260,6 +267,13 @@ TEST_F(SceneFileTest, NestingBeyondTheLimitIsRefusedWhereItStarts) {
       EXPECT_STREQ(error.what(),
                    "line 1, column 284: lists and objects nested deeper than 256 levels");
     }
+  }
+  try {  // refused for its nesting, whatever is wrong before it
+    simhost::loadScene(host, "{\"fps\": x, " + std::string(300, '['));
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error &error) {
+    EXPECT_STREQ(error.what(),
+                 "line 1, column 267: lists and objects nested deeper than 256 levels");
   }
   try {
     simhost::loadScene(host, nested(256));
