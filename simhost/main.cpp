@@ -179,8 +179,8 @@ int run(const Options &options) {
   if (options.failAlloc && !simhost::allocWatchAvailable())
     throw CLI::ValidationError("--fail-alloc",
                                "this build cannot watch the module's heap (that needs "
-                               "Linux's C library and no AddressSanitizer); use the default "
-                               "build");
+                               "Linux's C library or Windows, and no AddressSanitizer); use "
+                               "the default build");
   simhost::markObjectsBefore();
   simhost::Session session(options.module,
                            [&options](simhost::Host &host) { limitHost(host, options); });

@@ -2,16 +2,21 @@
 
 #ifdef __linux__
 #include <link.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#include <tlhelp32.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 // The watch needs glibc (its own allocator under the wrappers, the list of
-// loaded objects) and no sanitizer owning malloc.
-#if !defined(__linux__) || defined(__SANITIZE_ADDRESS__)
+// loaded objects) or Windows (the module's import address table), and no
+// sanitizer owning malloc.
+#if !(defined(__linux__) || defined(_WIN32)) || defined(__SANITIZE_ADDRESS__)
 #define ZORVO_ALLOC_WATCH 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -56,6 +61,74 @@ int adoptIfNew(dl_phdr_info *info, size_t, void *) {
     moduleCode[moduleCodeCount++] = {begin, begin + segment.p_memsz};
   }
   return 0;
+}
+#endif
+
+#ifdef _WIN32
+// On Windows the module reaches the C runtime's heap through its import
+// address table: every call through the entries replaced here is the
+// module's own.
+std::vector<HMODULE> loadedModules() {
+  std::vector<HMODULE> modules;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return modules;
+  MODULEENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry))
+    modules.push_back(entry.hModule);
+  CloseHandle(snapshot);
+  return modules;
+}
+
+using MallocFn = void *(*)(size_t);
+using CallocFn = void *(*)(size_t, size_t);
+using ReallocFn = void *(*)(void *, size_t);
+using FreeFn = void (*)(void *);
+MallocFn runtimeMalloc;
+CallocFn runtimeCalloc;
+ReallocFn runtimeRealloc;
+FreeFn runtimeFree;
+
+void *watchedMalloc(size_t size);
+void *watchedCalloc(size_t count, size_t size);
+void *watchedRealloc(void *old, size_t size);
+void watchedFree(void *block);
+
+// Points one import entry at the watch's function and keeps the runtime's.
+// An entry that leads to another C runtime than the first one seen is left.
+template <class Fn>
+void replaceEntry(IMAGE_THUNK_DATA *entry, Fn &runtime, Fn watched) {
+  const auto current = reinterpret_cast<Fn>(entry->u1.Function);
+  if (current == watched || (runtime && current != runtime)) return;
+  runtime = current;
+  DWORD protection;
+  if (!VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection)) return;
+  entry->u1.Function = reinterpret_cast<ULONG_PTR>(watched);
+  VirtualProtect(entry, sizeof *entry, protection, &protection);
+}
+
+void watchImports(HMODULE module) {
+  auto *base = reinterpret_cast<unsigned char *>(module);
+  const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+  const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY &imports =
+      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return;
+  for (auto *dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+       dll->Name; ++dll) {
+    if (dll->OriginalFirstThunk == 0) continue;  // no names to match
+    auto *name = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + dll->OriginalFirstThunk);
+    auto *entry = reinterpret_cast<IMAGE_THUNK_DATA *>(base + dll->FirstThunk);
+    for (; name->u1.AddressOfData; ++name, ++entry) {
+      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
+      const char *function =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + name->u1.AddressOfData)->Name;
+      if (!std::strcmp(function, "malloc")) replaceEntry(entry, runtimeMalloc, &watchedMalloc);
+      else if (!std::strcmp(function, "calloc")) replaceEntry(entry, runtimeCalloc, &watchedCalloc);
+      else if (!std::strcmp(function, "realloc")) replaceEntry(entry, runtimeRealloc, &watchedRealloc);
+      else if (!std::strcmp(function, "free")) replaceEntry(entry, runtimeFree, &watchedFree);
+    }
+  }
 }
 #endif
 
@@ -133,6 +206,39 @@ std::size_t slotOf(const void *block) {
   return false;
 }
 
+// One allocation of the module's, of size bytes, made by allocate() unless
+// it is to fail; old is the block that a realloc replaces.
+template <class Allocate>
+[[maybe_unused]] void *watchedAllocation(std::size_t size, void *old, Allocate allocate) {
+  if (failThisOne()) return nullptr;
+  void *block = allocate();
+  if (block || size == 0) untrack(old);
+  track(block, size);
+  return block;
+}
+
+#ifdef _WIN32
+void *watchedMalloc(size_t size) {
+  if (!watching) return runtimeMalloc(size);
+  return watchedAllocation(size, nullptr, [=] { return runtimeMalloc(size); });
+}
+
+void *watchedCalloc(size_t count, size_t size) {
+  if (!watching) return runtimeCalloc(count, size);
+  return watchedAllocation(count * size, nullptr, [=] { return runtimeCalloc(count, size); });
+}
+
+void *watchedRealloc(void *old, size_t size) {
+  if (!watching) return runtimeRealloc(old, size);
+  return watchedAllocation(size, old, [=] { return runtimeRealloc(old, size); });
+}
+
+void watchedFree(void *block) {
+  if (watching) untrack(block);
+  runtimeFree(block);
+}
+#endif
+
 }  // namespace
 
 bool allocWatchAvailable() { return ZORVO_ALLOC_WATCH != 0; }
@@ -141,6 +247,9 @@ void markObjectsBefore() {
   objectsBefore().clear();
 #ifdef __linux__
   dl_iterate_phdr(rememberObject, nullptr);
+#elif defined(_WIN32)
+  for (HMODULE module : loadedModules())
+    objectsBefore().push_back(reinterpret_cast<uintptr_t>(module));
 #endif
 }
 
@@ -148,6 +257,11 @@ void adoptNewObjects() {
   moduleCodeCount = 0;
 #ifdef __linux__
   dl_iterate_phdr(adoptIfNew, nullptr);
+#elif defined(_WIN32) && ZORVO_ALLOC_WATCH
+  const std::vector<uintptr_t> &before = objectsBefore();
+  for (HMODULE module : loadedModules())
+    if (std::find(before.begin(), before.end(), reinterpret_cast<uintptr_t>(module)) == before.end())
+      watchImports(module);
 #endif
 }
 
@@ -168,7 +282,7 @@ void failModuleAllocationAt(long n, bool persistent) {
 
 }  // namespace simhost
 
-#if ZORVO_ALLOC_WATCH
+#if ZORVO_ALLOC_WATCH && defined(__linux__)
 // glibc's own allocator, under its exported second names.
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -180,29 +294,19 @@ namespace vw = simhost;
 
 void *malloc(size_t size) {
   if (!vw::watching || !vw::fromModule(__builtin_return_address(0))) return __libc_malloc(size);
-  if (vw::failThisOne()) return nullptr;
-  void *block = __libc_malloc(size);
-  vw::track(block, size);
-  return block;
+  return vw::watchedAllocation(size, nullptr, [=] { return __libc_malloc(size); });
 }
 
 void *calloc(size_t count, size_t size) {
   if (!vw::watching || !vw::fromModule(__builtin_return_address(0)))
     return __libc_calloc(count, size);
-  if (vw::failThisOne()) return nullptr;
-  void *block = __libc_calloc(count, size);
-  vw::track(block, count * size);
-  return block;
+  return vw::watchedAllocation(count * size, nullptr, [=] { return __libc_calloc(count, size); });
 }
 
 void *realloc(void *old, size_t size) {
   if (!vw::watching || !vw::fromModule(__builtin_return_address(0)))
     return __libc_realloc(old, size);
-  if (vw::failThisOne()) return nullptr;
-  void *block = __libc_realloc(old, size);
-  if (block || size == 0) vw::untrack(old);
-  vw::track(block, size);
-  return block;
+  return vw::watchedAllocation(size, old, [=] { return __libc_realloc(old, size); });
 }
 
 void free(void *block) {

@@ -11,6 +11,11 @@
 // pass through untouched. A module that allocates through another route
 // (mmap, its own arena) is not seen.
 //
+// On Windows a loaded module reaches the C runtime's malloc, calloc, realloc
+// and free through its import address table: adoptNewObjects() points those
+// entries of every newly loaded module at the same wrappers, so every call
+// through them is the module's.
+//
 // Under AddressSanitizer the sanitizer owns malloc, so the wrappers are left
 // out, allocWatchAvailable() is false and LeakSanitizer does the leak finding.
 #pragma once
@@ -22,8 +27,9 @@ namespace simhost {
 // False when this build cannot watch the heap (sanitizer builds).
 bool allocWatchAvailable();
 
-// Records the code of every object loaded since markObjectsBefore() as the
-// module's: call markObjectsBefore(), load the module, then adoptNewObjects().
+// Records the code (on Windows, the heap imports) of every object loaded
+// since markObjectsBefore() as the module's: call markObjectsBefore(), load
+// the module, then adoptNewObjects().
 void markObjectsBefore();
 void adoptNewObjects();
 

@@ -6,6 +6,9 @@
   dll_check.py descriptor DLL                     _mod_descrip, found through the file's own
                                                   export table, holds the descriptor and
                                                   server records the host expects
+  dll_check.py fpmath     DLL --objdump OBJDUMP   the module's own functions compute in SSE
+                                                  registers: no x87 arithmetic, which would
+                                                  round differently and quiet signalling NaNs
 
 Exit status 0 when the check holds; otherwise 1, with what differs.
 """
@@ -41,6 +44,26 @@ def exported_names(dump):
                 break
             names.append(match.group(1))
     return names
+
+
+# x87 arithmetic and comparisons; loads and stores stay, since the 32-bit
+# calling convention returns a float or double in the x87 register st(0).
+X87_ARITHMETIC = re.compile(r"\tf(add|sub|subr|mul|div|divr|sqrt|chs|abs|prem1?|rndint|scale|"
+                            r"u?comi?|u?comip|i(add|sub|subr|mul|div|divr|com))[a-z]?\b")
+FUNCTION = re.compile(r"^[0-9a-f]+ <(\S*)>:$")
+MODULE_FUNCTION = "__ZN7sliders"
+
+
+def x87_functions(disassembly):
+    """The module's functions (namespace sliders) that use x87 arithmetic, with a count each."""
+    found, function = {}, None
+    for line in disassembly.splitlines():
+        label = FUNCTION.match(line)
+        if label:
+            function = label.group(1) if label.group(1).startswith(MODULE_FUNCTION) else None
+        elif function and X87_ARITHMETIC.search(line):
+            found[function] = found.get(function, 0) + 1
+    return found
 
 
 def imported_dlls(dump):
@@ -155,7 +178,7 @@ def descriptor_faults(image):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["exports", "imports", "descriptor"])
+    parser.add_argument("check", choices=["exports", "imports", "descriptor", "fpmath"])
     parser.add_argument("dll")
     parser.add_argument("--objdump", default="objdump")
     args = parser.parse_args()
@@ -171,6 +194,15 @@ def main():
         faults = [f"imports DLLs that do not come with Windows: {others}"] if others else []
         if not dlls:
             faults.append("no import table found")
+    elif args.check == "fpmath":
+        disassembly = subprocess.run([args.objdump, "-d", "--no-show-raw-insn", args.dll], check=True,
+                                     capture_output=True, text=True).stdout
+        functions = len(re.findall(rf"^[0-9a-f]+ <{MODULE_FUNCTION}", disassembly, re.MULTILINE))
+        x87 = x87_functions(disassembly)
+        print(f"fpmath: {functions} functions of the module, {len(x87)} with x87 arithmetic")
+        faults = [f"{name}: {count} x87 instructions" for name, count in sorted(x87.items())]
+        if functions == 0:
+            faults.append("no functions of the module found (is the DLL stripped?)")
     else:
         with open(args.dll, "rb") as file:
             image = Image(file.read())
