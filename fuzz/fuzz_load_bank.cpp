@@ -46,6 +46,9 @@ constexpr TakeValue TAKE_BY_TAG[5] = {take<int16_t>, take<int32_t>, take<uint32_
 
 simhost::ValueStream decode(const uint8_t *data, std::size_t size) {
   simhost::ValueStream values;
+  // Every value takes at least two bytes, so the stream never grows and
+  // moves its values.
+  values.reserve(size / 2 + 1);
   const uint8_t *end = data + size;
   while (data < end) {
     const TakeValue takeValue = TAKE_BY_TAG[*data++ % 5];

@@ -115,6 +115,9 @@ struct ReaderAccess {
 };
 
 StreamWriter::StreamWriter() {
+  // Room for a bank of dozens of sliders, so that saving one does not move
+  // the values it already wrote again and again.
+  values_.reserve(512);
   state_.writeData = this;
   state_.writeI2 = WriterAccess::writeNumbers<int16_t>;
   state_.writeI4 = WriterAccess::writeNumbers<int32_t>;
