@@ -23,13 +23,9 @@ constexpr double CLOSE_WIDTH = 80;
 constexpr double CLOSE_HEIGHT = 22;
 constexpr int WHEEL_ROWS = 3;
 
-constexpr Rgb EDIT_BACK{0.10, 0.11, 0.12};
-constexpr Rgb EDIT_EDGE{0.35, 0.58, 0.90};
 constexpr Rgb EDIT_TEXT{1, 1, 1};
 constexpr Rgb MENU_BACK{0.22, 0.23, 0.25};
-constexpr Rgb MENU_EDGE{0.60, 0.62, 0.66};
 constexpr Rgb FOOTER_BACK{0.26, 0.28, 0.30};
-constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
 
 
 std::string numberText(double value) {
@@ -308,7 +304,7 @@ void PanelWindow::paintFooter(cairo_t *cr) const {
   setColor(cr, FOOTER_BACK);
   cairo_fill(cr);
   const Rect close = closeButton();
-  box(cr, close, BUTTON_BACK, MENU_EDGE);
+  box(cr, close, BUTTON_BACK, EDGE);
   const double left = close.x + (close.width - textAdvance(cr, "Close")) / 2;
   text(cr, "Close", {left, close.y, 0, close.height}, EDIT_TEXT);
 }
@@ -322,7 +318,7 @@ void PanelWindow::paintEdit(cairo_t *cr) const {
     field = {field.x + SWATCH + editing_.component * width, field.y, width - RGB_SPACING,
              field.height};
   }
-  box(cr, field, EDIT_BACK, EDIT_EDGE);
+  box(cr, field, FIELD_BACK, FOCUS_EDGE);
   const Rect inner{field.x + FIELD_PADDING, field.y, field.width - 2 * FIELD_PADDING, field.height};
   cairo_save(cr);
   cairo_rectangle(cr, inner.x, inner.y, inner.width, inner.height);
@@ -339,11 +335,11 @@ void PanelWindow::paintMenu(cairo_t *cr) const {
   for (int i = 0; i < static_cast<int>(menu_->items.size()); ++i) {
     const Rect item = *menuItem(i);
     const bool chosen = i == menu_->integer;
-    box(cr, item, chosen ? Rgb{0.24, 0.44, 0.71} : MENU_BACK, MENU_EDGE);
+    box(cr, item, chosen ? FOCUS_BACK : MENU_BACK, EDGE);
     const PopDownItem &entry = menu_->items[static_cast<std::size_t>(i)];
     if (entry.hasSwatch) {
       box(cr, {item.x + 4, item.y + 4, SWATCH - 6, item.height - 8},
-          {entry.rgb[0] / 255.0, entry.rgb[1] / 255.0, entry.rgb[2] / 255.0}, MENU_EDGE);
+          {entry.rgb[0] / 255.0, entry.rgb[1] / 255.0, entry.rgb[2] / 255.0}, EDGE);
     }
     text(cr, entry.name, {item.x + SWATCH + 2, item.y, item.width - SWATCH, item.height},
          EDIT_TEXT);

@@ -23,12 +23,7 @@ constexpr double BUTTON_GAP = 8;
 
 constexpr Rgb BACK{0.30, 0.32, 0.35};
 constexpr Rgb TITLE_BACK{0.18, 0.19, 0.21};
-constexpr Rgb EDGE{0.60, 0.62, 0.66};
 constexpr Rgb TEXT{0.96, 0.96, 0.96};
-constexpr Rgb FIELD_BACK{0.10, 0.11, 0.12};
-constexpr Rgb FOCUS_EDGE{0.35, 0.58, 0.90};
-constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
-constexpr Rgb FOCUS_BACK{0.24, 0.44, 0.71};
 
 }  // namespace
 

@@ -9,6 +9,13 @@
 
 namespace simhost::view {
 
+// The colours the panel dialog and the prompts share.
+constexpr Rgb FIELD_BACK{0.10, 0.11, 0.12};   // an edit field
+constexpr Rgb FOCUS_EDGE{0.35, 0.58, 0.90};   // the edge of the field or button with the focus
+constexpr Rgb FOCUS_BACK{0.24, 0.44, 0.71};   // a chosen item or focused button
+constexpr Rgb EDGE{0.60, 0.62, 0.66};         // every other edge
+constexpr Rgb BUTTON_BACK{0.45, 0.47, 0.51};
+
 // A box filled and edged on whole pixels.
 void box(cairo_t *cr, const Rect &r, Rgb fill, Rgb edge);
 // The panel font (DejaVu Sans at the panel size).
