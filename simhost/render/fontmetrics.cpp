@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "simhost/host/fonts.h"
+#include "simhost/render/paint.h"
 #include "simhost/render/render.h"
 
 namespace simhost {
@@ -16,10 +16,7 @@ cairo_t *measuringContext() {
   struct Context {
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t *cr = cairo_create(surface);
-    Context() {
-      cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-      cairo_set_font_size(cr, PANEL_FONT_SIZE);
-    }
+    Context() { selectPanelFont(cr); }
     ~Context() {
       cairo_destroy(cr);
       cairo_surface_destroy(surface);

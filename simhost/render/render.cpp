@@ -15,6 +15,7 @@
 #include "simhost/host/renderer.h"
 #include "simhost/host/viewport.h"
 #include "simhost/render/color.h"
+#include "simhost/render/paint.h"
 
 namespace simhost {
 
@@ -290,11 +291,6 @@ void paintObjects(cairo_t *cr, const Viewport &viewport, const Scene &scene, dou
     cairo_set_source_rgb(cr, edge.r, edge.g, edge.b);
     cairo_stroke(cr);
   }
-}
-
-void selectPanelFont(cairo_t *cr) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, PANEL_FONT_SIZE);
 }
 
 void paintViewportName(cairo_t *cr, const Viewport &viewport) {

@@ -4,35 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 #include "simhost/host/fonts.h"
-#include "simhost/render/color.h"
+#include "simhost/render/paint.h"
 #include "simhost/render/panelrender.h"
-#include "simhost/view/widgets.h"
 
 namespace simhost::view {
 
 namespace {
 
+constexpr int WHEEL_ROWS = 3;  // rows a notch of the wheel scrolls
+// The strip under the panel, and the Close button at its right end.
 constexpr double FOOTER = 36;
 constexpr double CLOSE_WIDTH = 80;
 constexpr double CLOSE_HEIGHT = 22;
-constexpr int WHEEL_ROWS = 3;
-
-constexpr Rgb EDIT_TEXT{1, 1, 1};
-constexpr Rgb MENU_BACK{0.22, 0.23, 0.25};
-constexpr Rgb FOOTER_BACK{0.26, 0.28, 0.30};
-
-
-std::string numberText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
 
 // The whole text as a number; none for anything else.
 std::optional<double> parseNumber(const std::string &text) {
@@ -53,14 +41,6 @@ bool hasRows(ControlType type) {
   return type == ControlType::ListBox || type == ControlType::Channel;
 }
 
-int rowsOf(const Control &c, const Scene *scene) {
-  return c.type == ControlType::ListBox ? c.rowCount()
-                                        : static_cast<int>(channelTreeRows(c, scene).size());
-}
-
-// The width of one of a colour control's three numbers.
-double componentWidth(const Rect &body) { return (body.width - SWATCH) / 3; }
-
 }  // namespace
 
 PanelWindow::PanelWindow(PanelService &service, Panel &panel, const Scene *scene)
@@ -74,8 +54,10 @@ void PanelWindow::place(int windowWidth, int windowHeight) {
 
 // ---- Geometry ---------------------------------------------------------------------
 
-Rect PanelWindow::toWindow(double x, double y, double width, double height) const {
-  return {left_ + PANEL_MARGIN + x, top_ + PANEL_TITLE_BAR + PANEL_MARGIN + y, width, height};
+PanelLayout PanelWindow::layout() const { return layoutPanel(panel_, scene_); }
+
+Box PanelWindow::origin() const {
+  return {left_ + PANEL_MARGIN, top_ + PANEL_TITLE_BAR + PANEL_MARGIN, 0, 0};
 }
 
 Rect PanelWindow::bounds() const {
@@ -89,41 +71,35 @@ Rect PanelWindow::closeButton() const {
 }
 
 Rect PanelWindow::bodyOf(const Control &c) const {
-  const double x = c.bodyX(), y = c.bodyY();
-  switch (c.type) {
-    case ControlType::Button:
-      return toWindow(c.x, c.y, c.width, ROW_HEIGHT);
-    case ControlType::ListBox:
-      return toWindow(x, y, c.width, c.visibleRows * LIST_ROW + 2);
-    case ControlType::Channel:
-      return toWindow(x, y, c.width, c.height - LABEL_STRIP - CONTROL_GAP);
-    default:
-      return toWindow(x, y, c.x + c.width - x, ROW_HEIGHT);
-  }
+  return layout().of(c).body.moved(origin().x, origin().y);
 }
 
 std::optional<Rect> PanelWindow::rowRect(const Control &c, int row) const {
-  const int shown = row - shownTopRow(c, scene_);
-  if (!hasRows(c.type) || row < 0 || row >= rowsOf(c, scene_) || shown < 0 ||
-      shown >= visibleRowCount(c))
-    return std::nullopt;
-  const Rect frame = bodyOf(c);
-  return Rect{frame.x + 1, frame.y + 1 + shown * LIST_ROW, frame.width - 2, LIST_ROW};
+  const PanelLayout panel = layout();
+  const ControlLayout &l = panel.of(c);
+  const int shown = row - l.top;
+  if (shown < 0 || shown >= static_cast<int>(l.rows.size())) return std::nullopt;
+  return l.rows[static_cast<std::size_t>(shown)].moved(origin().x, origin().y);
+}
+
+// The menu's rows in the window: under the pop-down, or above it when the
+// window has no room below.
+std::vector<Rect> PanelWindow::menuItems() const {
+  if (!menu_) return {};
+  const Box at = origin();
+  std::vector<Rect> items = simhost::menuItems(layout().of(*menu_), -at.y, windowHeight_ - at.y);
+  for (Rect &item : items) item = item.moved(at.x, at.y);
+  return items;
 }
 
 std::optional<Rect> PanelWindow::menuItem(int item) const {
-  if (!menu_ || item < 0 || item >= static_cast<int>(menu_->items.size())) return std::nullopt;
-  const Rect body = bodyOf(*menu_);
-  const double height = static_cast<double>(menu_->items.size()) * ROW_HEIGHT;
-  double top = body.y + body.height;
-  if (top + height > windowHeight_) top = std::max(0.0, windowHeight_ - height);  // opens upwards
-  return Rect{body.x, top + item * ROW_HEIGHT, body.width, ROW_HEIGHT};
+  const std::vector<Rect> items = menuItems();
+  if (item < 0 || item >= static_cast<int>(items.size())) return std::nullopt;
+  return items[static_cast<std::size_t>(item)];
 }
 
-Control *PanelWindow::controlAt(double x, double y) const {
-  for (const auto &c : panel_.controls)
-    if (bodyOf(*c).contains(x, y)) return c.get();
-  return nullptr;
+PanelHit PanelWindow::hitAt(double x, double y) const {
+  return hitTest(layout(), x - origin().x, y - origin().y);
 }
 
 // ---- Input --------------------------------------------------------------------------
@@ -143,11 +119,11 @@ void PanelWindow::handle(const InputEvent &event) {
 
 void PanelWindow::press(double x, double y) {
   if (menu_) {
-    const Control &menu = *menu_;
+    const std::vector<Rect> items = menuItems();
     int chosen = -1;
-    for (int i = 0; i < static_cast<int>(menu.items.size()); ++i)
-      if (menuItem(i)->contains(x, y)) chosen = i;
-    menu_ = nullptr;  // a press beside the menu only closes it
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+      if (items[static_cast<std::size_t>(i)].contains(x, y)) chosen = i;
+    const Control &menu = *std::exchange(menu_, nullptr);  // a press beside the menu only closes it
     if (chosen >= 0) perform(PanelAction::choose(reference(menu), chosen));
     return;
   }
@@ -156,10 +132,11 @@ void PanelWindow::press(double x, double y) {
     open_ = false;
     return;
   }
-  if (Control *c = controlAt(x, y)) pressControl(*c, x, y);
+  const PanelHit hit = hitAt(x, y);
+  if (hit.control >= 0) pressControl(*panel_.controls[static_cast<std::size_t>(hit.control)], hit);
 }
 
-void PanelWindow::pressControl(Control &c, double x, double y) {
+void PanelWindow::pressControl(Control &c, const PanelHit &hit) {
   switch (c.type) {
     case ControlType::Button:
       perform(PanelAction::press(reference(c)));
@@ -171,23 +148,17 @@ void PanelWindow::pressControl(Control &c, double x, double y) {
     case ControlType::Float:
       startEdit(c, 0);
       break;
-    case ControlType::MiniRgb: {
-      const Rect body = bodyOf(c);
-      const double into = x - body.x - SWATCH;
-      if (into >= 0) startEdit(c, std::min(2, static_cast<int>(into / componentWidth(body))));
+    case ControlType::MiniRgb:
+      if (hit.cell >= 0) startEdit(c, hit.cell);
       break;
-    }
     case ControlType::ListBox:
     case ControlType::Channel:
-      pressRow(c, y);
+      if (hit.row >= 0) pressRow(c, hit.row);
       break;
   }
 }
 
-void PanelWindow::pressRow(Control &c, double y) {
-  const Rect frame = bodyOf(c);
-  const int row = shownTopRow(c, scene_) + static_cast<int>(std::floor((y - frame.y - 1) / LIST_ROW));
-  if (row < 0 || row >= rowsOf(c, scene_)) return;
+void PanelWindow::pressRow(Control &c, int row) {
   if (c.type == ControlType::ListBox) return perform(PanelAction::choose(reference(c), row));
   const TreeRow picked = channelTreeRows(c, scene_)[static_cast<std::size_t>(row)];
   if (picked.channel) return perform(PanelAction::pick(reference(c), picked.channel));
@@ -234,11 +205,15 @@ void PanelWindow::type(const std::string &utf8) {
 }
 
 void PanelWindow::wheel(double x, double y, int notches) {
-  Control *c = controlAt(x, y);
-  if (!c || !hasRows(c->type)) return;
-  const int most = std::max(0, rowsOf(*c, scene_) - visibleRowCount(*c));
-  c->topRow = std::clamp(shownTopRow(*c, scene_) - notches * WHEEL_ROWS, 0, most);
-  c->scrolledByUser = true;
+  const PanelLayout panel = layout();
+  const PanelHit hit = hitTest(panel, x - origin().x, y - origin().y);
+  if (hit.control < 0) return;
+  const ControlLayout &l = panel.controls[static_cast<std::size_t>(hit.control)];
+  Control &c = *panel_.controls[static_cast<std::size_t>(hit.control)];
+  if (!hasRows(c.type)) return;
+  const int most = std::max(0, l.rowCount - visibleRowCount(c));
+  c.topRow = std::clamp(l.top - notches * WHEEL_ROWS, 0, most);
+  c.scrolledByUser = true;
 }
 
 void PanelWindow::moveListChoice(int by) {
@@ -253,7 +228,7 @@ void PanelWindow::moveListChoice(int by) {
 void PanelWindow::startEdit(Control &c, int component) {
   editing_ = {&c, component, {}};
   if (c.type == ControlType::Edit) editing_.text = c.text;
-  if (c.type == ControlType::Float) editing_.text = numberText(c.real);
+  if (c.type == ControlType::Float) editing_.text = fieldNumber(c.real);
   if (c.type == ControlType::MiniRgb) editing_.text = std::to_string(c.rgb[component]);
 }
 
@@ -282,20 +257,21 @@ void PanelWindow::perform(const PanelAction &action) {
 
 // ---- Painting ---------------------------------------------------------------------------
 
-void PanelWindow::paint(cairo_t *cr, int windowWidth, int windowHeight) const {
+PanelLayout PanelWindow::paint(cairo_t *cr, int windowWidth, int windowHeight) const {
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, windowWidth, windowHeight);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
   cairo_fill(cr);
   cairo_translate(cr, left_, top_);
-  paintPanel(cr, panel_, scene_);
+  PanelLayout painted = paintPanel(cr, panel_, scene_);
   cairo_restore(cr);
   cairo_save(cr);
-  selectFont(cr);
+  selectPanelFont(cr);
   paintFooter(cr);
-  paintEdit(cr);
+  paintEdit(cr, painted);
   paintMenu(cr);
   cairo_restore(cr);
+  return painted;
 }
 
 void PanelWindow::paintFooter(cairo_t *cr) const {
@@ -304,45 +280,39 @@ void PanelWindow::paintFooter(cairo_t *cr) const {
   setColor(cr, FOOTER_BACK);
   cairo_fill(cr);
   const Rect close = closeButton();
-  box(cr, close, BUTTON_BACK, EDGE);
-  const double left = close.x + (close.width - textAdvance(cr, "Close")) / 2;
-  text(cr, "Close", {left, close.y, 0, close.height}, EDIT_TEXT);
+  drawBox(cr, close, BUTTON_BACK, EDGE);
+  drawText(cr, "Close", close, EDIT_TEXT, Align::Center);
 }
 
-// The field being edited, over the painter's, with the text so far and a caret.
-void PanelWindow::paintEdit(cairo_t *cr) const {
+// The field being edited, over the painted one, with the text so far and a caret.
+void PanelWindow::paintEdit(cairo_t *cr, const PanelLayout &painted) const {
   if (!editing_.control) return;
-  Rect field = bodyOf(*editing_.control);
-  if (editing_.control->type == ControlType::MiniRgb) {
-    const double width = componentWidth(field);
-    field = {field.x + SWATCH + editing_.component * width, field.y, width - RGB_SPACING,
-             field.height};
-  }
-  box(cr, field, FIELD_BACK, FOCUS_EDGE);
+  const ControlLayout &l = painted.of(*editing_.control);
+  const Rect field = (editing_.control->type == ControlType::MiniRgb
+                          ? l.cells[static_cast<std::size_t>(editing_.component)]
+                          : l.body)
+                         .moved(origin().x, origin().y);
+  drawBox(cr, field, EDIT_BACK, FOCUS_EDGE);
   const Rect inner{field.x + FIELD_PADDING, field.y, field.width - 2 * FIELD_PADDING, field.height};
   cairo_save(cr);
   cairo_rectangle(cr, inner.x, inner.y, inner.width, inner.height);
   cairo_clip(cr);
-  const double end = text(cr, editing_.text, inner, EDIT_TEXT);
-  cairo_rectangle(cr, std::min(end + 1, inner.x + inner.width - 2), field.y + 4, 1.5,
-                  field.height - 8);
-  cairo_fill(cr);
+  const double end = drawText(cr, editing_.text, inner, EDIT_TEXT);
+  drawCaret(cr, std::min(end + 1, inner.x + inner.width - 2), field);
   cairo_restore(cr);
 }
 
 void PanelWindow::paintMenu(cairo_t *cr) const {
-  if (!menu_) return;
-  for (int i = 0; i < static_cast<int>(menu_->items.size()); ++i) {
-    const Rect item = *menuItem(i);
-    const bool chosen = i == menu_->integer;
-    box(cr, item, chosen ? FOCUS_BACK : MENU_BACK, EDGE);
-    const PopDownItem &entry = menu_->items[static_cast<std::size_t>(i)];
-    if (entry.hasSwatch) {
-      box(cr, {item.x + 4, item.y + 4, SWATCH - 6, item.height - 8},
-          {entry.rgb[0] / 255.0, entry.rgb[1] / 255.0, entry.rgb[2] / 255.0}, EDGE);
-    }
-    text(cr, entry.name, {item.x + SWATCH + 2, item.y, item.width - SWATCH, item.height},
-         EDIT_TEXT);
+  const std::vector<Rect> items = menuItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Rect &item = items[i];
+    const bool chosen = static_cast<intptr_t>(i) == menu_->integer;
+    drawBox(cr, item, chosen ? HIGHLIGHT : MENU_BACK, EDGE);
+    const PopDownItem &entry = menu_->items[i];
+    if (entry.hasSwatch)
+      drawBox(cr, itemSwatch(item), {entry.rgb[0] / 255.0, entry.rgb[1] / 255.0, entry.rgb[2] / 255.0},
+              EDGE);
+    drawText(cr, entry.name, itemName(item), EDIT_TEXT);
   }
 }
 

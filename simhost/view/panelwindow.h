@@ -18,8 +18,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "simhost/host/panels.h"
+#include "simhost/render/panellayout.h"
 #include "simhost/view/input.h"
 #include "simhost/view/timeline.h"
 
@@ -35,18 +37,24 @@ class PanelWindow {
   void place(int windowWidth, int windowHeight);
   void handle(const InputEvent &event);
   bool open() const { return open_; }
-  // Dims the window and paints the dialog over it.
-  void paint(cairo_t *cr, int windowWidth, int windowHeight) const;
+  // Dims the window and paints the dialog over it; the panel's layout as painted.
+  PanelLayout paint(cairo_t *cr, int windowWidth, int windowHeight) const;
 
-  // Where things are in the window, for the mouse (and for tests).
+  // Where things are in the window, for the mouse (and for tests). The
+  // panel's layout is in panel coordinates; origin() is where they start
+  // in the window.
+  PanelLayout layout() const;
+  Box origin() const;
   Rect bounds() const;
   Rect closeButton() const;
   // The body of a control: a field, button, list or tree frame.
   Rect bodyOf(const Control &c) const;
-  // The middle of a list or tree row as shown now; none when it is out of sight.
+  // A list or tree row as shown now; none when it is out of sight.
   std::optional<Rect> rowRect(const Control &c, int row) const;
   // A pop-down's menu item while its menu is open.
   std::optional<Rect> menuItem(int item) const;
+  // What a press at this point of the window lands on.
+  PanelHit hitAt(double x, double y) const;
 
   // The control being edited, or none; its text so far.
   const Control *editing() const { return editing_.control; }
@@ -63,16 +71,15 @@ class PanelWindow {
   void key(const InputEvent &event);
   void type(const std::string &utf8);
   void wheel(double x, double y, int notches);
-  void pressControl(Control &c, double x, double y);
-  void pressRow(Control &c, double y);
+  void pressControl(Control &c, const PanelHit &hit);
+  void pressRow(Control &c, int row);
   void toggleGroup(Control &c, GroupId group);
   void startEdit(Control &c, int component);
   void commitEdit();
   void perform(const PanelAction &action);
   void moveListChoice(int by);
-  Control *controlAt(double x, double y) const;
-  Rect toWindow(double x, double y, double width, double height) const;
-  void paintEdit(cairo_t *cr) const;
+  std::vector<Rect> menuItems() const;
+  void paintEdit(cairo_t *cr, const PanelLayout &painted) const;
   void paintMenu(cairo_t *cr) const;
   void paintFooter(cairo_t *cr) const;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "simhost/view/widgets.h"
+#include "simhost/render/paint.h"
 
 namespace simhost::view {
 
@@ -20,10 +20,6 @@ constexpr double FIELD_HEIGHT = 22;
 constexpr double BUTTON_WIDTH = 96;
 constexpr double BUTTON_HEIGHT = 24;
 constexpr double BUTTON_GAP = 8;
-
-constexpr Rgb BACK{0.30, 0.32, 0.35};
-constexpr Rgb TITLE_BACK{0.18, 0.19, 0.21};
-constexpr Rgb TEXT{0.96, 0.96, 0.96};
 
 }  // namespace
 
@@ -108,21 +104,21 @@ std::optional<Prompt::Choice> Prompt::handle(const InputEvent &event) {
 
 void Prompt::paint(cairo_t *cr) const {
   cairo_save(cr);
-  selectFont(cr);
+  selectPanelFont(cr);
   const Rect all = bounds();
-  box(cr, all, BACK, EDGE);
-  box(cr, {all.x, all.y, all.width, TITLE_BAR}, TITLE_BACK, EDGE);
-  textUtf8(cr, title_, {all.x + MARGIN, all.y, all.width - 2 * MARGIN, TITLE_BAR}, TEXT);
+  drawBox(cr, all, PANEL_BACK, EDGE);
+  drawBox(cr, {all.x, all.y, all.width, TITLE_BAR}, TITLE_BACK, EDGE);
+  drawTextUtf8(cr, title_, {all.x + MARGIN, all.y, all.width - 2 * MARGIN, TITLE_BAR}, TEXT);
   cairo_rectangle(cr, all.x + MARGIN, all.y, all.width - 2 * MARGIN, all.height);
   cairo_clip(cr);  // long lines end at the margin
   double y = all.y + TITLE_BAR + MARGIN;
   for (const std::string &line : lines_) {
-    textUtf8(cr, line, {all.x + MARGIN, y, all.width - 2 * MARGIN, LINE}, TEXT);
+    drawTextUtf8(cr, line, {all.x + MARGIN, y, all.width - 2 * MARGIN, LINE}, TEXT);
     y += LINE;
   }
   if (field_) {
     const Rect f = field();
-    box(cr, f, FIELD_BACK, FOCUS_EDGE);
+    drawBox(cr, f, EDIT_BACK, FOCUS_EDGE);
     const double shown = textAdvance(cr, *field_);
     const double room = f.width - 8;
     // The end of a long line stays in sight, caret and all.
@@ -130,16 +126,14 @@ void Prompt::paint(cairo_t *cr) const {
     cairo_save(cr);
     cairo_rectangle(cr, f.x + 1, f.y + 1, f.width - 2, f.height - 2);
     cairo_clip(cr);
-    const double end = textUtf8(cr, *field_, {x, f.y, room, f.height}, TEXT);
-    cairo_rectangle(cr, end + 1, f.y + 4, 1.5, f.height - 8);
-    cairo_fill(cr);
+    const double end = drawTextUtf8(cr, *field_, {x, f.y, room, f.height}, TEXT);
+    drawCaret(cr, end + 1, f);
     cairo_restore(cr);
   }
   for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
-    const Rect b = button(i);
-    const std::string &label = buttons_[static_cast<std::size_t>(i)];
-    box(cr, b, i == focus_ ? FOCUS_BACK : BUTTON_BACK, i == focus_ ? FOCUS_EDGE : EDGE);
-    textUtf8(cr, label, {b.x + (b.width - textAdvance(cr, label)) / 2, b.y, 0, b.height}, TEXT);
+    const bool focused = i == focus_;
+    drawBox(cr, button(i), focused ? HIGHLIGHT : BUTTON_BACK, focused ? FOCUS_EDGE : EDGE);
+    drawTextUtf8(cr, buttons_[static_cast<std::size_t>(i)], button(i), TEXT, Align::Center);
   }
   cairo_restore(cr);
 }

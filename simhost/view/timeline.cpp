@@ -8,6 +8,7 @@
 
 #include "simhost/host/fonts.h"
 #include "simhost/host/host.h"
+#include "simhost/render/paint.h"
 #include "simhost/session/inspect.h"
 
 namespace simhost::view {
@@ -21,7 +22,7 @@ constexpr double SIDE_INSET = 12;
 void setColor(cairo_t *cr, double r, double g, double b) { cairo_set_source_rgb(cr, r, g, b); }
 
 void selectFont(cairo_t *cr, double size) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(cr, PANEL_FONT_FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
 }
 

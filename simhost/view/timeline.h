@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "simhost/render/box.h"
+
 typedef struct _cairo cairo_t;
 
 namespace simhost {
@@ -14,12 +16,7 @@ class Host;
 
 namespace simhost::view {
 
-struct Rect {
-  double x = 0, y = 0, width = 0, height = 0;
-  bool contains(double px, double py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
-};
+using Rect = Box;
 
 // The times of every key of the bank's bound channels, sorted, each once;
 // none for an unknown bank.
