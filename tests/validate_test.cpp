@@ -32,8 +32,8 @@ struct ValidateRun {
 // Runs `simhost validate MODULE --json ARGS` and reads its report; shell
 // comes first on the command line (a folder to change to, variables), and
 // standard error goes to the file errors.
-ValidateRun validate(const std::string &module, const std::string &args, const std::string &shell = "",
-                     const std::string &errors = "/dev/null") {
+ValidateRun validateWith(const std::string &module, const std::string &args, const std::string &shell,
+                         const std::string &errors) {
   const std::string emulator = ZORVO_EMULATOR;
   const std::string command = shell + (emulator.empty() ? "" : emulator + " ") + std::string(ZORVO_SIMHOST_PATH) +
                               " validate '" + module + "' --json " + args + " 2>'" + errors + "'";
@@ -46,6 +46,19 @@ ValidateRun validate(const std::string &module, const std::string &args, const s
   const int status = pclose(pipe);
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.report = nlohmann::json::parse(text, nullptr, false);
+  return run;
+}
+
+// The same, with TMPDIR a folder of the test's own, removed afterwards: the
+// result files of a failing check go there.
+ValidateRun validate(const std::string &module, const std::string &args) {
+  const std::filesystem::path own =
+      std::filesystem::path(::testing::TempDir()) /
+      (std::string("validate_test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(own);
+  std::filesystem::create_directories(own);
+  const ValidateRun run = validateWith(module, args, "TMPDIR='" + own.string() + "' ", "/dev/null");
+  std::filesystem::remove_all(own);
   return run;
 }
 
@@ -267,9 +280,9 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
     fs::create_directories(folder / "tmp");
     std::ofstream(folder / "here" / "taken") << "mine";
     const ValidateRun run =
-        validate(c.module, "--strictness 1 --only '^round-trip$' " + c.args,
-                 "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
-                 (folder / "errors").string());
+        validateWith(c.module, "--strictness 1 --only '^round-trip$' " + c.args,
+                     "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
+                     (folder / "errors").string());
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(leaves(folder), c.leaves);
     EXPECT_EQ(readText(folder / "here" / "taken"), "mine");
