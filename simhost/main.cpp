@@ -35,6 +35,15 @@ namespace {
 constexpr int EXIT_EXPECT_FAILED = 1;
 constexpr int EXIT_INPUT_ERROR = 2;
 
+// The module's file, named after its servers.
+std::string moduleFileName() {
+#ifdef _WIN32
+  return std::string(simhost::MODULE_SERVER_NAME) + ".dll";
+#else
+  return std::string(simhost::MODULE_SERVER_NAME) + ".so";
+#endif
+}
+
 // The module beside this program.
 std::string defaultModulePath() {
 #ifdef _WIN32
@@ -42,15 +51,13 @@ std::string defaultModulePath() {
   const DWORD length = GetModuleFileNameW(nullptr, name, sizeof name / sizeof name[0]);
   const bool known = length > 0 && length < sizeof name / sizeof name[0];
   const std::filesystem::path self = known ? std::filesystem::path(name) : "";
-  const char *file = "zorvo_Sliders.dll";
 #else
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) self.clear();
-  const char *file = "zorvo_Sliders.so";
 #endif
   const std::u8string path =
-      ((self.empty() ? std::filesystem::path(".") : self.parent_path()) / file).u8string();
+      ((self.empty() ? std::filesystem::path(".") : self.parent_path()) / moduleFileName()).u8string();
   return std::string(path.begin(), path.end());  // UTF-8, as the loader takes it
 }
 
@@ -256,13 +263,14 @@ void refuseEmptyValues(const CLI::App &app) {
 void addCommonOptions(CLI::App &command, Options &options) {
   command.add_option("SCENE", options.scene, "the scene file (JSON)")->required();
   command.add_option("--module", options.module,
-                     "the module file; default: zorvo_Sliders.so beside simhost");
+                     "the module file; default: " + moduleFileName() + " beside simhost");
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  CLI::App app{"simhost: the reference host for the zorvo_Sliders slider bank"};
+  CLI::App app{std::string("simhost: the reference host for the ") + simhost::MODULE_SERVER_NAME +
+               " slider bank"};
   // Paths such as /work/scene.json are arguments, not "/option" switches, on
   // every platform (CLI11 takes the latter on Windows unless told not to).
   app.allow_windows_style_options(false);

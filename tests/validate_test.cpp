@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "simhost/host/allocwatch.h"
 #include "simhost/validate/checks.h"
@@ -26,11 +29,14 @@ struct ValidateRun {
   nlohmann::json report;
 };
 
-// Runs `simhost validate MODULE --json ARGS` and reads its report.
-ValidateRun validate(const std::string &module, const std::string &args) {
+// Runs `simhost validate MODULE --json ARGS` and reads its report; shell
+// comes first on the command line (a folder to change to, variables), and
+// standard error goes to the file errors.
+ValidateRun validateWith(const std::string &module, const std::string &args, const std::string &shell,
+                         const std::string &errors) {
   const std::string emulator = ZORVO_EMULATOR;
-  const std::string command = (emulator.empty() ? "" : emulator + " ") +
-                              std::string(ZORVO_SIMHOST_PATH) + " validate '" + module + "' --json " + args + " 2>/dev/null";
+  const std::string command = shell + (emulator.empty() ? "" : emulator + " ") + std::string(ZORVO_SIMHOST_PATH) +
+                              " validate '" + module + "' --json " + args + " 2>'" + errors + "'";
   ValidateRun run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -40,6 +46,19 @@ ValidateRun validate(const std::string &module, const std::string &args) {
   const int status = pclose(pipe);
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.report = nlohmann::json::parse(text, nullptr, false);
+  return run;
+}
+
+// The same, with TMPDIR a folder of the test's own, removed afterwards: the
+// result files of a failing check go there.
+ValidateRun validate(const std::string &module, const std::string &args) {
+  const std::filesystem::path own =
+      std::filesystem::path(::testing::TempDir()) /
+      (std::string("validate_test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(own);
+  std::filesystem::create_directories(own);
+  const ValidateRun run = validateWith(module, args, "TMPDIR='" + own.string() + "' ", "/dev/null");
+  std::filesystem::remove_all(own);
   return run;
 }
 
@@ -203,6 +222,85 @@ TEST(ValidateProgram, AFailingSeededCheckNamesTheSeedAndTheStep) {
   EXPECT_EQ((*fuzz)["seed"], 99);
   EXPECT_EQ((*fuzz)["step"], 0);
   EXPECT_NE((*fuzz)["reproduce"].get<std::string>().find("--seed 99"), std::string::npos);
+}
+
+// What stands in the folders "here" and "tmp" of folder: each file and each
+// empty folder, by its path from folder; the validator's temporary folder
+// is written "*".
+std::vector<std::string> leaves(const std::filesystem::path &folder) {
+  std::vector<std::string> found;
+  for (const char *under : {"here", "tmp"})
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder / under)) {
+      if (entry.is_directory() && !std::filesystem::is_empty(entry.path())) continue;
+      std::string path = std::filesystem::relative(entry.path(), folder).generic_string();
+      const std::string temporary = "tmp/simhost-validate-XXXXXX";
+      if (path.starts_with("tmp/simhost-validate-") && path.size() >= temporary.size())
+        path = "tmp/*" + path.substr(temporary.size());
+      found.push_back(path);
+    }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string readText(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The checks write their result files into --out, made when missing, or
+// into a temporary folder, never into the current folder. Each run starts
+// in a folder "here" that holds a file of the user's, with TMPDIR "tmp"
+// beside it, both in the test's own folder.
+TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
+  namespace fs = std::filesystem;
+  const std::string blocks = "validate-round-trip-seed1-";
+  struct Case {
+    const char *what;
+    const char *module;
+    std::string args;
+    int exitStatus;
+    std::vector<std::string> leaves;  // sorted
+  } cases[] = {
+      {"a failure without --out: its files in a temporary folder that stays", ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "", 1, {"here/taken", "tmp/*/" + blocks + "first.txt", "tmp/*/" + blocks + "second.txt"}},
+      {"every check passing without --out: the temporary folder is gone", ZORVO_MODULE_PATH, "", 0,
+       {"here/taken"}},
+      {"--out, made with its parents", ZORVO_MISREADS_VERSION1_MODULE_PATH, "--out results/blocks", 1,
+       {"here/results/blocks/" + blocks + "first.txt", "here/results/blocks/" + blocks + "second.txt",
+        "here/taken"}},
+      {"--out naming a file", ZORVO_MISREADS_VERSION1_MODULE_PATH, "--out taken", 2, {"here/taken"}},
+  };
+  const fs::path folder = fs::path(::testing::TempDir()) / "validate_result_files";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "here");
+    fs::create_directories(folder / "tmp");
+    std::ofstream(folder / "here" / "taken") << "mine";
+    const ValidateRun run =
+        validateWith(c.module, "--strictness 1 --only '^round-trip$' " + c.args,
+                     "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
+                     (folder / "errors").string());
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(leaves(folder), c.leaves);
+    EXPECT_EQ(readText(folder / "here" / "taken"), "mine");
+    if (c.exitStatus == 2) {
+      EXPECT_EQ(readText(folder / "errors"), "--out taken: exists and is not a folder\n");
+      continue;
+    }
+    const nlohmann::json *roundTrip = checkNamed(run, "round-trip");
+    ASSERT_NE(roundTrip, nullptr);
+    // The report names where the files are.
+    const std::string notes = (*roundTrip)["notes"].dump();
+    for (const std::string &leaf : c.leaves) {
+      if (leaf.find(blocks) != std::string::npos) {
+        EXPECT_NE(notes.find(fs::path(leaf).filename().string()), std::string::npos) << notes;
+      }
+    }
+  }
+  fs::remove_all(folder);
 }
 
 TEST(ValidateProgram, RefusesBadOptionsAsAUsageError) {

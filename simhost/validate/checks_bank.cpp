@@ -3,10 +3,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
 
 #include "simhost/host/panels.h"
 #include "simhost/host/allocwatch.h"
@@ -259,9 +259,13 @@ void allocationFailure(CheckContext &c) {
 
 void writeBlocks(CheckContext &c, const ValueStream &first, const ValueStream &second) {
   const std::string stem = "validate-round-trip-seed" + std::to_string(c.options.seed);
-  std::ofstream(stem + "-first.txt") << blockText(first);
-  std::ofstream(stem + "-second.txt") << blockText(second);
-  c.note("both blocks written to " + stem + "-first.txt and " + stem + "-second.txt");
+  try {
+    const std::string firstFile = c.writeResult(stem + "-first.txt", blockText(first));
+    const std::string secondFile = c.writeResult(stem + "-second.txt", blockText(second));
+    c.note("both blocks written to " + firstFile + " and " + secondFile);
+  } catch (const std::runtime_error &error) {
+    c.note(std::string("the blocks could not be written: ") + error.what());
+  }
 }
 
 // Fails the check, naming the bank and the first value that differs, when
@@ -352,7 +356,8 @@ bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, c
     block[0] = version;
     if (!attempt(block, a + "given version " + std::to_string(version))) return false;
   }
-  for (int32_t count : {65, 1000, INT_MAX, -1, INT_MIN, 64}) {
+  const int32_t most = c.profile.maxSliders;
+  for (int32_t count : {most + 1, 1000, INT_MAX, -1, INT_MIN, most}) {
     ValueStream block = base;
     if (block.size() > 2) block[2] = count;
     if (!attempt(block, a + "that claims " + std::to_string(count) + " sliders")) return false;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/host/files.h"
 #include "simhost/host/usertext.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/profile.h"
@@ -74,6 +77,55 @@ std::string whyNotLoadable(const std::string &path) {
   return why;
 }
 
+// A --out that names something other than a folder is refused before
+// anything is read or written.
+void refuseOutThatIsNoFolder(const std::optional<std::string> &out) {
+  if (!out) return;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(*out, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+    throw std::runtime_error("--out " + shortText(*out) + ": exists and is not a folder");
+}
+
+// The folder the checks write their result files into: the one the user
+// named, made when missing, or a fresh temporary one. A temporary folder
+// is removed at the end when no check wrote into it; one that holds files
+// stays, as the reports name them.
+class ResultFolder {
+ public:
+  explicit ResultFolder(const std::optional<std::string> &named) : temporary_(!named) {
+    if (named) {
+      try {
+        makeFolder(*named);
+      } catch (const std::runtime_error &error) {
+        throw std::runtime_error("--out " + shortText(*named) + ": " + error.what());
+      }
+      path_ = *named;
+      return;
+    }
+    std::error_code error;
+    const std::filesystem::path under = std::filesystem::temp_directory_path(error);
+    std::string pattern = ((error ? std::filesystem::path("/tmp") : under) / "simhost-validate-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a temporary folder for result files in " +
+                               std::filesystem::path(pattern).parent_path().string() + ": " +
+                               std::strerror(errno));
+    path_ = pattern;
+  }
+  ~ResultFolder() {
+    std::error_code ignored;
+    if (temporary_) std::filesystem::remove(path_, ignored);  // only when empty
+  }
+  ResultFolder(const ResultFolder &) = delete;
+  ResultFolder &operator=(const ResultFolder &) = delete;
+
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool temporary_;
+};
+
 }  // namespace
 
 CLI::App *addValidateCommand(CLI::App &app, Options &options) {
@@ -88,6 +140,9 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
   command->add_option("--strictness", options.strictness, "1..10: how many cases each check tries (default 5)")
       ->check(CLI::Range(1, 10));
   command->add_flag("--json", options.json, "print the results as JSON");
+  command->add_option("--out", options.out,
+                      "the folder the checks write their result files into, made when missing; "
+                      "default: a temporary folder, removed when no check wrote into it");
   command->add_option("--only", options.only, "run only the checks whose name matches this regular expression")
       ->check([](const std::string &text) -> std::string {
         try {
@@ -105,8 +160,11 @@ int runValidate(const Options &given) {
   options.module = fileArgument(options.module);
   const std::vector<Check> checks = allChecks();
   refuseUnmatchedOnly(checks, options.only);
+  refuseOutThatIsNoFolder(options.out);
   if (const std::string why = whyNotLoadable(options.module); !why.empty())
     throw std::runtime_error(options.module + ": cannot load the module: " + why);
+  const ResultFolder results(options.out);
+  options.resultFolder = results.path();
   return runChecks(checks, options, slidersProfile(), std::cout);
 }
 

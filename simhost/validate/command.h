@@ -10,9 +10,12 @@ namespace simhost::validate {
 
 // Adds the subcommand to app; its options land in options.
 CLI::App *addValidateCommand(CLI::App &app, Options &options);
-// Runs every check that matches; 0 when all passed, 1 otherwise. Throws
-// std::runtime_error, one message, for a --only that matches no check and
-// for a module file that is missing or that the system cannot load.
+// Runs every check that matches; 0 when all passed, 1 otherwise. The checks
+// write their result files into --out, or into a temporary folder that is
+// removed at the end unless a check wrote into it. Throws
+// std::runtime_error, one message, for a --only that matches no check, for
+// a --out that is not a folder or cannot be made, and for a module file
+// that is missing or that the system cannot load.
 int runValidate(const Options &options);
 
 }  // namespace simhost::validate

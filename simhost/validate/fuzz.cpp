@@ -182,7 +182,7 @@ class Fuzzer {
   }
   void pressAdd(PanelService &panels, int) { panels.queue(PanelAction::press(c_.profile.panel.addButton)); }
   void chooseRow(PanelService &panels, int count) {
-    static const int odd[] = {-1, -1000, 64, 65, 1 << 30};
+    const int odd[] = {-1, -1000, c_.profile.maxSliders, c_.profile.maxSliders + 1, 1 << 30};
     const int row = chance(3) ? odd[pick(std::size(odd))] : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
     panels.queue(PanelAction::choose(c_.profile.panel.selectedList, row));
   }

@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
+
+#include "simhost/host/files.h"
 
 namespace simhost::validate {
 
@@ -253,6 +257,13 @@ void CheckContext::fail(const std::string &what) {
     const long step = *sharedStep();
     if (step >= 0) outcome.step = step;
   }
+}
+
+std::string CheckContext::writeResult(const std::string &name, const std::string &bytes) const {
+  if (options.resultFolder.empty()) throw std::runtime_error("no folder for result files");
+  const std::filesystem::path path = std::filesystem::path(options.resultFolder) / name;
+  writeWholeFile(path, bytes);
+  return path.string();
 }
 
 long *CheckContext::stepCounter() { return sharedStep(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Options {
   int strictness = 5;  // 1..10: how many cases each check tries
   bool json = false;
   std::string only;    // a regular expression over check names; empty: all
+  std::optional<std::string> out;  // the folder for result files the user named
+  // Where the checks write their result files: out, or a temporary folder
+  // the run makes; never the current folder.
+  std::string resultFolder;
 };
 
 enum class Status { Passed, Failed, Skipped };
@@ -43,6 +48,10 @@ struct CheckContext {
   void warn(const std::string &what) { outcome.warnings.push_back(what); }
   void note(const std::string &what) { outcome.notes.push_back(what); }
   bool failed() const { return outcome.status == Status::Failed; }
+  // Writes a result file named name into the run's result folder and
+  // gives its path; throws std::runtime_error when it cannot be written or
+  // the run has no result folder.
+  std::string writeResult(const std::string &name, const std::string &bytes) const;
   // The step a seeded check is at; kept where the parent sees it after a crash.
   static long *stepCounter();
   // What the check is doing now, named with a crash or a hang; empty: nothing

@@ -201,6 +201,8 @@ ROWS = {
                       None, 2, r"--seed -1: ", [], {}),
     "huge_seed": ("validate", [], ["validate", "{module}", "--seed", "1" + "0" * 23, "--only", "^loading$"],
                   None, 2, r"--seed 10+: ", [], {}),
+    "empty_validate_out": ("validate", [], ["validate", "{module}", "--out", "", "--only", "^loading$"], None,
+                           2, r"--out \"\": an empty value", [only()], {}),
     "only_matching_nothing": ("validate", [], ["validate", "{module}", "--only", "^nothing$"], None,
                               2, r"--only.*loading.*fuzz", [], {}),
     "host_command_bad_number": ("", [], ["run", "{scene}"], 'command "GoToFrame 0x10"\nexpect time 0\n',
