@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "bank/binding.h"
 #include "fixture.h"
@@ -268,12 +269,20 @@ TEST_F(SceneFileTest, NestingBeyondTheLimitIsRefusedWhereItStarts) {
                    "line 1, column 284: lists and objects nested deeper than 256 levels");
     }
   }
-  try {  // refused for its nesting, whatever is wrong before it
-    simhost::loadScene(host, "{\"fps\": x, " + std::string(300, '['));
-    ADD_FAILURE() << "loaded";
-  } catch (const std::runtime_error &error) {
-    EXPECT_STREQ(error.what(),
-                 "line 1, column 267: lists and objects nested deeper than 256 levels");
+  // The text is read once: the first fault in it is the one named.
+  const std::pair<std::string, std::string> firstFaults[] = {
+      {"{\"fps\": 30,\n \"x\": " + std::string(300, '[') + "x",
+       "line 2, column 262: lists and objects nested deeper than 256 levels"},
+      {"{\"fps\": x, " + std::string(300, '['), "line 1, column 9: syntax error"},
+      {"{\"fps\": 30, \"fps\": " + std::string(300, '['), "/fps: the field is given twice"},
+  };
+  for (const auto &[text, message] : firstFaults) {
+    try {
+      simhost::loadScene(host, text);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error &error) {
+      EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
+    }
   }
   try {
     simhost::loadScene(host, nested(256));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -38,33 +39,6 @@ std::string reasonOf(const std::string &what) {
   return what.substr(start);
 }
 
-// Refuses lists and objects nested deeper than MAX_NESTING, naming the
-// line and column of the first one too deep. A text with such nesting is
-// refused for it whatever else is wrong with it; the parser, which would
-// find the rest, stops at that depth, so this runs whenever it failed.
-void checkNesting(std::string_view text) {
-  int depth = 0;
-  bool inText = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inText) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inText = false;
-    } else if (c == '"') {
-      inText = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > JsonDocument::MAX_NESTING)
-        throw std::runtime_error(lineAndColumn(text, i + 1) +
-                                 ": lists and objects nested deeper than " +
-                                 std::to_string(JsonDocument::MAX_NESTING) + " levels");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-}
-
 // The most values a text can hold: one per list or object opened and one
 // after each comma, and the first.
 std::size_t mostValues(std::string_view text) {
@@ -73,11 +47,33 @@ std::size_t mostValues(std::string_view text) {
   return values;
 }
 
-// Thrown by the parser at a list or object too deep; checkNesting names it.
-struct TooDeep : std::runtime_error {
-  TooDeep()
-      : std::runtime_error("lists and objects nested deeper than " +
-                           std::to_string(JsonDocument::MAX_NESTING) + " levels") {}
+// The parser's way through the text: a character at a time, leaving behind
+// how far it has read, so that the values it reports can be placed in the
+// text.
+class ReadingPoint {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char *;
+  using reference = const char &;
+
+  ReadingPoint(const char *at, const char **read) : at_(at), read_(read) {}
+  reference operator*() const { return *at_; }
+  ReadingPoint &operator++() {
+    *read_ = ++at_;
+    return *this;
+  }
+  ReadingPoint operator++(int) {
+    ReadingPoint before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const ReadingPoint &other) const { return at_ == other.at_; }
+
+ private:
+  const char *at_;
+  const char **read_;
 };
 
 std::string withoutNul(std::string_view name) {
@@ -101,67 +97,75 @@ std::string pointerStep(std::string_view key) {
   return step;
 }
 
-void failAt(const std::string &pointer, const std::string &message) {
-  throw std::runtime_error((pointer.empty() ? std::string("/") : pointer) + ": " + message);
+std::string placed(const std::string &pointer, const std::string &message) {
+  return (pointer.empty() ? std::string("/") : pointer) + ": " + message;
 }
 
-// The parser's events made into the document's values, remembering where
-// the parser failed (a number too large for a double fails without a place
-// of its own) and refusing what a document would keep silently: a field
-// given twice in one object (the last would win) and a NUL character in a
-// text (names would end there). It follows the pointer of the value being
-// read so that it can name it.
-class DocumentBuilder {
+void failAt(const std::string &pointer, const std::string &message) {
+  throw std::runtime_error(placed(pointer, message));
+}
+
+// The parser's events made into the document's values. It refuses what a
+// document would keep silently: a field given twice in one object (the
+// last would win), a NUL character in a text (names would end there), and
+// lists and objects nested deeper than MAX_NESTING (the code reading the
+// document recurses). It follows the pointer of the value being read so
+// that it can name it. A refusal or a syntax error stops the parser, with
+// the message in error().
+class DocumentBuilder final : public nlohmann::json_sax<Json> {
  public:
-  using number_integer_t = Json::number_integer_t;
-  using number_unsigned_t = Json::number_unsigned_t;
-  using number_float_t = Json::number_float_t;
-  using string_t = Json::string_t;
-  using binary_t = Json::binary_t;
+  // Reads doc from text; the parser leaves in read how far it has read.
+  DocumentBuilder(JsonDocument &doc, std::string_view text, const char *const &read)
+      : doc_(doc), text_(text), read_(read) {}
 
-  explicit DocumentBuilder(JsonDocument &doc) : doc_(doc) {}
-  std::size_t failedAt = 0;
+  const std::string &error() const { return error_; }
 
-  template <class Exception>
-  bool parse_error(std::size_t position, const std::string &, const Exception &error) {
-    failedAt = position;
-    throw error;
+  bool parse_error(std::size_t position, const std::string &,
+                   const Json::exception &error) override {
+    // A number too large for a double fails without a place of its own.
+    return refuse(lineAndColumn(text_, position) + ": " + reasonOf(error.what()));
   }
 
-  bool null() { return add(JsonValue::NULL_VALUE, 0); }
-  bool boolean(bool value) { return add(JsonValue::BOOLEAN, value); }
-  bool number_integer(number_integer_t value) {
+  bool null() override { return add(JsonValue::NULL_VALUE, 0); }
+  bool boolean(bool value) override { return add(JsonValue::BOOLEAN, value); }
+  bool number_integer(number_integer_t value) override {
     return add(JsonValue::SIGNED, static_cast<uint64_t>(value));
   }
-  bool number_unsigned(number_unsigned_t value) { return add(JsonValue::UNSIGNED, value); }
-  bool number_float(number_float_t value, const string_t &) {
+  bool number_unsigned(number_unsigned_t value) override {
+    return add(JsonValue::UNSIGNED, value);
+  }
+  bool number_float(number_float_t value, const string_t &) override {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return add(JsonValue::FLOAT, bits);
   }
-  bool binary(binary_t &) { return false; }  // not in a JSON text
-  bool string(string_t &value) {
+  bool binary(binary_t &) override {  // not in a JSON text
+    return refuse("/: binary data");
+  }
+  bool string(string_t &value) override {
     beginValue();
     if (value.find('\0') != std::string::npos)
-      failAt(pointer(), "a NUL character (\\u0000) in a text; names and texts cannot hold one");
-    place(JsonValue::TEXT, doc_.texts_.size(), value.size());
+      return refuseAt(pointer(),
+                      "a NUL character (\\u0000) in a text; names and texts cannot hold one");
+    if (!place(JsonValue::TEXT, doc_.texts_.size(), value.size())) return false;
     doc_.texts_ += value;
     return true;
   }
-  bool start_object(std::size_t) { return open(true); }
-  bool start_array(std::size_t) { return open(false); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool start_object(std::size_t) override { return open(true); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
 
-  bool key(string_t &name) {
+  bool key(string_t &name) override {
     Frame &object = frames_.back();
     if (name.find('\0') != std::string::npos)
-      failAt(pointer(withoutNul(name)), "a NUL character (\\u0000) in a field name");
+      return refuseAt(pointer(withoutNul(name)), "a NUL character (\\u0000) in a field name");
     object.key = keyNumber(name, keys_.size() > object.firstKey ? keys_.back() + 1 : 0);
+    if (object.key == NO_KEY) return false;
     const bool seen = object.seen ? !object.seen->insert(object.key).second
                                   : std::find(keys_.begin() + object.firstKey, keys_.end(),
                                               object.key) != keys_.end();
-    if (seen) failAt(pointer(), "the field is given twice");
+    if (seen) return refuseAt(pointer(), "the field is given twice");
     keys_.push_back(object.key);
     // An object of many fields looks its names up in a set.
     if (!object.seen && keys_.size() - object.firstKey > MANY_FIELDS)
@@ -183,31 +187,44 @@ class DocumentBuilder {
     std::unique_ptr<std::unordered_set<uint32_t>> seen;  // them, in an object of many
   };
 
+  // Stops the parser with message.
+  bool refuse(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+  bool refuseAt(const std::string &pointer, const std::string &message) {
+    return refuse(placed(pointer, message));
+  }
+
   // A value begins: in a list it takes the next index.
   void beginValue() {
     if (!frames_.empty() && !frames_.back().object) ++frames_.back().count;
   }
 
-  void place(uint8_t type, uint64_t payload, std::size_t count) {
+  bool place(uint8_t type, uint64_t payload, std::size_t count) {
     if (doc_.nodes_.size() >= std::numeric_limits<uint32_t>::max() ||
         count > std::numeric_limits<uint32_t>::max())
-      throw std::runtime_error("the text holds more than a reader of 4 GB can take");
+      return refuse("the text holds more than a reader of 4 GB can take");
     const bool field = !frames_.empty() && frames_.back().object;
     const uint32_t key = field ? frames_.back().key + 1 : 0;
     doc_.nodes_.push_back({payload, static_cast<uint32_t>(count),
                            static_cast<uint32_t>(type) | key << 3});
+    return true;
   }
 
   bool add(uint8_t type, uint64_t payload) {
     beginValue();
-    place(type, payload, 0);
-    return true;
+    return place(type, payload, 0);
   }
 
+  // The parser has just read the opening bracket, so read_ places it.
   bool open(bool object) {
-    if (frames_.size() == JsonDocument::MAX_NESTING) throw TooDeep();
+    if (frames_.size() == JsonDocument::MAX_NESTING)
+      return refuse(lineAndColumn(text_, static_cast<std::size_t>(read_ - text_.data())) +
+                    ": lists and objects nested deeper than " +
+                    std::to_string(JsonDocument::MAX_NESTING) + " levels");
     beginValue();
-    place(object ? JsonValue::OBJECT : JsonValue::LIST, 0, 0);
+    if (!place(object ? JsonValue::OBJECT : JsonValue::LIST, 0, 0)) return false;
     frames_.push_back({doc_.nodes_.size() - 1, object, 0, NO_KEY, keys_.size(), nullptr});
     return true;
   }
@@ -223,10 +240,6 @@ class DocumentBuilder {
     return true;
   }
 
-  // The number of a field name; after names the field after the one
-  // numbered after - 1 (0: the first field). Objects of one kind give their
-  // fields in one order, so the name that came after the time before is
-  // tried first.
   uint32_t keyNumber(const std::string &name, uint32_t after) {
     if (after < guesses_.size() && guesses_[after] < doc_.keys_.size() &&
         doc_.keys_[guesses_[after]] == name)
@@ -239,8 +252,10 @@ class DocumentBuilder {
   uint32_t lookUp(const std::string &name) {
     auto [found, added] = numbers_.try_emplace(name, static_cast<uint32_t>(doc_.keys_.size()));
     if (added) {
-      if (doc_.keys_.size() >= (1u << 29) - 1)
-        throw std::runtime_error("the text holds more field names than a reader can take");
+      if (doc_.keys_.size() >= (1u << 29) - 1) {
+        refuse("the text holds more field names than a reader can take");
+        return NO_KEY;
+      }
       doc_.keys_.push_back(name);
     }
     return found->second;
@@ -265,6 +280,9 @@ class DocumentBuilder {
   }
 
   JsonDocument &doc_;
+  std::string_view text_;
+  const char *const &read_;
+  std::string error_;
   std::vector<Frame> frames_;
   std::vector<uint32_t> keys_;  // the field names of the open objects
   std::unordered_map<std::string, uint32_t> numbers_;
@@ -274,17 +292,11 @@ class DocumentBuilder {
 JsonDocument JsonDocument::parse(std::string_view text) {
   JsonDocument doc;
   doc.nodes_.reserve(mostValues(text));
-  DocumentBuilder builder(doc);
-  try {
-    Json::sax_parse(text, &builder);
-  } catch (const Json::exception &error) {
-    checkNesting(text);
-    throw std::runtime_error(lineAndColumn(text, builder.failedAt) + ": " +
-                             reasonOf(error.what()));
-  } catch (const std::runtime_error &) {
-    checkNesting(text);
-    throw;
-  }
+  const char *read = text.data();
+  DocumentBuilder builder(doc, text, read);
+  if (!Json::sax_parse(ReadingPoint(text.data(), &read),
+                       ReadingPoint(text.data() + text.size(), &read), &builder))
+    throw std::runtime_error(builder.error());
   return doc;
 }
 

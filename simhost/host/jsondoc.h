@@ -62,9 +62,10 @@ class JsonDocument {
   // would exhaust the stack of the code that reads the document.
   static constexpr int MAX_NESTING = 256;
 
-  // Throws std::runtime_error naming the place: "line L, column C: ..." for
-  // the text's syntax and nesting, the JSON pointer of the value for a NUL
-  // character or a field given twice.
+  // Reads the text once, through the JSON library's SAX interface, and
+  // throws std::runtime_error at its first fault, naming the place: "line L,
+  // column C: ..." for the text's syntax and nesting, the JSON pointer of the
+  // value for a NUL character or a field given twice.
   static JsonDocument parse(std::string_view text);
 
   JsonValue root() const { return {this, 0}; }
@@ -92,6 +93,10 @@ class JsonDocument {
 // The JSON pointer step of a field name: "/" and the name with "~" and "/"
 // escaped.
 std::string pointerStep(std::string_view key);
+
+// The error of a damaged document: "POINTER: message" ("/" for the whole
+// document).
+std::string placed(const std::string &pointer, const std::string &message);
 
 // Throws the error of a damaged document: "POINTER: message" ("/" for the
 // whole document).

@@ -1,6 +1,5 @@
 // Writing the scene file: the host's scene, time and banks walked once and
 // written straight into the laid-out text (see JsonWriter).
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -99,32 +98,13 @@ void writeChannel(JsonWriter &out, const Scene &scene, ChannelId channel, bool w
   out.end();
 }
 
-// What a new item's motion channel of each motion name is like.
-struct MotionModel {
-  int type;
-  bool hasKeys;
-};
-using MotionModels = std::array<MotionModel, std::size(MOTION_CHANNELS)>;
+constexpr std::size_t NOT_MOTION = std::size(MOTION_CHANNELS);
 
-const MotionModels &motionModels() {
-  static const MotionModels models = [] {
-    Scene fresh;
-    const GroupId group = fresh.itemGroup(fresh.addObject("object"));
-    MotionModels made{};
-    for (std::size_t i = 0; i < made.size(); ++i) {
-      const ChannelId model = channelNamed(fresh, group, MOTION_CHANNELS[i]);
-      made[i] = {fresh.channelType(model),
-                 !fresh.envelope(fresh.channelEnvelope(model))->keys().empty()};
-    }
-    return made;
-  }();
-  return models;
-}
-
-int motionIndex(const char *name) {
+// The index of name in MOTION_CHANNELS, or NOT_MOTION.
+std::size_t motionIndex(const char *name) {
   for (std::size_t i = 0; i < std::size(MOTION_CHANNELS); ++i)
-    if (std::strcmp(name, MOTION_CHANNELS[i]) == 0) return static_cast<int>(i);
-  return -1;
+    if (std::strcmp(name, MOTION_CHANNELS[i]) == 0) return i;
+  return NOT_MOTION;
 }
 
 // An item's channel stands for a new item's motion channel when it is the
@@ -136,14 +116,14 @@ void writeItemChannels(JsonWriter &out, const Scene &scene, GroupId group) {
   bool named[std::size(MOTION_CHANNELS)] = {};
   for (ChannelId c = scene.nextChannel(group, nullptr); c; c = scene.nextChannel(group, c)) {
     const char *name = scene.channelName(c);
-    const int motion = name ? motionIndex(name) : -1;
-    const bool first = motion >= 0 && !named[motion];
+    const std::size_t motion = name ? motionIndex(name) : NOT_MOTION;
+    const bool first = motion != NOT_MOTION && !named[motion];
     if (first) named[motion] = true;
     const Envelope *envelope = scene.envelope(scene.channelEnvelope(c));
-    if (!first || !envelope || motionModels()[motion].type != scene.channelType(c)) {
+    if (!first || !envelope || motionChannelModel(motion).type != scene.channelType(c)) {
       list.element();
       writeChannel(out, scene, c, true);
-    } else if (!envelope->keys().empty() || motionModels()[motion].hasKeys) {
+    } else if (!envelope->keys().empty() || motionChannelModel(motion).keyed) {
       list.element();
       writeChannel(out, scene, c, false);
     }

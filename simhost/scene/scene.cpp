@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 
 namespace simhost {
@@ -54,12 +55,6 @@ bool named(const std::optional<std::string> &name, std::string_view wanted) {
   return name && *name == wanted;
 }
 
-int motionChannelType(int index) {
-  if (index < 3) return CHANNEL_TYPE_DISTANCE;
-  if (index < 6) return CHANNEL_TYPE_ANGLE;
-  return CHANNEL_TYPE_NUMBER;
-}
-
 // Renumbers the slots of the elements from first on after an erase.
 template <typename Handle, typename Records>
 void renumberSlots(const std::vector<Handle> &list, std::size_t first, Records &records) {
@@ -102,9 +97,10 @@ ItemId Scene::addItem(int type, ItemId parent, std::string_view name, GroupId pa
   record.type = type;
   record.parent = parent;
   record.group = addGroup(parentGroup, text.c_str());
-  for (int i = 0; i < 9; ++i) {
-    const ChannelId channel = addChannel(record.group, MOTION_CHANNELS[i], motionChannelType(i));
-    if (i >= 6) envelope(channelEnvelope(channel))->set(0, 1);
+  for (std::size_t i = 0; i < std::size(MOTION_CHANNELS); ++i) {
+    const MotionChannelModel model = motionChannelModel(i);
+    const ChannelId channel = addChannel(record.group, MOTION_CHANNELS[i], model.type);
+    if (model.keyed) envelope(channelEnvelope(channel))->set(0, 1);
   }
 
   std::vector<ItemRecord> &records = *itemsOfType(type);

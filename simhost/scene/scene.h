@@ -59,6 +59,19 @@ struct ItemRecord {
 // rotations are angle channels.
 extern const char *const MOTION_CHANNELS[9];
 
+// What a new item's motion channel of the name MOTION_CHANNELS[index] is
+// like: its type, and whether its envelope starts with a key (the scales
+// hold 1 at time 0).
+struct MotionChannelModel {
+  int type;
+  bool keyed;
+};
+inline MotionChannelModel motionChannelModel(std::size_t index) {
+  if (index < 3) return {CHANNEL_TYPE_DISTANCE, false};
+  if (index < 6) return {CHANNEL_TYPE_ANGLE, false};
+  return {CHANNEL_TYPE_NUMBER, true};
+}
+
 class Scene {
  public:
   Scene();
