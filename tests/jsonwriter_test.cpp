@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -153,6 +154,34 @@ TEST(JsonWriter, NumbersAsNlohmannWritesThem) {
   const Json whole = Json::array({std::numeric_limits<int64_t>::min(), -1, 0,
                                   std::numeric_limits<uint64_t>::max()});
   EXPECT_EQ(written(whole), expected(whole));
+}
+
+// Any double, written and read back by the JSON library, is the same double,
+// in no more characters than the library itself writes and in the same
+// notation (plain or with an exponent).
+TEST(JsonWriter, NumbersReadBackBitForBitInTheShortestDigits) {
+  uint64_t state = 0x9e3779b97f4a7c15u;
+  int shorter = 0;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    // Every binary exponent, and some numbers of few digits among them.
+    const uint64_t bits = i % 4 == 0 ? std::bit_cast<uint64_t>(static_cast<double>(state % 100000) /
+                                                                 std::pow(10.0, i % 23 - 11))
+                                     : state;
+    const double number = std::bit_cast<double>(bits);
+    if (!std::isfinite(number)) continue;
+    std::string out;
+    JsonWriter(out).number(number);
+    const std::string theirs = Json(number).dump();
+    ASSERT_EQ(std::bit_cast<uint64_t>(Json::parse(out).get<double>()), bits) << out;
+    ASSERT_LE(out.size(), theirs.size()) << out << " against " << theirs;
+    ASSERT_EQ(out.find('e') == std::string::npos, theirs.find('e') == std::string::npos)
+        << out << " against " << theirs;
+    shorter += out.size() < theirs.size();
+  }
+  EXPECT_GT(shorter, 0);  // the library's digits are not always the shortest
 }
 
 TEST(JsonWriter, TextsInUtf8WithTheEscapesOfNlohmann) {

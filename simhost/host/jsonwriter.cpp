@@ -1,8 +1,8 @@
 #include "simhost/host/jsonwriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace simhost {
 
@@ -60,11 +60,61 @@ void JsonWriter::scalar(std::string_view text) {
   written();
 }
 
+// The shortest digits that read back as the same double, laid out as the JSON
+// library lays out its own numbers: plain notation with at least one digit
+// after the point while the point falls within 15 digits of the first
+// ("1.0", "0.0001", "123456789012345.0"), otherwise one digit before the
+// point and a signed exponent of at least two digits ("1e-05", "2.5e+16").
 void JsonWriter::number(double value) {
   if (!std::isfinite(value)) return null();
-  char digits[64];
-  const char *end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
-  scalar(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  char scientific[32];  // "-d.dddddddddddddddde-308" at most
+  const char *end =
+      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific)
+          .ptr;
+  const char *e = std::find(static_cast<const char *>(scientific), end, 'e');
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+
+  char laid[48];
+  char *out = laid;
+  const char *in = scientific;
+  if (*in == '-') *out++ = *in++;
+  char digits[20];
+  int count = 0;
+  for (; in < e; ++in)
+    if (*in != '.') digits[count++] = *in;
+  // The point stands after `point` digits: value = 0.digits * 10^point.
+  const int point = exponent + 1;
+  constexpr int MIN_POINT = -3;  // 0.000ddd is the smallest laid out plainly
+  constexpr int MAX_POINT = 15;
+  const auto put = [&out](const char *from, int n) { out = std::copy(from, from + n, out); };
+  if (value == 0) {
+    put("0.0", 3);
+  } else if (count <= point && point <= MAX_POINT) {
+    put(digits, count);
+    out = std::fill_n(out, point - count, '0');
+    put(".0", 2);
+  } else if (0 < point && point <= MAX_POINT) {
+    put(digits, point);
+    *out++ = '.';
+    put(digits + point, count - point);
+  } else if (MIN_POINT <= point && point <= 0) {
+    put("0.", 2);
+    out = std::fill_n(out, -point, '0');
+    put(digits, count);
+  } else {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      put(digits + 1, count - 1);
+    }
+    const int shown = std::abs(point - 1);
+    *out++ = 'e';
+    *out++ = point - 1 < 0 ? '-' : '+';
+    if (shown < 10) *out++ = '0';
+    out = std::to_chars(out, laid + sizeof laid, shown).ptr;
+  }
+  scalar(std::string_view(laid, static_cast<std::size_t>(out - laid)));
 }
 
 void JsonWriter::integer(int64_t value) {
