@@ -20,6 +20,7 @@
 #include "simhost/host/files.h"
 #include "simhost/host/renderer.h"
 #include "simhost/host/usertext.h"
+#include "simhost/session/commandtable.h"
 #include "simhost/session/dump.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
@@ -288,6 +289,7 @@ int main(int argc, char **argv) {
                          "the Nth control creation on every panel fails (1 = the first)");
   runCommand->add_option("--fail-alloc", options.failAlloc,
                          "the Nth heap allocation the module asks for fails (1 = the first)");
+  runCommand->footer("Script commands, one a line:\n" + simhost::commandHelp());
 
   CLI::App *renderCommand = app.add_subcommand("render", "render a viewport of a scene to PNG");
   addCommonOptions(*renderCommand, options);

@@ -1,44 +1,43 @@
 // Script commands that make, pick, copy and delete banks.
 #include "simhost/session/commands.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <ostream>
-#include <sstream>
-#include <stdexcept>
+namespace simhost::commands {
 
-#include "simhost/host/displaylist.h"
-#include "simhost/session/dump.h"
-#include "simhost/host/fonts.h"
-#include "simhost/host/renderer.h"
-#include "simhost/host/scenefile.h"
+namespace {
 
-namespace simhost {
+using enum ArgKind;
 
-void Session::Handlers::bankCommand(Session &s, const Command &c) {
+void bankCommand(CommandContext &s, const Command &c) {
   if (c.has(0)) {
-    s.current_ = s.bankIndex(c, 0);
+    s.bank = s.bankIndex(c, 0);
     return;
   }
-  const int made = s.host_.createInstance();
-  if (made < 0) c.fail(0, "no bank could be made: " + s.host_.lastError);
-  s.current_ = made;
+  const int made = s.host.createInstance();
+  if (made < 0) c.fail(0, "no bank could be made: " + s.host.lastError);
+  s.bank = made;
 }
 
-void Session::Handlers::copyBank(Session &s, const Command &c) {
-  const int copy = s.host_.copyInstance(s.bankIndex(c, 0));
-  if (copy < 0) c.fail(0, "the bank could not be copied: " + s.host_.lastError);
-  s.current_ = copy;
+void copyBank(CommandContext &s, const Command &c) {
+  const int copy = s.host.copyInstance(s.bankIndex(c, 0));
+  if (copy < 0) c.fail(0, "the bank could not be copied: " + s.host.lastError);
+  s.bank = copy;
 }
 
-void Session::Handlers::deleteBank(Session &s, const Command &c) {
+void deleteBank(CommandContext &s, const Command &c) {
   const int gone = s.bankIndex(c, 0);
-  s.host_.destroyInstance(gone);
-  if (s.current_ > gone || s.current_ >= static_cast<int>(s.host_.instanceCount())) --s.current_;
+  s.host.destroyInstance(gone);
+  if (s.bank > gone || s.bank >= static_cast<int>(s.host.instanceCount())) --s.bank;
 }
 
-}  // namespace simhost
+}  // namespace
+
+std::vector<CommandSpec> bankCommands() {
+  return {
+      {"bank", {Integer}, "[N]", "add a bank and make it current; with N, make bank N current",
+       bankCommand},
+      {"copy-bank", {Integer}, "N", "copy bank N into a new, current bank", copyBank},
+      {"delete-bank", {Integer}, "N", "delete bank N", deleteBank},
+  };
+}
+
+}  // namespace simhost::commands

@@ -1,25 +1,17 @@
 // The expect commands: checks on the bank, the scene and the messages.
 #include "simhost/session/commands.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <fstream>
-#include <map>
 #include <optional>
-#include <ostream>
-#include <sstream>
-#include <stdexcept>
 
-#include "simhost/host/displaylist.h"
 #include "simhost/session/dump.h"
-#include "simhost/host/fonts.h"
-#include "simhost/host/renderer.h"
-#include "simhost/host/scenefile.h"
 
-namespace simhost {
+namespace simhost::commands {
 
 namespace {
+
+using enum ArgKind;
 
 constexpr double DEFAULT_TOLERANCE = 1e-6;
 
@@ -27,14 +19,12 @@ bool near(double actual, double expected, double tolerance) {
   return std::fabs(actual - expected) <= tolerance;
 }
 
-}  // namespace
-
-double Session::Handlers::tolerance(const Command &c, std::size_t arg) {
+double tolerance(const Command &c, std::size_t arg) {
   return c.has(arg) ? c.number(arg) : DEFAULT_TOLERANCE;
 }
 
 // The slider a check names, or none with the failure said.
-std::optional<nlohmann::ordered_json> Session::Handlers::slider(Session &s, const Command &c) {
+std::optional<nlohmann::ordered_json> slider(CommandContext &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);
   const int count = b["count"].get<int>();
   const int index = c.integer(0);
@@ -45,7 +35,7 @@ std::optional<nlohmann::ordered_json> Session::Handlers::slider(Session &s, cons
   return std::nullopt;
 }
 
-void Session::Handlers::expectValue(Session &s, const Command &c) {
+void expectValue(CommandContext &s, const Command &c) {
   if (const auto entry = slider(s, c)) {
     const double value = (*entry)["value"].get<double>();
     s.expectation(c, near(value, c.number(1), tolerance(c, 2)),
@@ -53,8 +43,8 @@ void Session::Handlers::expectValue(Session &s, const Command &c) {
   }
 }
 
-void Session::Handlers::expectKey(Session &s, const Command &c) {
-  Scene &scene = s.host_.scene();
+void expectKey(CommandContext &s, const Command &c) {
+  Scene &scene = s.host.scene();
   ChannelId found = scene.findChannel(latin1(c, 0));
   const Envelope *curve = found ? scene.envelope(scene.channelEnvelope(found)) : nullptr;
   if (!curve) return s.expectation(c, false, "no channel with an envelope at that path");
@@ -65,61 +55,61 @@ void Session::Handlers::expectKey(Session &s, const Command &c) {
                 "the key's value is " + formatNumber(value));
 }
 
-void Session::Handlers::expectCount(Session &s, const Command &c) {
+void expectCount(CommandContext &s, const Command &c) {
   const int count = bank(s, c)["count"].get<int>();
   s.expectation(c, count == c.integer(0), "the bank has " + std::to_string(count) + " sliders");
 }
 
-void Session::Handlers::expectLabel(Session &s, const Command &c) {
+void expectLabel(CommandContext &s, const Command &c) {
   if (const auto entry = slider(s, c)) {
     const std::string label = (*entry)["label"].get<std::string>();
     s.expectation(c, label == c.text(1), "the label is \"" + label + "\"");
   }
 }
 
-void Session::Handlers::expectBound(Session &s, const Command &c) {
+void expectBound(CommandContext &s, const Command &c) {
   if (const auto entry = slider(s, c)) {
     const bool bound = (*entry)["bound"].get<bool>();
     s.expectation(c, bound == c.yes(1), bound ? "the slider is bound" : "the slider is unbound");
   }
 }
 
-void Session::Handlers::expectTime(Session &s, const Command &c) {
-  const double now = s.host_.time();
+void expectTime(CommandContext &s, const Command &c) {
+  const double now = s.host.time();
   s.expectation(c, near(now, c.number(0), DEFAULT_TOLERANCE), "the time is " + formatNumber(now));
 }
 
-void Session::Handlers::expectMessage(Session &s, const Command &c) {
+void expectMessage(CommandContext &s, const Command &c) {
   bool found = false;
-  for (const Message &m : s.host_.messages) {
+  for (const Message &m : s.host.messages) {
     const std::string shown = utf8(m.text) + " " + utf8(m.text2);
     found = found || shown.find(c.text(0)) != std::string::npos;
   }
   s.expectation(c, found,
-                std::to_string(s.host_.messages.size()) + " messages, none with that text");
+                std::to_string(s.host.messages.size()) + " messages, none with that text");
 }
 
-void Session::Handlers::expectWidth(Session &s, const Command &c) {
+void expectWidth(CommandContext &s, const Command &c) {
   const double width = bank(s, c)["width"].get<double>();
   s.expectation(c, near(width, c.number(0), DEFAULT_TOLERANCE),
                 "the width is " + formatNumber(width));
 }
 
-void Session::Handlers::expectPosition(Session &s, const Command &c) {
+void expectPosition(CommandContext &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);
   const double x = b["x"].get<double>(), y = b["y"].get<double>();
   s.expectation(c, near(x, c.number(0), DEFAULT_TOLERANCE) && near(y, c.number(1), DEFAULT_TOLERANCE),
                 "the bank is at " + formatNumber(x) + ", " + formatNumber(y));
 }
 
-void Session::Handlers::expectCollapsed(Session &s, const Command &c) {
+void expectCollapsed(CommandContext &s, const Command &c) {
   const bool collapsed = bank(s, c)["collapsed"].get<int>() != 0;
   s.expectation(c, collapsed == (c.integer(0) != 0),
                 collapsed ? "the bank is collapsed" : "the bank is expanded");
 }
 
-void Session::Handlers::expectDump(Session &s, const Command &c) {
-  requireBank(s, c);
+void expectDump(CommandContext &s, const Command &c) {
+  s.requireBank(c);
   const std::filesystem::path path = s.inputPath(c.text(0));
   std::ifstream file(path, std::ios::binary);
   if (!file) c.fail(0, path.string() + ": cannot read the file");
@@ -129,8 +119,30 @@ void Session::Handlers::expectDump(Session &s, const Command &c) {
   } catch (const nlohmann::json::exception &error) {
     c.fail(0, path.string() + ": " + error.what());
   }
-  const std::string difference = dumpDifference(dumpBank(s.host_, s.current_), expected);
+  const std::string difference = dumpDifference(dumpBank(s.host, s.bank), expected);
   s.expectation(c, difference.empty(), "the dump differs at " + difference);
 }
 
-}  // namespace simhost
+}  // namespace
+
+std::vector<CommandSpec> checkCommands() {
+  return {
+      {"expect value", {Integer, Number, Number}, "S V [TOL]", "slider S's value is V",
+       expectValue},
+      {"expect key", {Text, Number, Number, Number}, "PATH TIME V [TOL]",
+       "the channel has a key at TIME with value V", expectKey},
+      {"expect count", {Integer}, "N", "the current bank has N sliders", expectCount},
+      {"expect label", {Integer, Text}, "S TEXT", "slider S's label is TEXT", expectLabel},
+      {"expect bound", {Integer, YesNo}, "S yes|no", "slider S is (not) bound to a channel",
+       expectBound},
+      {"expect time", {Number}, "SECONDS", "the scene time", expectTime},
+      {"expect message", {Text}, "TEXT", "some message contains TEXT", expectMessage},
+      {"expect width", {Number}, "W", "the bank's panel is W wide", expectWidth},
+      {"expect position", {Number, Number}, "X Y", "the bank's panel is at X Y", expectPosition},
+      {"expect collapsed", {Integer}, "0|1", "the bank's panel is (not) collapsed",
+       expectCollapsed},
+      {"expect dump", {Text}, "FILE", "the current bank's dump equals FILE", expectDump},
+  };
+}
+
+}  // namespace simhost::commands

@@ -1,25 +1,13 @@
 // Gestures on the overlay in the current viewport.
 #include "simhost/session/commands.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <ostream>
-#include <sstream>
 #include <stdexcept>
 
-#include "simhost/host/displaylist.h"
-#include "simhost/session/dump.h"
-#include "simhost/host/fonts.h"
-#include "simhost/host/renderer.h"
-#include "simhost/host/scenefile.h"
-
-namespace simhost {
+namespace simhost::commands {
 
 namespace {
+
+using enum ArgKind;
 
 // The title strip takes a press between these insets from the panel's left
 // and right edges, in its top TITLE_STRIP pixels; the rest holds buttons.
@@ -27,52 +15,55 @@ constexpr double TITLE_LEFT_INSET = 16;
 constexpr double TITLE_RIGHT_INSET = 48;
 constexpr double TITLE_STRIP = 16;
 
-}  // namespace
+// Where a gesture presses: a handle by its index, or (handle -1) the title strip.
+struct Target {
+  WindowPoint at;
+  int handle;
+};
 
-void Session::Handlers::view(Session &s, const Command &c) {
+void view(CommandContext &s, const Command &c) {
   const int view = c.integer(0);
-  if (!s.host_.viewports().valid(view))
+  if (!s.host.viewports().valid(view))
     c.fail(0, "no viewport " + std::to_string(view) + "; there are " +
-                  std::to_string(s.host_.viewports().count()));
-  s.view_ = view;
+                  std::to_string(s.host.viewports().count()));
+  s.view = view;
 }
 
 // Readies a gesture: the button must be up and the viewports show the
 // scene as it is, the gesture's viewport drawn last.
-void Session::Handlers::beginGesture(Session &s, const Command &c) {
-  if (s.mouse_.buttonDown()) c.fail(0, "the button is still down; release it first");
+void beginGesture(CommandContext &s, const Command &c) {
+  if (s.mouse.buttonDown()) c.fail(0, "the button is still down; release it first");
   s.redraw();
 }
 
 // Presses at the target, drags by (dx, dy) and releases. A press that
 // takes hold of anything but the target (nothing, another handle, another
 // bank lying over the current one) is let go at once and is an error.
-void Session::Handlers::dragFrom(Session &s, const Command &c, Target target, double dx, double dy) {
+void dragFrom(CommandContext &s, const Command &c, Target target, double dx, double dy) {
   const Grab wanted = target.handle < 0 ? Grab::Panel : Grab::Handle;
-  const Grab grabbed = s.mouse_.press(s.view_, target.at.x, target.at.y);
-  const int holder = s.mouse_.grabbedInstance();
-  const int handle = s.mouse_.grabbedHandle();
-  if (grabbed != wanted || holder != s.current_ || handle != target.handle) {
-    s.mouse_.release();
+  const Grab grabbed = s.mouse.press(s.view, target.at.x, target.at.y);
+  const int holder = s.mouse.grabbedInstance();
+  const int handle = s.mouse.grabbedHandle();
+  if (grabbed != wanted || holder != s.bank || handle != target.handle) {
+    s.mouse.release();
     const std::string what = grabbed == Grab::Nothing ? "nothing"
-                             : holder != s.current_   ? "bank " + std::to_string(holder)
+                             : holder != s.bank       ? "bank " + std::to_string(holder)
                                                       : "another part of the bank";
     c.fail(0, "the press at " + formatNumber(target.at.x) + ", " + formatNumber(target.at.y) +
                   " took hold of " + what);
   }
-  s.mouse_.dragTo(target.at.x + dx, target.at.y + dy);
-  s.mouse_.release();
+  s.mouse.dragTo(target.at.x + dx, target.at.y + dy);
+  s.mouse.release();
 }
 
-Session::Handlers::Target Session::Handlers::sliderTarget(Session &s, const Command &c, SliderPart part) {
+Target sliderTarget(CommandContext &s, const Command &c, SliderPart part) {
   const int slider = c.integer(0);
   const int count = bank(s, c)["count"].get<int>();
   if (slider < 0 || slider >= count)
     c.fail(0, "no slider " + std::to_string(slider) + "; the bank has " + std::to_string(count));
   beginGesture(s, c);
   try {
-    return {s.mouse_.sliderPoint(s.current_, s.view_, slider, part),
-            3 * slider + static_cast<int>(part)};
+    return {s.mouse.sliderPoint(s.bank, s.view, slider, part), 3 * slider + static_cast<int>(part)};
   } catch (const std::out_of_range &) {
     c.fail(0, "slider " + std::to_string(slider) +
                   " offers no handles now (is the bank collapsed?)");
@@ -80,49 +71,47 @@ Session::Handlers::Target Session::Handlers::sliderTarget(Session &s, const Comm
 }
 
 // The four panel handles follow the three of each slider.
-Session::Handlers::Target Session::Handlers::panelTarget(Session &s, const Command &c, PanelPart part) {
+Target panelTarget(CommandContext &s, const Command &c, PanelPart part) {
   const int count = bank(s, c)["count"].get<int>();
   beginGesture(s, c);
-  return {s.mouse_.panelPoint(s.current_, s.view_, part), 3 * count + static_cast<int>(part)};
+  return {s.mouse.panelPoint(s.bank, s.view, part), 3 * count + static_cast<int>(part)};
 }
 
-void Session::Handlers::requireBank(Session &s, const Command &c) { s.requireBank(c); }
-
-void Session::Handlers::dragKnob(Session &s, const Command &c) {
+void dragKnob(CommandContext &s, const Command &c) {
   dragFrom(s, c, sliderTarget(s, c, SliderPart::Knob), c.number(1), 0);
 }
 
-void Session::Handlers::clickPrev(Session &s, const Command &c) {
+void clickPrev(CommandContext &s, const Command &c) {
   dragFrom(s, c, sliderTarget(s, c, SliderPart::PrevKey), 0, 0);
 }
 
-void Session::Handlers::clickNext(Session &s, const Command &c) {
+void clickNext(CommandContext &s, const Command &c) {
   dragFrom(s, c, sliderTarget(s, c, SliderPart::NextKey), 0, 0);
 }
 
-void Session::Handlers::dragResize(Session &s, const Command &c) {
+void dragResize(CommandContext &s, const Command &c) {
   dragFrom(s, c, panelTarget(s, c, PanelPart::Resize), c.number(0), 0);
 }
 
-void Session::Handlers::dragMove(Session &s, const Command &c) {
+void dragMove(CommandContext &s, const Command &c) {
   dragFrom(s, c, panelTarget(s, c, PanelPart::Move), c.number(0), c.number(1));
 }
 
-void Session::Handlers::clickCollapse(Session &s, const Command &c) {
+void clickCollapse(CommandContext &s, const Command &c) {
   dragFrom(s, c, panelTarget(s, c, PanelPart::Collapse), 0, 0);
 }
 
-void Session::Handlers::clickGraph(Session &s, const Command &c) {
+void clickGraph(CommandContext &s, const Command &c) {
   dragFrom(s, c, panelTarget(s, c, PanelPart::Graph), 0, 0);
 }
 
-void Session::Handlers::clickPose(Session &s, const Command &c) {
+void clickPose(CommandContext &s, const Command &c) {
   if (!bank(s, c)["poseKey"].get<bool>()) c.fail(0, "the bank shows no pose-key button");
   dragFrom(s, c, panelTarget(s, c, PanelPart::PoseKey), 0, 0);
 }
 
 // A press in the middle of the title strip's grab area drags the panel.
-void Session::Handlers::dragTitle(Session &s, const Command &c) {
+void dragTitle(CommandContext &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);
   const double x = b["x"].get<double>(), y = b["y"].get<double>();
   const double width = b["width"].get<double>();
@@ -132,19 +121,39 @@ void Session::Handlers::dragTitle(Session &s, const Command &c) {
   dragFrom(s, c, {{(left + right) / 2, y + TITLE_STRIP / 2}, -1}, c.number(0), c.number(1));
 }
 
-void Session::Handlers::press(Session &s, const Command &c) {
-  if (s.mouse_.buttonDown()) c.fail(0, "the button is already down; release it first");
-  s.mouse_.press(s.view_, c.number(0), c.number(1));
+void press(CommandContext &s, const Command &c) {
+  if (s.mouse.buttonDown()) c.fail(0, "the button is already down; release it first");
+  s.mouse.press(s.view, c.number(0), c.number(1));
 }
 
-void Session::Handlers::dragTo(Session &s, const Command &c) {
-  if (!s.mouse_.buttonDown()) c.fail(0, "the button is up; press it first");
-  s.mouse_.dragTo(c.number(0), c.number(1));
+void dragTo(CommandContext &s, const Command &c) {
+  if (!s.mouse.buttonDown()) c.fail(0, "the button is up; press it first");
+  s.mouse.dragTo(c.number(0), c.number(1));
 }
 
-void Session::Handlers::release(Session &s, const Command &c) {
-  if (!s.mouse_.buttonDown()) c.fail(0, "the button is up; press it first");
-  s.mouse_.release();
+void release(CommandContext &s, const Command &c) {
+  if (!s.mouse.buttonDown()) c.fail(0, "the button is up; press it first");
+  s.mouse.release();
 }
 
-}  // namespace simhost
+}  // namespace
+
+std::vector<CommandSpec> overlayCommands() {
+  return {
+      {"view", {Integer}, "N", "make viewport N current", view},
+      {"drag knob", {Integer, Number}, "S DX", "drag slider S's knob DX pixels", dragKnob},
+      {"click prev", {Integer}, "S", "slider S's previous-key button", clickPrev},
+      {"click next", {Integer}, "S", "slider S's next-key button", clickNext},
+      {"drag resize", {Number}, "DX", "drag the resize handle", dragResize},
+      {"drag move", {Number, Number}, "DX DY", "drag the move handle", dragMove},
+      {"drag title", {Number, Number}, "DX DY", "drag the title strip", dragTitle},
+      {"click collapse", {}, "", "the collapse button", clickCollapse},
+      {"click graph", {}, "", "the graph-editor button", clickGraph},
+      {"click pose", {}, "", "the pose-key button", clickPose},
+      {"press", {Number, Number}, "X Y", "press the mouse button at X Y", press},
+      {"drag-to", {Number, Number}, "X Y", "move the pressed mouse to X Y", dragTo},
+      {"release", {}, "", "release the mouse button", release},
+  };
+}
+
+}  // namespace simhost::commands

@@ -3,24 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <ostream>
-#include <sstream>
-#include <stdexcept>
 
-#include "simhost/host/displaylist.h"
-#include "simhost/session/dump.h"
-#include "simhost/host/fonts.h"
-#include "simhost/host/renderer.h"
-#include "simhost/host/scenefile.h"
-
-namespace simhost {
+namespace simhost::commands {
 
 namespace {
+
+using enum ArgKind;
 
 // The configuration panel's controls as the actions address them; the two
 // colour controls share a blank label and go by their place.
@@ -30,84 +18,87 @@ constexpr const char *TITLE_COLOR = "#2";
 constexpr const char *SLIDER_COLOR = "#13";
 constexpr int PRESETS = 15;
 
-}  // namespace
-
-void Session::Handlers::panelOpen(Session &s, const Command &c) {
+void panelOpen(CommandContext &s, const Command &c) {
   s.requireBank(c);
-  s.host_.panels().clearActions();
-  s.panelOpen_ = true;
-  s.panelPlace_ = c.place;
+  s.host.panels().clearActions();
+  s.panelOpen = true;
+  s.panelPlace = c.place;
 }
 
 // Plays the queued actions inside the module's blocking open; a fault
 // names the line of the action that caused it.
-void Session::Handlers::panelClose(Session &s, const Command &c) {
-  PanelService &panels = s.host_.panels();
+void panelClose(CommandContext &s, const Command &c) {
+  PanelService &panels = s.host.panels();
   const std::size_t faultsBefore = panels.faults.size();
-  s.actionPlace_ = c.place;
-  s.panelOpen_ = false;
-  const char *error = s.host_.openOptions(s.current_);
+  s.actionPlace = c.place;
+  s.panelOpen = false;
+  const char *error = s.host.openOptions(s.bank);
   panels.clearActions();
   if (panels.faults.size() > faultsBefore)
-    throw ScriptError(s.actionPlace_, panels.faults[faultsBefore]);
+    throw ScriptError(s.actionPlace, panels.faults[faultsBefore]);
   if (error) c.fail(0, std::string("the panel could not be opened: ") + error);
 }
 
-PanelAction Session::Handlers::pick(Session &s, const Command &c) {
+PanelAction pick(CommandContext &s, const Command &c) {
   return PanelAction::pick(CHANNEL_TREE, channel(s, c, 0));
 }
 
-PanelAction Session::Handlers::add(Session &, const Command &) { return PanelAction::press("Add Channel"); }
+PanelAction add(CommandContext &, const Command &) { return PanelAction::press("Add Channel"); }
 
-PanelAction Session::Handlers::select(Session &, const Command &c) {
+PanelAction select(CommandContext &, const Command &c) {
   return PanelAction::choose(SELECTED_LIST, c.integer(0));
 }
 
-PanelAction Session::Handlers::up(Session &, const Command &) { return PanelAction::press("Move Up"); }
+PanelAction up(CommandContext &, const Command &) { return PanelAction::press("Move Up"); }
 
-PanelAction Session::Handlers::down(Session &, const Command &) { return PanelAction::press("Move Down"); }
+PanelAction down(CommandContext &, const Command &) { return PanelAction::press("Move Down"); }
 
-PanelAction Session::Handlers::remove(Session &, const Command &) {
+PanelAction remove(CommandContext &, const Command &) {
   return PanelAction::press("Remove Channel");
 }
 
-PanelAction Session::Handlers::rangeMin(Session &, const Command &c) {
+PanelAction rangeMin(CommandContext &, const Command &c) {
   return PanelAction::enter("Range Min", c.number(0));
 }
 
-PanelAction Session::Handlers::rangeMax(Session &, const Command &c) {
+PanelAction rangeMax(CommandContext &, const Command &c) {
   return PanelAction::enter("Range Max", c.number(0));
 }
 
-PanelAction Session::Handlers::label(Session &, const Command &c) {
+PanelAction label(CommandContext &, const Command &c) {
   return PanelAction::type("Label", latin1(c, 0));
 }
 
-PanelAction Session::Handlers::name(Session &, const Command &c) {
+PanelAction name(CommandContext &, const Command &c) {
   return PanelAction::type("Panel Name", latin1(c, 0));
 }
 
-PanelAction Session::Handlers::preset(Session &, const Command &c) {
+PanelAction preset(CommandContext &, const Command &c) {
   const int preset = c.integer(0);
   if (preset < 0 || preset >= PRESETS) c.fail(0, "expected a preset from 0 to 14");
   return PanelAction::choose("Color Preset", preset);
 }
 
-PanelAction Session::Handlers::colorOf(const char *control, const Command &c) {
+PanelAction colorOf(const char *control, const Command &c) {
   return PanelAction::color(control, colorComponent(c, 0), colorComponent(c, 1),
                             colorComponent(c, 2));
 }
 
-PanelAction Session::Handlers::color(Session &, const Command &c) { return colorOf(SLIDER_COLOR, c); }
+PanelAction color(CommandContext &, const Command &c) { return colorOf(SLIDER_COLOR, c); }
 
-PanelAction Session::Handlers::titleColor(Session &, const Command &c) { return colorOf(TITLE_COLOR, c); }
+PanelAction titleColor(CommandContext &, const Command &c) { return colorOf(TITLE_COLOR, c); }
 
-PanelAction Session::Handlers::renderPanel(Session &s, const Command &c) {
+}  // namespace
+
+PanelAction renderPanel(CommandContext &s, const Command &c) {
   return PanelAction::render(s.outputPath(c.text(0)).string());
 }
 
-PanelAction Session::Handlers::optionOf(const char *control, const char *first,
-                                        const char *second, const Command &c) {
+namespace {
+
+// The animator options: one of the pop-down's two items, by its name in any case.
+PanelAction optionOf(const char *control, const char *first, const char *second,
+                     const Command &c) {
   auto lower = [](std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -119,20 +110,57 @@ PanelAction Session::Handlers::optionOf(const char *control, const char *first,
   c.fail(0, std::string("expected ") + lower(first) + " or " + lower(second));
 }
 
-PanelAction Session::Handlers::autoKey(Session &, const Command &c) {
+PanelAction autoKey(CommandContext &, const Command &c) {
   return optionOf("Auto Key", "On", "Off", c);
 }
 
-PanelAction Session::Handlers::rangeOption(Session &, const Command &c) {
+PanelAction rangeOption(CommandContext &, const Command &c) {
   return optionOf("Range", "Clamped", "Unclamped", c);
 }
 
-PanelAction Session::Handlers::keyMarks(Session &, const Command &c) {
+PanelAction keyMarks(CommandContext &, const Command &c) {
   return optionOf("Key Marks", "Off", "On", c);
 }
 
-PanelAction Session::Handlers::poseKey(Session &, const Command &c) {
+PanelAction poseKey(CommandContext &, const Command &c) {
   return optionOf("Pose Key", "Off", "On", c);
 }
 
-}  // namespace simhost
+// A panel action only: the line may stand nowhere else.
+CommandSpec action(std::string_view name, std::vector<ArgKind> args, std::string_view usage,
+                   std::string_view help, ActionHandler handler) {
+  return {name, std::move(args), usage, help, nullptr, handler};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> panelCommands() {
+  return {
+      {"panel open", {}, "", "open the current bank's panel; panel actions follow", panelOpen},
+      {.name = "panel close",
+       .args = {},
+       .usage = "",
+       .help = "play the panel actions and close the panel",
+       .closePanel = panelClose},
+      action("pick", {Text}, "PATH", "pick a channel in the \"All Channels\" tree", pick),
+      action("add", {}, "", "press \"Add Channel\"", add),
+      action("select", {Integer}, "ROW", "pick a row of \"Selected Channels\"", select),
+      action("up", {}, "", "press \"Move Up\"", up),
+      action("down", {}, "", "press \"Move Down\"", down),
+      action("remove", {}, "", "press \"Remove Channel\"", remove),
+      action("range-min", {Number}, "V", "type into \"Range Min\"", rangeMin),
+      action("range-max", {Number}, "V", "type into \"Range Max\"", rangeMax),
+      action("label", {Text}, "TEXT", "type the slider's \"Label\"", label),
+      action("preset", {Integer}, "N", "choose \"Color Preset\" N", preset),
+      action("color", {Integer, Integer, Integer}, "R G B", "set the slider colour", color),
+      action("name", {Text}, "TEXT", "type the bank's \"Panel Name\"", name),
+      action("title-color", {Integer, Integer, Integer}, "R G B", "set the title colour",
+             titleColor),
+      action("auto-key", {Text}, "on|off", "choose an item of \"Auto Key\"", autoKey),
+      action("range", {Text}, "clamped|unclamped", "choose an item of \"Range\"", rangeOption),
+      action("key-marks", {Text}, "on|off", "choose an item of \"Key Marks\"", keyMarks),
+      action("pose-key", {Text}, "on|off", "choose an item of \"Pose Key\"", poseKey),
+  };
+}
+
+}  // namespace simhost::commands

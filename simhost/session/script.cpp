@@ -4,14 +4,13 @@
 #include <climits>
 #include <optional>
 
+#include "simhost/session/commandtable.h"
+
 namespace simhost {
 
 namespace {
 
 using enum ArgKind;
-
-// Words that start a two-word command name.
-constexpr const char *FAMILIES[] = {"panel", "drag", "click", "expect"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -89,33 +88,28 @@ class Tokenizer {
   std::size_t i_ = 0;
 };
 
-bool isFamily(const std::string &word) {
-  for (const char *family : FAMILIES)
-    if (word == family) return true;
-  return false;
+// A family's word and the blank after it: "drag " of "drag knob".
+bool inFamily(std::string_view name, std::string_view family) {
+  return name.size() > family.size() && name.starts_with(family) && name[family.size()] == ' ';
 }
 
-const CommandShape *findShape(const std::string &name) {
-  for (const CommandShape &shape : commandShapes())
-    if (name == shape.name) return &shape;
-  return nullptr;
+// A word that starts two-word command names.
+bool isFamily(const std::string &word) {
+  for (const CommandSpec &spec : commandTable())
+    if (inFamily(spec.name, word)) return true;
+  return false;
 }
 
 // The members of a two-word family, for the error that names them.
 std::string familyMembers(const std::string &family) {
   std::string members;
-  for (const CommandShape &shape : commandShapes()) {
-    std::string_view name = shape.name;
-    if (name.starts_with(family + " ")) {
+  for (const CommandSpec &spec : commandTable()) {
+    if (inFamily(spec.name, family)) {
       if (!members.empty()) members += ", ";
-      members += name.substr(family.size() + 1);
+      members += spec.name.substr(family.size() + 1);
     }
   }
   return members;
-}
-
-std::string usageOf(const CommandShape &shape) {
-  return std::string(shape.name) + (*shape.usage ? " " : "") + shape.usage;
 }
 
 void checkArgument(const Command &command, std::size_t i, ArgKind kind) {
@@ -124,13 +118,13 @@ void checkArgument(const Command &command, std::size_t i, ArgKind kind) {
   if (kind == YesNo) command.yes(i);
 }
 
-void checkArguments(const Command &command, const CommandShape &shape) {
-  const std::size_t least = shape.args.size() - shape.optional;
+void checkArguments(const Command &command, const CommandSpec &spec) {
+  const std::size_t least = spec.args.size() - spec.optional();
   if (command.count() < least)
-    command.fail(command.count(), "missing arguments; usage: " + usageOf(shape));
-  if (command.count() > shape.args.size())
-    command.fail(shape.args.size(), "too many arguments; usage: " + usageOf(shape));
-  for (std::size_t i = 0; i < command.count(); ++i) checkArgument(command, i, shape.args[i]);
+    command.fail(command.count(), "missing arguments; usage: " + spec.form());
+  if (command.count() > spec.args.size())
+    command.fail(spec.args.size(), "too many arguments; usage: " + spec.form());
+  for (std::size_t i = 0; i < command.count(); ++i) checkArgument(command, i, spec.args[i]);
 }
 
 // The command of one line's words, or none for a blank line.
@@ -147,14 +141,15 @@ std::optional<Command> parseLine(std::vector<Token> words, const ScriptPlace &li
     command.name += " " + words[1].text;
     used = 2;
   }
-  const CommandShape *shape = words[0].quoted ? nullptr : findShape(command.name);
-  if (!shape && used == 2)
+  const CommandSpec *spec = words[0].quoted ? nullptr : findCommand(command.name);
+  if (!spec && used == 2)
     throw ScriptError(at(line, words[1].column),
                       "unknown " + words[0].text + " " + quoteText(words[1].text) +
                           "; expected one of: " + familyMembers(words[0].text));
-  if (!shape) throw ScriptError(command.place, "unknown command " + quoteText(command.name));
+  if (!spec) throw ScriptError(command.place, "unknown command " + quoteText(command.name));
+  command.spec = spec;
   command.args.assign(words.begin() + static_cast<std::ptrdiff_t>(used), words.end());
-  checkArguments(command, *shape);
+  checkArguments(command, *spec);
   return command;
 }
 
@@ -197,82 +192,6 @@ bool Command::yes(std::size_t arg) const {
   const std::string &word = text(arg);
   if (word != "yes" && word != "no") fail(arg, "expected yes or no, found " + quoteText(word));
   return word == "yes";
-}
-
-const std::vector<CommandShape> &commandShapes() {
-  static const std::vector<CommandShape> shapes = {
-      // Time and scene.
-      {"time", {Number}, 0, "SECONDS"},
-      {"frame", {Integer}, 0, "N"},
-      {"time-sync", {Number}, 0, "SECONDS"},
-      {"key", {Text, Number, Number}, 0, "PATH TIME VALUE"},
-      {"rename-item", {Text, Text}, 0, "OLD NEW"},
-      {"rename-channel", {Text, Text}, 0, "PATH NEW"},
-      {"rename-group", {Text, Text}, 0, "PATH NEW"},
-      {"delete-channel", {Text}, 0, "PATH"},
-      {"delete-item", {Text}, 0, "NAME"},
-      {"save", {Text}, 0, "FILE"},
-      {"load", {Text}, 0, "FILE"},
-      {"command", {Text}, 0, "TEXT"},
-      {"quit", {}, 0, ""},
-      // Banks.
-      {"bank", {Integer}, 1, "[N]"},
-      {"copy-bank", {Integer}, 0, "N"},
-      {"delete-bank", {Integer}, 0, "N"},
-      // The configuration panel.
-      {"panel open", {}, 0, ""},
-      {"panel close", {}, 0, ""},
-      {"pick", {Text}, 0, "PATH"},
-      {"add", {}, 0, ""},
-      {"select", {Integer}, 0, "ROW"},
-      {"up", {}, 0, ""},
-      {"down", {}, 0, ""},
-      {"remove", {}, 0, ""},
-      {"range-min", {Number}, 0, "V"},
-      {"range-max", {Number}, 0, "V"},
-      {"label", {Text}, 0, "TEXT"},
-      {"preset", {Integer}, 0, "N"},
-      {"color", {Integer, Integer, Integer}, 0, "R G B"},
-      {"name", {Text}, 0, "TEXT"},
-      {"title-color", {Integer, Integer, Integer}, 0, "R G B"},
-      {"auto-key", {Text}, 0, "on|off"},
-      {"range", {Text}, 0, "clamped|unclamped"},
-      {"key-marks", {Text}, 0, "on|off"},
-      {"pose-key", {Text}, 0, "on|off"},
-      // The overlay.
-      {"view", {Integer}, 0, "N"},
-      {"drag knob", {Integer, Number}, 0, "S DX"},
-      {"click prev", {Integer}, 0, "S"},
-      {"click next", {Integer}, 0, "S"},
-      {"drag resize", {Number}, 0, "DX"},
-      {"drag move", {Number, Number}, 0, "DX DY"},
-      {"drag title", {Number, Number}, 0, "DX DY"},
-      {"click collapse", {}, 0, ""},
-      {"click graph", {}, 0, ""},
-      {"click pose", {}, 0, ""},
-      {"press", {Number, Number}, 0, "X Y"},
-      {"drag-to", {Number, Number}, 0, "X Y"},
-      {"release", {}, 0, ""},
-      // Output.
-      {"render", {Text}, 0, "FILE"},
-      {"dump", {Text}, 1, "[FILE]"},
-      {"messages", {}, 0, ""},
-      {"commands", {}, 0, ""},
-      {"graph-editor", {}, 0, ""},
-      // Checks.
-      {"expect value", {Integer, Number, Number}, 1, "S V [TOL]"},
-      {"expect key", {Text, Number, Number, Number}, 1, "PATH TIME V [TOL]"},
-      {"expect count", {Integer}, 0, "N"},
-      {"expect label", {Integer, Text}, 0, "S TEXT"},
-      {"expect bound", {Integer, YesNo}, 0, "S yes|no"},
-      {"expect time", {Number}, 0, "SECONDS"},
-      {"expect message", {Text}, 0, "TEXT"},
-      {"expect width", {Number}, 0, "W"},
-      {"expect position", {Number, Number}, 0, "X Y"},
-      {"expect collapsed", {Integer}, 0, "0|1"},
-      {"expect dump", {Text}, 0, "FILE"},
-  };
-  return shapes;
 }
 
 Script parseScript(std::string_view text, const std::string &file) {

@@ -20,6 +20,8 @@
 
 namespace simhost {
 
+struct CommandSpec;  // a command's entry in the command table (commandtable.h)
+
 // Where a word stands in a script; line and column count from 1.
 struct ScriptPlace {
   std::string file;
@@ -55,6 +57,7 @@ struct Command {
   std::string name;
   ScriptPlace place;  // of the command's first word
   std::vector<Token> args;
+  const CommandSpec *spec = nullptr;  // what the command is and does; never null once parsed
 
   ScriptPlace placeOf(std::size_t arg) const;
   std::size_t count() const { return args.size(); }
@@ -72,20 +75,8 @@ struct Script {
   std::vector<Command> commands;
 };
 
-// What a command looks like: its name, the kinds of its arguments and how
-// many of them may be left out at the end.
-struct CommandShape {
-  const char *name;
-  std::vector<ArgKind> args;
-  std::size_t optional = 0;
-  const char *usage;  // the arguments as the user writes them
-};
-
-// Every command the script language knows, in the order the README lists them.
-const std::vector<CommandShape> &commandShapes();
-
-// Parses a whole script; throws ScriptError at the first bad line, at a NUL
-// byte too (a script is text).
+// Parses a whole script against the command table (commandtable.h); throws
+// ScriptError at the first bad line, at a NUL byte too (a script is text).
 Script parseScript(std::string_view text, const std::string &file);
 
 }  // namespace simhost

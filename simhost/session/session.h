@@ -1,7 +1,8 @@
 // A session: the reference host with the module loaded from its file, the
 // mouse in its viewports, the configuration panel's queued user actions and
-// the outputs a script asks for. It runs scripts (simhost/script.h) line by
-// line, as a user at the host would work.
+// the outputs a script asks for. It runs scripts (script.h) line by line, as
+// a user at the host would work, each line as its entry in the command table
+// says (commandtable.h); the handlers see only its CommandContext.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "simhost/host/loader.h"
 #include "simhost/host/mouse.h"
 #include "simhost/host/panels.h"
+#include "simhost/session/context.h"
 #include "simhost/session/script.h"
 
 namespace simhost {
@@ -47,9 +49,9 @@ class Session {
   // Relative paths of files the session writes go under dir (created when
   // the first file is written); relative paths it reads are looked up
   // there first, then in the script's directory.
-  void setOutputDir(const std::filesystem::path &dir) { outDir_ = dir; }
+  void setOutputDir(const std::filesystem::path &dir) { context_.outDir = dir; }
   // Files written so far, in order.
-  const std::vector<std::filesystem::path> &written() const { return written_; }
+  const std::vector<std::filesystem::path> &written() const { return context_.written; }
 
   // Runs a script: dumps and logs go to out, failed expects to err, each
   // with its line. Returns the number of failed expects; throws ScriptError
@@ -59,20 +61,12 @@ class Session {
   // Draws every viewport as the host does after a change, the current view last.
   void redraw();
   // The bank scripts act on; -1 when there is none.
-  int currentBank() const { return current_; }
+  int currentBank() const { return context_.bank; }
 
  private:
-  // The command handlers, one file per command group (simhost/session/commands.h).
-  struct Handlers;
-  friend struct Handlers;
-
+  // Runs a line as the command table says it runs where it stands.
   void runCommand(const Command &command);
   void queuePanelAction(const Command &command, PanelAction action);
-  void expectation(const Command &command, bool met, const std::string &failure);
-  std::filesystem::path outputPath(const std::string &file);
-  std::filesystem::path inputPath(const std::string &file) const;
-  int bankIndex(const Command &command, std::size_t arg) const;
-  void requireBank(const Command &command) const;
 
   // Declared in this order so that the host, and with it every instance,
   // goes before the module is unloaded.
@@ -80,20 +74,8 @@ class Session {
   Host host_;
   Mouse mouse_{host_};
 
-  std::filesystem::path outDir_ = ".";
-  std::filesystem::path scriptDir_ = ".";
-  std::vector<std::filesystem::path> written_;
-  int current_ = -1;
-  int view_ = 0;
-
-  // Between "panel open" and "panel close": where the panel was opened and
-  // the place of the action being played, so that a fault names its line.
-  bool panelOpen_ = false;
-  ScriptPlace panelPlace_, actionPlace_;
-
-  std::ostream *out_ = nullptr;
-  std::ostream *err_ = nullptr;
-  int failures_ = 0;
+  // All the commands' handlers see of the session.
+  CommandContext context_{host_, mouse_};
 };
 
 }  // namespace simhost
