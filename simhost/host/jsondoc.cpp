@@ -121,11 +121,15 @@ class DocumentBuilder {
 
   explicit DocumentBuilder(JsonDocument &doc) : doc_(doc) {}
   std::size_t failedAt = 0;
+  std::string failure;  // the parser's own text of what went wrong
 
+  // Returning false stops the parser without an exception: parse throws
+  // once for a refused text, not a second time for the parser's own.
   template <class Exception>
   bool parse_error(std::size_t position, const std::string &, const Exception &error) {
     failedAt = position;
-    throw error;
+    failure = error.what();
+    return false;
   }
 
   bool null() { return add(JsonValue::NULL_VALUE, 0); }
@@ -275,15 +279,20 @@ JsonDocument JsonDocument::parse(std::string_view text) {
   JsonDocument doc;
   doc.nodes_.reserve(mostValues(text));
   DocumentBuilder builder(doc);
+  bool parsed;
   try {
-    Json::sax_parse(text, &builder);
+    parsed = Json::sax_parse(text, &builder);
   } catch (const Json::exception &error) {
-    checkNesting(text);
-    throw std::runtime_error(lineAndColumn(text, builder.failedAt) + ": " +
-                             reasonOf(error.what()));
+    builder.failure = error.what();
+    parsed = false;
   } catch (const std::runtime_error &) {
     checkNesting(text);
     throw;
+  }
+  if (!parsed) {
+    checkNesting(text);
+    throw std::runtime_error(lineAndColumn(text, builder.failedAt) + ": " +
+                             reasonOf(builder.failure));
   }
   return doc;
 }
