@@ -115,9 +115,9 @@ struct ReaderAccess {
 };
 
 StreamWriter::StreamWriter() {
-  // Room for a bank of dozens of sliders, so that saving one does not move
-  // the values it already wrote again and again.
-  values_.reserve(512);
+  // Room for a full bank (64 sliders of 8 values and a few path names each),
+  // so that saving one does not move the values it already wrote.
+  values_.reserve(1024);
   state_.writeData = this;
   state_.writeI2 = WriterAccess::writeNumbers<int16_t>;
   state_.writeI4 = WriterAccess::writeNumbers<int32_t>;
