@@ -54,48 +54,47 @@ void Session::Handlers::panelClose(Session &s, const Command &c) {
 }
 
 PanelAction Session::Handlers::pick(Session &s, const Command &c) {
-  return PanelAction::pick(CHANNEL_TREE, channel(s, c, 0));
+  return user::Pick{CHANNEL_TREE, channel(s, c, 0)};
 }
 
-PanelAction Session::Handlers::add(Session &, const Command &) { return PanelAction::press("Add Channel"); }
+PanelAction Session::Handlers::add(Session &, const Command &) { return user::Press{"Add Channel"}; }
 
 PanelAction Session::Handlers::select(Session &, const Command &c) {
-  return PanelAction::choose(SELECTED_LIST, c.integer(0));
+  return user::Choose{SELECTED_LIST, c.integer(0)};
 }
 
-PanelAction Session::Handlers::up(Session &, const Command &) { return PanelAction::press("Move Up"); }
+PanelAction Session::Handlers::up(Session &, const Command &) { return user::Press{"Move Up"}; }
 
-PanelAction Session::Handlers::down(Session &, const Command &) { return PanelAction::press("Move Down"); }
+PanelAction Session::Handlers::down(Session &, const Command &) { return user::Press{"Move Down"}; }
 
 PanelAction Session::Handlers::remove(Session &, const Command &) {
-  return PanelAction::press("Remove Channel");
+  return user::Press{"Remove Channel"};
 }
 
 PanelAction Session::Handlers::rangeMin(Session &, const Command &c) {
-  return PanelAction::enter("Range Min", c.number(0));
+  return user::Enter{"Range Min", c.number(0)};
 }
 
 PanelAction Session::Handlers::rangeMax(Session &, const Command &c) {
-  return PanelAction::enter("Range Max", c.number(0));
+  return user::Enter{"Range Max", c.number(0)};
 }
 
 PanelAction Session::Handlers::label(Session &, const Command &c) {
-  return PanelAction::type("Label", latin1(c, 0));
+  return user::Type{"Label", latin1(c, 0)};
 }
 
 PanelAction Session::Handlers::name(Session &, const Command &c) {
-  return PanelAction::type("Panel Name", latin1(c, 0));
+  return user::Type{"Panel Name", latin1(c, 0)};
 }
 
 PanelAction Session::Handlers::preset(Session &, const Command &c) {
   const int preset = c.integer(0);
   if (preset < 0 || preset >= PRESETS) c.fail(0, "expected a preset from 0 to 14");
-  return PanelAction::choose("Color Preset", preset);
+  return user::Choose{"Color Preset", preset};
 }
 
 PanelAction Session::Handlers::colorOf(const char *control, const Command &c) {
-  return PanelAction::color(control, colorComponent(c, 0), colorComponent(c, 1),
-                            colorComponent(c, 2));
+  return user::Color{control, colorComponent(c, 0), colorComponent(c, 1), colorComponent(c, 2)};
 }
 
 PanelAction Session::Handlers::color(Session &, const Command &c) { return colorOf(SLIDER_COLOR, c); }
@@ -103,7 +102,7 @@ PanelAction Session::Handlers::color(Session &, const Command &c) { return color
 PanelAction Session::Handlers::titleColor(Session &, const Command &c) { return colorOf(TITLE_COLOR, c); }
 
 PanelAction Session::Handlers::renderPanel(Session &s, const Command &c) {
-  return PanelAction::render(s.outputPath(c.text(0)).string());
+  return user::Render{s.outputPath(c.text(0)).string()};
 }
 
 PanelAction Session::Handlers::optionOf(const char *control, const char *first,
@@ -115,7 +114,7 @@ PanelAction Session::Handlers::optionOf(const char *control, const char *first,
   };
   const std::string word = lower(c.text(0));
   for (const char *item : {first, second})
-    if (word == lower(item)) return PanelAction::chooseNamed(control, item);
+    if (word == lower(item)) return user::ChooseNamed{control, item};
   c.fail(0, std::string("expected ") + lower(first) + " or " + lower(second));
 }
 

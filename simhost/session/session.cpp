@@ -94,7 +94,7 @@ void Session::runCommand(const Command &command) {
 void Session::queuePanelAction(const Command &command, PanelAction action) {
   PanelService &panels = host_.panels();
   panels.queue(
-      PanelAction::inspect([this, place = command.place](Panel &) { actionPlace_ = place; }));
+      user::Inspect{[this, place = command.place](Panel &) { actionPlace_ = place; }});
   panels.queue(std::move(action));
 }
 

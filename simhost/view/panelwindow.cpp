@@ -148,7 +148,7 @@ void PanelWindow::press(double x, double y) {
     for (int i = 0; i < static_cast<int>(menu.items.size()); ++i)
       if (menuItem(i)->contains(x, y)) chosen = i;
     menu_ = nullptr;  // a press beside the menu only closes it
-    if (chosen >= 0) perform(PanelAction::choose(reference(menu), chosen));
+    if (chosen >= 0) perform(user::Choose{reference(menu), chosen});
     return;
   }
   commitEdit();
@@ -162,7 +162,7 @@ void PanelWindow::press(double x, double y) {
 void PanelWindow::pressControl(Control &c, double x, double y) {
   switch (c.type) {
     case ControlType::Button:
-      perform(PanelAction::press(reference(c)));
+      perform(user::Press{reference(c)});
       break;
     case ControlType::PopDown:
       menu_ = &c;
@@ -188,9 +188,9 @@ void PanelWindow::pressRow(Control &c, double y) {
   const Rect frame = bodyOf(c);
   const int row = shownTopRow(c, scene_) + static_cast<int>(std::floor((y - frame.y - 1) / LIST_ROW));
   if (row < 0 || row >= rowsOf(c, scene_)) return;
-  if (c.type == ControlType::ListBox) return perform(PanelAction::choose(reference(c), row));
+  if (c.type == ControlType::ListBox) return perform(user::Choose{reference(c), row});
   const TreeRow picked = channelTreeRows(c, scene_)[static_cast<std::size_t>(row)];
-  if (picked.channel) return perform(PanelAction::pick(reference(c), picked.channel));
+  if (picked.channel) return perform(user::Pick{reference(c), picked.channel});
   toggleGroup(c, picked.group);
 }
 
@@ -245,7 +245,7 @@ void PanelWindow::moveListChoice(int by) {
   Control *list = panel_.first(ControlType::ListBox);
   if (!list || list->rowCount() == 0) return;
   const int row = std::clamp(static_cast<int>(list->integer) + by, 0, list->rowCount() - 1);
-  perform(PanelAction::choose(reference(*list), row));
+  perform(user::Choose{reference(*list), row});
 }
 
 // ---- Editing --------------------------------------------------------------------------
@@ -262,13 +262,13 @@ void PanelWindow::commitEdit() {
   Edit edit = std::exchange(editing_, {});
   if (!edit.control) return;
   Control &c = *edit.control;
-  if (c.type == ControlType::Edit) return perform(PanelAction::type(reference(c), edit.text));
+  if (c.type == ControlType::Edit) return perform(user::Type{reference(c), edit.text});
   const std::optional<double> number = parseNumber(edit.text);
   if (!number) return;
-  if (c.type == ControlType::Float) return perform(PanelAction::enter(reference(c), *number));
+  if (c.type == ControlType::Float) return perform(user::Enter{reference(c), *number});
   int rgb[3] = {c.rgb[0], c.rgb[1], c.rgb[2]};
   rgb[edit.component] = static_cast<int>(std::lround(std::clamp(*number, 0.0, 255.0)));
-  perform(PanelAction::color(reference(c), rgb[0], rgb[1], rgb[2]));
+  perform(user::Color{reference(c), rgb[0], rgb[1], rgb[2]});
 }
 
 void PanelWindow::perform(const PanelAction &action) {
@@ -277,7 +277,7 @@ void PanelWindow::perform(const PanelAction &action) {
   } catch (const std::exception &error) {
     service_.faults.push_back(std::string("panel action: ") + error.what());
   }
-  if (Control *c = panel_.find(action.control)) c->scrolledByUser = false;
+  if (Control *c = panel_.find(actionControl(action))) c->scrolledByUser = false;
 }
 
 // ---- Painting ---------------------------------------------------------------------------
