@@ -52,6 +52,12 @@ Records recordsOfAHostThatIsGone() {
   return r;
 }
 
+// The host's own entries at the tail of every overlay table do nothing and
+// say so in their type.
+static_assert(noexcept(hostOverlayEvent(nullptr, 0)));
+static_assert(noexcept(hostOverlayPanel(nullptr)));
+static_assert(noexcept(hostOverlayPick(nullptr, nullptr, 0)));
+
 struct EntryCase {
   const char *entry;
   std::function<bool(const Records &)> answersNone;  // calls the entry

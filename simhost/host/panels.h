@@ -224,7 +224,8 @@ class PanelService {
   int livePanels() const;
   int panelsMade() const { return static_cast<int>(panels_.size()); }
   // Misuse by the module (a bad handle, a value of the wrong kind, a control
-  // used after its panel was destroyed) and actions that could not be done.
+  // used after its panel was destroyed), actions that could not be done, and
+  // exceptions caught at the record's entry points (boundary.h).
   std::vector<std::string> faults;
 
   const Scene *scene() const { return scene_(); }
