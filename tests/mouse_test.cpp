@@ -236,9 +236,9 @@ TEST(MouseThroughTheModule, KnobDragMovesTheObjectInTheNextRender) {
   const int index = host.createInstance();
   auto *bank = static_cast<sliders::SliderBank *>(host.instanceData(index));
   // The user adds the channel in the module's panel and widens its range.
-  host.panels().queue({simhost::PanelAction::pick("All Channels", positionX),
-                       simhost::PanelAction::enter("Range Min", -4),
-                       simhost::PanelAction::enter("Range Max", 4)});
+  host.panels().queue({simhost::user::Pick{"All Channels", positionX},
+                       simhost::user::Enter{"Range Min", -4},
+                       simhost::user::Enter{"Range Max", 4}});
   ASSERT_EQ(host.openOptions(index), nullptr);
   ASSERT_EQ(bank->count, 1);
   host.setTime(0.5);

@@ -16,6 +16,7 @@ namespace {
 using simhost::Control;
 using simhost::Panel;
 using simhost::PanelAction;
+namespace user = simhost::user;
 using sliders::BANK_AUTOKEY;
 using sliders::BANK_KEY_MARKS;
 using sliders::BANK_POSE_KEY;
@@ -76,13 +77,13 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
     for (uint32_t others : {0u, ~c.bit}) {
       bank->flags = (others | UNNAMED) & ~c.bit;
       intptr_t shown = -1;
-      runPanel({PanelAction::inspect([&](Panel &p) { shown = p.control(c.control).integer; }),
-                PanelAction::choose(c.control, c.itemWithBit)});
+      runPanel({user::Inspect{[&](Panel &p) { shown = p.control(c.control).integer; }},
+                user::Choose{c.control, c.itemWithBit}});
       EXPECT_EQ(shown, 1 - c.itemWithBit);
       EXPECT_EQ(bank->flags, (others | UNNAMED) | c.bit);
 
-      runPanel({PanelAction::inspect([&](Panel &p) { shown = p.control(c.control).integer; }),
-                PanelAction::choose(c.control, 1 - c.itemWithBit)});
+      runPanel({user::Inspect{[&](Panel &p) { shown = p.control(c.control).integer; }},
+                user::Choose{c.control, 1 - c.itemWithBit}});
       EXPECT_EQ(shown, c.itemWithBit);
       EXPECT_EQ(bank->flags, (others | UNNAMED) & ~c.bit);
     }
@@ -91,14 +92,14 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
 
 TEST_F(OptionsTest, AValueNamingNoItemChangesNothing) {
   bank->flags = BANK_AUTOKEY | BANK_KEY_MARKS;
-  runPanel({PanelAction::inspect([&](Panel &p) {
+  runPanel({user::Inspect{[&](Panel &p) {
     Control &marks = p.control("Key Marks");
     for (intptr_t value : {-1, 2, 15}) {
       marks.integer = value;
       sliders::onKeyMarksOption(&marks.record, bank);
       EXPECT_EQ(bank->flags, BANK_AUTOKEY | BANK_KEY_MARKS);
     }
-  })});
+  }}});
 }
 
 TEST_F(OptionsTest, AFailingOptionControlGivesYowAndLeavesTheBankAlone) {

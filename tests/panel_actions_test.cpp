@@ -20,6 +20,7 @@ using fixture::TITLE_COLOR;
 using simhost::Control;
 using simhost::Panel;
 using simhost::PanelAction;
+namespace user = simhost::user;
 using sliders::ENTRY_CUSTOM_LABEL;
 using sliders::ENTRY_DEGREES;
 using sliders::ENTRY_PERCENT;
@@ -42,7 +43,7 @@ class PanelActionsTest : public fixture::PanelTest {
   }
 
   // An action that checks the panel while it is open.
-  static PanelAction check(std::function<void(Panel &)> f) { return PanelAction::inspect(std::move(f)); }
+  static PanelAction check(std::function<void(Panel &)> f) { return user::Inspect{std::move(f)}; }
 
   static void expectColor(const Control &c, int r, int g, int b) {
     EXPECT_EQ(c.rgb[0], r);
@@ -75,11 +76,11 @@ TEST_F(PanelActionsTest, RangeFieldsShowAndStoreInTheSliderUnits) {
     addSlider(c.path);
     entry(1).flags |= c.extraFlags;
     bank->selected = 0;
-    play({PanelAction::choose("Selected Channels", 1), check([&](Panel &p) {
+    play({user::Choose{"Selected Channels", 1}, check([&](Panel &p) {
             EXPECT_EQ(p.control("Range Min").real, c.shownMin);
             EXPECT_EQ(p.control("Range Max").real, c.shownMax);
           }),
-          PanelAction::enter("Range Min", c.typedMin), PanelAction::enter("Range Max", c.typedMax)});
+          user::Enter{"Range Min", c.typedMin}, user::Enter{"Range Max", c.typedMax}});
     EXPECT_EQ(entry(1).rangeMin, c.storedMin);
     EXPECT_EQ(entry(1).rangeMax, c.storedMax);
     EXPECT_EQ(entry(0).rangeMax, 1.0);  // only the selected slider changes
@@ -87,8 +88,8 @@ TEST_F(PanelActionsTest, RangeFieldsShowAndStoreInTheSliderUnits) {
 }
 
 TEST_F(PanelActionsTest, PickingAChannelAddsItAsTheSelectedSlider) {
-  play({PanelAction::pickPath("All Channels", "Cube/Position.X"),
-        PanelAction::pickPath("All Channels", "Cube/Rotation.H"), check([&](Panel &p) {
+  play({user::PickPath{"All Channels", "Cube/Position.X"},
+        user::PickPath{"All Channels", "Cube/Rotation.H"}, check([&](Panel &p) {
           EXPECT_EQ(p.control("Selected Channels").integer, 1);
           EXPECT_EQ(p.control("Color Preset").integer, 13);  // Orange for the second slider
           EXPECT_EQ(p.control("Label").text, "Cube:Rotation.H");
@@ -101,7 +102,7 @@ TEST_F(PanelActionsTest, PickingAChannelAddsItAsTheSelectedSlider) {
 }
 
 TEST_F(PanelActionsTest, AddChannelAddsTheTreeChannelAndRefreshesEvenWhenItAddsNothing) {
-  play({PanelAction::pickPath("All Channels", "Ball/Scale.Z"), PanelAction::press("Add Channel"),
+  play({user::PickPath{"All Channels", "Ball/Scale.Z"}, user::Press{"Add Channel"},
         check([&](Panel &p) {
           EXPECT_EQ(p.control("Label").draws, 2);  // one refresh for each try
         })});
@@ -116,7 +117,7 @@ TEST_F(PanelActionsTest, AFullBankAddsNothingAndStillRefreshes) {
   const char *objects[] = {"Cube", "Ball", "A", "B", "C", "D", "E", "F"};
   for (int i = 0; i < sliders::MAX_SLIDERS; ++i)
     addSlider((std::string(objects[i / 8]) + "/" + simhost::MOTION_CHANNELS[i % 8]).c_str());
-  play({PanelAction::pickPath("All Channels", "F/Scale.Z"), check([&](Panel &p) {
+  play({user::PickPath{"All Channels", "F/Scale.Z"}, check([&](Panel &p) {
           EXPECT_EQ(p.control("Label").text, entry(63).label);
           EXPECT_EQ(p.control("Label").draws, 1);
           EXPECT_EQ(p.control(SLIDER_COLOR).draws, 1);
@@ -127,17 +128,17 @@ TEST_F(PanelActionsTest, AFullBankAddsNothingAndStillRefreshes) {
 
 TEST_F(PanelActionsTest, AFailedAddOnAnEmptyBankShowsTheEmptySlotAndEditsChangeNothing) {
   const int16_t labelWidth = bank->labelWidth;
-  play({PanelAction::press("Add Channel"), check([&](Panel &p) {
+  play({user::Press{"Add Channel"}, check([&](Panel &p) {
           EXPECT_EQ(p.control("Range Min").real, 0.0);
           EXPECT_EQ(p.control("Range Max").real, 0.0);
           EXPECT_EQ(p.control("Label").text, "");
           expectColor(p.control(SLIDER_COLOR), 0, 0, 0);
           EXPECT_EQ(p.control("Label").draws, 1);
         }),
-        PanelAction::enter("Range Min", 5), PanelAction::enter("Range Max", 9),
-        PanelAction::type("Label", "Typed"), PanelAction::chooseNamed("Color Preset", "White"),
-        PanelAction::color(SLIDER_COLOR, 1, 2, 3), PanelAction::press("Remove Channel"),
-        PanelAction::press("Move Up"), PanelAction::press("Move Down")});
+        user::Enter{"Range Min", 5}, user::Enter{"Range Max", 9},
+        user::Type{"Label", "Typed"}, user::ChooseNamed{"Color Preset", "White"},
+        user::Color{SLIDER_COLOR, 1, 2, 3}, user::Press{"Remove Channel"},
+        user::Press{"Move Up"}, user::Press{"Move Down"}});
   EXPECT_EQ(bank->count, 0);
   EXPECT_EQ(bank->selected, 0);
   EXPECT_TRUE(isNeverUsed(entry(0)));
@@ -163,7 +164,7 @@ TEST_F(PanelActionsTest, LabelEditsMarkTheLabelCustomOnlyWhenItChanges) {
     std::strcpy(entry(0).label, c.label);
     entry(0).flags = c.flags;
     bank->selected = 0;
-    play({PanelAction::type("Label", c.typed)});
+    play({user::Type{"Label", c.typed}});
     EXPECT_STREQ(entry(0).label, c.typed);
     EXPECT_EQ((entry(0).flags & ENTRY_CUSTOM_LABEL) != 0, c.custom);
   }
@@ -172,24 +173,24 @@ TEST_F(PanelActionsTest, LabelEditsMarkTheLabelCustomOnlyWhenItChanges) {
 TEST_F(PanelActionsTest, ALabelEditMeasuresTheLabelsAgainAndRedrawsTheList) {
   addSlider("Cube/Position.X");
   ASSERT_EQ(bank->labelWidth, 15 * fixture::GLYPH_WIDTH);
-  play({PanelAction::type("Label", "Knob"), check([&](Panel &p) {
+  play({user::Type{"Label", "Knob"}, check([&](Panel &p) {
           EXPECT_EQ(bank->labelWidth, 4 * fixture::GLYPH_WIDTH);
           EXPECT_EQ(p.control("Selected Channels").draws, 1);
           EXPECT_EQ(p.control("Selected Channels").rowText(0), "Cube:Position.X : Knob");
         }),
-        PanelAction::type("Label", std::string(100, 'k'))});
+        user::Type{"Label", std::string(100, 'k')}});
   EXPECT_EQ(bank->labelWidth, 78 * fixture::GLYPH_WIDTH);
   EXPECT_EQ(std::strlen(entry(0).label), 78u);  // read with a 79-character buffer
 }
 
 TEST_F(PanelActionsTest, TitleEditsReachTheBank) {
-  play({PanelAction::type("Panel Name", "Face"), PanelAction::color(TITLE_COLOR, 128, 0, 255)});
+  play({user::Type{"Panel Name", "Face"}, user::Color{TITLE_COLOR, 128, 0, 255}});
   EXPECT_STREQ(bank->name, "Face");
   EXPECT_EQ(bank->titleColor[0], byteScale(128));
   EXPECT_EQ(bank->titleColor[1], 0.0f);
   EXPECT_EQ(bank->titleColor[2], 1.0f);
 
-  play({PanelAction::type("Panel Name", std::string(300, 't'))});
+  play({user::Type{"Panel Name", std::string(300, 't')}});
   EXPECT_EQ(std::strlen(bank->name), 254u);  // read with a 255-character buffer
 }
 
@@ -197,9 +198,9 @@ TEST_F(PanelActionsTest, SliderColourEditsStoreBytesOver255AndShowThemAgain) {
   addSlider("Cube/Position.X");
   addSlider("Ball/Position.X");
   bank->selected = 0;
-  play({PanelAction::chooseNamed("Color Preset", "Red"), PanelAction::color(SLIDER_COLOR, 128, 64, 255),
+  play({user::ChooseNamed{"Color Preset", "Red"}, user::Color{SLIDER_COLOR, 128, 64, 255},
         check([&](Panel &p) { EXPECT_EQ(p.control("Color Preset").integer, PRESET_CUSTOM); }),
-        PanelAction::choose("Selected Channels", 1), PanelAction::choose("Selected Channels", 0),
+        user::Choose{"Selected Channels", 1}, user::Choose{"Selected Channels", 0},
         check([&](Panel &p) { expectColor(p.control(SLIDER_COLOR), 128, 64, 255); })});
   EXPECT_EQ(entry(0).color[0], byteScale(128));
   EXPECT_EQ(entry(0).color[0], 0.50196081f);
@@ -211,9 +212,9 @@ TEST_F(PanelActionsTest, ChoosingAPresetSetsAndShowsItsColour) {
   addSlider("Cube/Position.X");
   addSlider("Ball/Position.X");
   bank->selected = 1;
-  play({PanelAction::chooseNamed("Color Preset", "White"),
+  play({user::ChooseNamed{"Color Preset", "White"},
         check([&](Panel &p) { expectColor(p.control(SLIDER_COLOR), 240, 240, 240); }),
-        PanelAction::choose("Color Preset", PRESET_CUSTOM),  // no item: the colour stays
+        user::Choose{"Color Preset", PRESET_CUSTOM},  // no item: the colour stays
         check([&](Panel &p) { expectColor(p.control(SLIDER_COLOR), 240, 240, 240); })});
   for (int c = 0; c < 3; ++c) EXPECT_EQ(entry(1).color[c], sliders::ColorPresets[14][c]);
 }
@@ -222,16 +223,16 @@ TEST_F(PanelActionsTest, ChoosingARowSelectsItsSliderOnce) {
   addSlider("Cube/Position.X");
   addSlider("Ball/Rotation.P");
   bank->selected = 0;
-  play({PanelAction::choose("Selected Channels", 1), PanelAction::chooseNamed("Color Preset", "Blue"),
-        PanelAction::choose("Selected Channels", 1),  // the selected row again
+  play({user::Choose{"Selected Channels", 1}, user::ChooseNamed{"Color Preset", "Blue"},
+        user::Choose{"Selected Channels", 1},  // the selected row again
         check([&](Panel &p) {
           EXPECT_EQ(p.control("Color Preset").integer, 8);
           EXPECT_EQ(p.control("All Channels").channel(), slider(1));
           EXPECT_EQ(p.control("Label").draws, 1);
         }),
-        PanelAction::choose("Selected Channels", 2), PanelAction::choose("Selected Channels", -1),
+        user::Choose{"Selected Channels", 2}, user::Choose{"Selected Channels", -1},
         check([&](Panel &p) { EXPECT_EQ(p.control("Label").draws, 1); }),
-        PanelAction::choose("Selected Channels", 0), check([&](Panel &p) {
+        user::Choose{"Selected Channels", 0}, check([&](Panel &p) {
           EXPECT_EQ(p.control("Color Preset").integer, PRESET_CUSTOM);
           EXPECT_EQ(p.control("All Channels").channel(), slider(0));
           EXPECT_EQ(p.control("Range Max").real, 1.0);
@@ -246,13 +247,13 @@ TEST_F(PanelActionsTest, MovesExchangeWholeSlidersAndTheSelectionFollows) {
   ChannelId x = slider(0), y = slider(1), z = slider(2);
   char *zPath = entry(2).path[0];
   bank->selected = 0;
-  play({PanelAction::press("Move Up"), PanelAction::choose("Selected Channels", 2),
-        PanelAction::press("Move Down"), check([&](Panel &) {
+  play({user::Press{"Move Up"}, user::Choose{"Selected Channels", 2},
+        user::Press{"Move Down"}, check([&](Panel &) {
           EXPECT_EQ(slider(0), x);
           EXPECT_EQ(slider(2), z);
           EXPECT_EQ(bank->selected, 2);
         }),
-        PanelAction::press("Move Up"),
+        user::Press{"Move Up"},
         check([&](Panel &p) { EXPECT_EQ(p.control("Selected Channels").integer, 1); })});
   EXPECT_EQ(slider(0), x);
   EXPECT_EQ(slider(1), z);
@@ -263,7 +264,7 @@ TEST_F(PanelActionsTest, MovesExchangeWholeSlidersAndTheSelectionFollows) {
 }
 
 TEST_F(PanelActionsTest, RemovingTheOnlySliderEmptiesTheBankAndKeepsTheFields) {
-  play({PanelAction::pickPath("All Channels", "Cube/Rotation.H"), PanelAction::press("Remove Channel"),
+  play({user::PickPath{"All Channels", "Cube/Rotation.H"}, user::Press{"Remove Channel"},
         check([&](Panel &p) {
           EXPECT_EQ(p.control("Selected Channels").rowCount(), 0);
           EXPECT_EQ(p.control("Range Min").real, -360.0);
@@ -280,7 +281,7 @@ TEST_F(PanelActionsTest, RemovingTheSelectedLastSliderSelectsTheNewLast) {
   addSlider("Cube/Rotation.H");
   addSlider("Cube/Position.Z");
   ASSERT_EQ(bank->selected, 2);
-  play({PanelAction::chooseNamed("Color Preset", "Red"), PanelAction::press("Remove Channel"),
+  play({user::ChooseNamed{"Color Preset", "Red"}, user::Press{"Remove Channel"},
         check([&](Panel &p) {
           EXPECT_EQ(p.control("Selected Channels").integer, 1);
           EXPECT_EQ(p.control("Color Preset").integer, PRESET_CUSTOM);
@@ -298,7 +299,7 @@ TEST_F(PanelActionsTest, RemovingTheFirstSliderKeepsTheSelectionAndTheFields) {
   addSlider("Cube/Rotation.H");
   addSlider("Cube/Position.Z");
   bank->selected = 0;
-  play({PanelAction::chooseNamed("Color Preset", "Red"), PanelAction::press("Remove Channel"),
+  play({user::ChooseNamed{"Color Preset", "Red"}, user::Press{"Remove Channel"},
         check([&](Panel &p) {
           EXPECT_EQ(p.control("Selected Channels").draws, 1);
           EXPECT_EQ(p.control("Label").draws, 0);
@@ -320,7 +321,7 @@ TEST_F(PanelActionsTest, RemovingASliderKeepsTheSubscriptionAnotherSliderNeeds) 
   scene().setChannelEvent(slider(1), nullptr, bank);
   entry(1).channel = shared;  // as a load can leave it
   bank->selected = 1;
-  play({PanelAction::press("Remove Channel")});
+  play({user::Press{"Remove Channel"}});
   EXPECT_EQ(scene().subscriberCount(shared), 1u);
   scene().deleteChannel(shared);  // the remaining slider still hears of it
   EXPECT_EQ(slider(0), nullptr);
@@ -328,7 +329,7 @@ TEST_F(PanelActionsTest, RemovingASliderKeepsTheSubscriptionAnotherSliderNeeds) 
   addSlider("Cube/Position.Z");
   bank->selected = 1;
   ChannelId z = slider(1);
-  play({PanelAction::press("Remove Channel")});
+  play({user::Press{"Remove Channel"}});
   EXPECT_EQ(scene().subscriberCount(z), 0u);
 }
 

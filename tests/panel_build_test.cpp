@@ -20,6 +20,7 @@ using simhost::Control;
 using simhost::ControlType;
 using simhost::Panel;
 using simhost::PanelAction;
+namespace user = simhost::user;
 
 class PanelBuildTest : public fixture::PanelTest {};
 
@@ -71,7 +72,7 @@ TEST_F(PanelBuildTest, FillsOnlyTheTitleItsColourAndThePresetWhenItOpens) {
       addSlider("Cube/Rotation.H");
       addSlider("Cube/Position.X");
     }
-    runPanel({PanelAction::inspect([&](Panel &p) {
+    runPanel({user::Inspect{[&](Panel &p) {
       EXPECT_EQ(p.control("Panel Name").text, bank->name);
       EXPECT_EQ(p.control(TITLE_COLOR).rgb[0], 255);
       EXPECT_EQ(p.control("Color Preset").integer, sliders::PRESET_CUSTOM);
@@ -83,7 +84,7 @@ TEST_F(PanelBuildTest, FillsOnlyTheTitleItsColourAndThePresetWhenItOpens) {
       EXPECT_EQ(p.control("Label").text, "");
       EXPECT_EQ(p.control(SLIDER_COLOR).rgb[0], 0);
       for (const auto &c : p.controls) EXPECT_EQ(c->draws, 0) << c->label;
-    })});
+    }}});
   }
 }
 
@@ -152,12 +153,12 @@ TEST_F(PanelBuildTest, LaysTheControlsOutFromTheReportedSizes) {
 TEST_F(PanelBuildTest, ListsTheBankSlidersThroughTheListFunctions) {
   addSlider("Cube/Position.X");
   addSlider("Ball/Scale.Y");
-  runPanel({PanelAction::inspect([&](Panel &p) {
+  runPanel({user::Inspect{[&](Panel &p) {
     Control &list = p.control("Selected Channels");
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.rowText(0), "Cube:Position.X");
     EXPECT_EQ(list.rowText(1), "Ball:Scale.Y");
-  })});
+  }}});
   EXPECT_EQ(sliders::selectedListCount(nullptr), 0);
 }
 
@@ -190,7 +191,7 @@ TEST_F(PanelBuildTest, AFailingControlGivesYowAndLeavesTheBankAlone) {
   for (int n = 1; n <= 13; ++n) {
     SCOPED_TRACE(n);
     panels().failControlAt(n);
-    EXPECT_STREQ(runPanel({PanelAction::press("Add Channel")}), "Yow!");
+    EXPECT_STREQ(runPanel({user::Press{"Add Channel"}}), "Yow!");
     EXPECT_EQ(panels().queued(), 1u);  // never opened, so the user did nothing
     panels().clearActions();
     EXPECT_EQ(lastPanel().controls.size(), static_cast<std::size_t>(n - 1));
@@ -233,7 +234,7 @@ TEST_F(PanelCloseTest, EvaluatesTheBoundSlidersAfterClosing) {
 
 TEST_F(PanelCloseTest, AFailedOpenGivesYowWithoutEvaluating) {
   panels().setOpenResult(0);
-  EXPECT_STREQ(runPanel({PanelAction::type("Panel Name", "Kept")}), "Yow!");
+  EXPECT_STREQ(runPanel({user::Type{"Panel Name", "Kept"}}), "Yow!");
   EXPECT_EQ(entry(0).value, 5.0);
   EXPECT_EQ(entry(1).value, 5.0);
   EXPECT_STREQ(bank->name, "Kept");  // what the user did while it was open stays
@@ -257,10 +258,10 @@ TEST_F(PanelBuildTest, RendersTheOpenPanelWithThreeSliders) {
   bank->selected = 0;
   const std::string path = ::testing::TempDir() + "panel.png";
   std::remove(path.c_str());
-  EXPECT_EQ(runPanel({PanelAction::choose("Selected Channels", 1),
-                      PanelAction::type("Label", "Turn"),
-                      PanelAction::chooseNamed("Color Preset", "Cyan"),
-                      PanelAction::render(path)}),
+  EXPECT_EQ(runPanel({user::Choose{"Selected Channels", 1},
+                      user::Type{"Label", "Turn"},
+                      user::ChooseNamed{"Color Preset", "Cyan"},
+                      user::Render{path}}),
             nullptr);
   EXPECT_TRUE(panels().faults.empty()) << panels().faults[0];
   std::FILE *file = std::fopen(path.c_str(), "rb");

@@ -1,5 +1,5 @@
 // The reference host's panel service, driven through its C record as a
-// module drives it.
+// module drives it, on a host of its own.
 #include "simhost/host/panels.h"
 
 #include <cairo.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simhost/host/fonts.h"
+#include "simhost/host/host.h"
 #include "simhost/scene/scene.h"
 
 namespace {
@@ -19,6 +20,7 @@ using simhost::Control;
 using simhost::ControlType;
 using simhost::Panel;
 using simhost::PanelAction;
+namespace user = simhost::user;
 using simhost::PanelService;
 
 constexpr int CHAR = 6;  // fixed character width of these tests
@@ -97,8 +99,9 @@ class PanelsTest : public ::testing::Test {
   }
   Panel &shown() { return *service.lastPanel(); }
 
-  simhost::Scene scene;
-  PanelService service{[this] { return &scene; }};
+  simhost::Host host;
+  simhost::Scene &scene = host.scene();
+  PanelService &service = host.panels();
   PanelFuncs *funcs = service.funcs();
   PanelId panel = nullptr;
   int userData = 0;
@@ -218,14 +221,14 @@ TEST_F(PanelsTest, OpenPlaysTheQueuedActionsThroughTheEvents) {
   ChannelId positionY = scene.findChannel("Cube/Position.Y");
 
   bool checked = false;
-  service.queue({PanelAction::type("Name", "typed"), PanelAction::enter("Min", 12.5),
-                 PanelAction::pickPath("All Channels", "Cube/Position.Y"),
-                 PanelAction::press("Go"), PanelAction::choose("Rows", 2),
-                 PanelAction::chooseNamed("Preset", "Orange"), PanelAction::color("#7", 1, 2, 3),
-                 PanelAction::inspect([&](Panel &p) {
+  service.queue({user::Type{"Name", "typed"}, user::Enter{"Min", 12.5},
+                 user::PickPath{"All Channels", "Cube/Position.Y"},
+                 user::Press{"Go"}, user::Choose{"Rows", 2},
+                 user::ChooseNamed{"Preset", "Orange"}, user::Color{"#7", 1, 2, 3},
+                 user::Inspect{[&](Panel &p) {
                    checked = p.isOpen;
                    EXPECT_EQ(p.control("Rows").rowText(p.control("Rows").integer), "third");
-                 })});
+                 }}});
   EXPECT_EQ(funcs->open(panel, PANEL_BLOCKING), 1);
 
   EXPECT_TRUE(checked);
@@ -249,14 +252,14 @@ TEST_F(PanelsTest, OpenPlaysTheQueuedActionsThroughTheEvents) {
 TEST_F(PanelsTest, AnActionThatCannotBeDoneEndsTheRunAsAFault) {
   add("ButtonControl", areaDesc(0, 0), "Go");
   add("EditControl", stringDesc(5), "Name");
-  service.queue({PanelAction::type("Go", "text"), PanelAction::press("Go")});
+  service.queue({user::Type{"Go", "text"}, user::Press{"Go"}});
   EXPECT_EQ(funcs->open(panel, PANEL_BLOCKING), 1);
   EXPECT_TRUE(events.controls.empty());
   ASSERT_EQ(service.faults.size(), 1u);
   EXPECT_NE(service.faults[0].find("is no edit field"), std::string::npos);
 
   service.faults.clear();
-  service.queue({PanelAction::pickPath("Name", "No/Such"), PanelAction::press("Nothing")});
+  service.queue({user::PickPath{"Name", "No/Such"}, user::Press{"Nothing"}});
   funcs->open(panel, PANEL_BLOCKING);
   EXPECT_EQ(service.faults.size(), 1u);
 }
@@ -268,7 +271,7 @@ TEST_F(PanelsTest, InjectsFailures) {
   EXPECT_TRUE(add("ButtonControl", areaDesc(0, 0), "C"));
 
   service.setOpenResult(0);
-  service.queue(PanelAction::press("A"));
+  service.queue(user::Press{"A"});
   EXPECT_EQ(funcs->open(panel, PANEL_BLOCKING), 0);
   EXPECT_EQ(events.controls.size(), 1u);  // the user still acted before it failed
 
@@ -317,8 +320,8 @@ TEST_F(PanelsTest, RendersTheOpenPanelToPng) {
   add("PopDownControl", choiceDesc(), "Preset");
   std::string path = ::testing::TempDir() + "panels_test.png";
   std::filesystem::remove(path);
-  service.queue({PanelAction::pickPath("All Channels", "Cube/Rotation.H"),
-                 PanelAction::choose("Rows", 1), PanelAction::render(path)});
+  service.queue({user::PickPath{"All Channels", "Cube/Rotation.H"},
+                 user::Choose{"Rows", 1}, user::Render{path}});
   funcs->open(panel, PANEL_BLOCKING);
   ASSERT_TRUE(service.faults.empty()) << service.faults[0];
 
@@ -328,7 +331,7 @@ TEST_F(PanelsTest, RendersTheOpenPanelToPng) {
   EXPECT_GT(cairo_image_surface_get_width(image), p.contentWidth());
   cairo_surface_destroy(image);
 
-  service.queue(PanelAction::render("/no/such/dir/panel.png"));
+  service.queue(user::Render{"/no/such/dir/panel.png"});
   funcs->open(panel, PANEL_BLOCKING);
   EXPECT_EQ(service.faults.size(), 1u);
 }

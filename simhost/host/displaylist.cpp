@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "simhost/host/boundary.h"
 #include "simhost/host/host.h"
 
 namespace simhost {
@@ -75,13 +76,13 @@ DrawAccess DisplayList::access() {
   DrawAccess access{};
   access.dispData = this;
   access.view = view_;
-  access.setColor = recordColor;
-  access.setPattern = recordPattern;
-  access.setTexture = recordTexture;
-  access.setUVs = recordUVs;
-  access.line = recordLine;
-  access.quad = recordQuad;
-  access.text = recordText;
+  access.setColor = guarded<recordColor, &Host::activeFaults>;
+  access.setPattern = guarded<recordPattern, &Host::activeFaults>;
+  access.setTexture = guarded<recordTexture, &Host::activeFaults>;
+  access.setUVs = guarded<recordUVs, &Host::activeFaults>;
+  access.line = guarded<recordLine, &Host::activeFaults>;
+  access.quad = guarded<recordQuad, &Host::activeFaults>;
+  access.text = guarded<recordText, &Host::activeFaults>;
   return access;
 }
 

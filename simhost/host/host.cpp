@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/boundary.h"
 #include "simhost/host/panels.h"
 #include "simhost/host/usertext.h"
 
@@ -32,6 +32,10 @@ Scene *activeScene() {
   return host ? &host->scene() : nullptr;
 }
 
+// A C entry that records what it caught in the active host's faults.
+template <auto Entry>
+inline constexpr auto entryPoint = guarded<Entry, &Host::activeFaults>;
+
 // A scene query as a plain function for the C tables; with no host it
 // answers none (or 0).
 template <auto Method>
@@ -52,6 +56,9 @@ struct SceneCall<Method> {
     return scene ? (scene->*Method)(args...) : Result{};
   }
 };
+
+template <auto Method>
+inline constexpr auto sceneEntry = entryPoint<&SceneCall<Method>::call>;
 
 // ---- "Info Messages 2" ----------------------------------------------------------
 
@@ -147,23 +154,17 @@ int envelopeKeyGet(EnvelopeId envelope, KeyId key, int attribute, void *value) {
 
 // ---- The rest ---------------------------------------------------------------------------
 
-int instanceUpdate(const char *, void *) { return 0; }
+int instanceUpdate(const char *, void *) noexcept { return 0; }
 
 int commandRun(const char *line) {
   Host *host = Host::current();
   return host ? host->runCommand(line) : 0;
 }
 
-// The placeholder panel service: no panels, but real text measures.
-PanelId panelCreate(const char *) { return nullptr; }
-void panelDestroy(PanelId) {}
-int panelOpen(PanelId, int) { return 0; }
-void panelSet(PanelId, int, void *) {}
-PanelControl *panelAddControl(PanelId, const char *, LWPanControlDesc *, const char *) {
-  return nullptr;
+void *lookupService(const char *name, int) {
+  Host *host = Host::current();
+  return host && name ? host->service(name) : nullptr;
 }
-int panelTextWidth(PanelId, const char *text) { return textWidth(text); }
-int panelTextHeight(PanelId, const char *) { return textHeight(); }
 
 // The frame that shows at a time: nearest frame, held within int.
 int frameAt(double seconds, double framesPerSecond) {
@@ -174,34 +175,36 @@ int frameAt(double seconds, double framesPerSecond) {
 
 }  // namespace
 
-void hostOverlayEvent(void *, int) {}
-const char *hostOverlayPanel(void *) { return nullptr; }
-int hostOverlayPick(void *, const ToolEvent *, int) { return 0; }
+void hostOverlayEvent(void *, int) noexcept {}
+const char *hostOverlayPanel(void *) noexcept { return nullptr; }
+int hostOverlayPick(void *, const ToolEvent *, int) noexcept { return 0; }
 
 // The records behind the core services; their addresses are handed out.
 struct Host::CoreRecords {
-  MessageFuncs messages{messageInfo, messageError, messageWarning};
+  MessageFuncs messages{entryPoint<messageInfo>, entryPoint<messageError>,
+                        entryPoint<messageWarning>};
   TimeInfo time{0, 0};
   ItemInfo items{
-      SceneCall<&Scene::firstItem>::call,  SceneCall<&Scene::nextItem>::call,
-      SceneCall<&Scene::itemParent>::call, SceneCall<&Scene::itemType>::call,
-      SceneCall<&Scene::itemName>::call,   SceneCall<&Scene::itemGroup>::call,
+      sceneEntry<&Scene::firstItem>,  sceneEntry<&Scene::nextItem>,
+      sceneEntry<&Scene::itemParent>, sceneEntry<&Scene::itemType>,
+      sceneEntry<&Scene::itemName>,   sceneEntry<&Scene::itemGroup>,
   };
   ChannelInfo channels{
-      SceneCall<&Scene::nextGroup>::call,       SceneCall<&Scene::nextChannel>::call,
-      SceneCall<&Scene::groupName>::call,       SceneCall<&Scene::channelName>::call,
-      SceneCall<&Scene::groupParent>::call,     SceneCall<&Scene::channelParent>::call,
-      SceneCall<&Scene::channelType>::call,     SceneCall<&Scene::channelEnvelope>::call,
-      SceneCall<&Scene::setChannelEvent>::call,
+      sceneEntry<&Scene::nextGroup>,       sceneEntry<&Scene::nextChannel>,
+      sceneEntry<&Scene::groupName>,       sceneEntry<&Scene::channelName>,
+      sceneEntry<&Scene::groupParent>,     sceneEntry<&Scene::channelParent>,
+      sceneEntry<&Scene::channelType>,     sceneEntry<&Scene::channelEnvelope>,
+      sceneEntry<&Scene::setChannelEvent>,
   };
-  EnvelopeFuncs envelopes{envelopeEvaluate, envelopeEdit,   envelopeCreateKey, envelopeFindKey,
-                          envelopeNextKey,  envelopeKeySet, envelopeKeyGet};
+  EnvelopeFuncs envelopes{
+      entryPoint<envelopeEvaluate>, entryPoint<envelopeEdit>,    entryPoint<envelopeCreateKey>,
+      entryPoint<envelopeFindKey>,  entryPoint<envelopeNextKey>, entryPoint<envelopeKeySet>,
+      entryPoint<envelopeKeyGet>,
+  };
   InterfaceInfo interfaceInfo{0};
   std::string sceneName = "Untitled";
   SceneInfo scene{sceneName.c_str(), 30};
-  CommandFuncs commands{commandRun};
-  PanelDrawFuncs panelDraw{panelTextWidth, panelTextHeight};
-  PanelFuncs panels{panelCreate, panelDestroy, panelOpen, panelSet, panelAddControl, &panelDraw};
+  CommandFuncs commands{entryPoint<commandRun>};
 };
 
 Host::Host() : scene_(std::make_unique<Scene>()), records_(std::make_unique<CoreRecords>()) {
@@ -220,7 +223,15 @@ Host::~Host() {
   activeHost = hosts.empty() ? nullptr : hosts.back();
 }
 
-Host *Host::current() { return activeHost; }
+Host *Host::current() noexcept { return activeHost; }
+
+std::vector<std::string> &Host::activeFaults() noexcept {
+  return activeHost ? activeHost->faults : faultsWithoutHost();
+}
+
+std::vector<std::string> &Host::activePanelFaults() noexcept {
+  return activeHost ? activeHost->panels().faults : faultsWithoutHost();
+}
 
 Host &Host::active() {
   Host *host = current();
@@ -242,18 +253,12 @@ void Host::installCoreServices() {
       {SERVICE_CHANNELS, &r.channels},
       {SERVICE_ENVELOPES, &r.envelopes},
       {SERVICE_INTERFACE_INFO, &r.interfaceInfo},
-      {SERVICE_PANELS, &r.panels},
       {SERVICE_SCENE, &r.scene},
       {SERVICE_COMMANDS, &r.commands},
   };
 }
 
-GlobalFunc Host::lookup() {
-  return [](const char *name, int) -> void * {
-    Host *host = current();
-    return host && name ? host->service(name) : nullptr;
-  };
-}
+GlobalFunc Host::lookup() { return entryPoint<lookupService>; }
 
 void *Host::service(std::string_view name) const {
   if (std::find(missing_.begin(), missing_.end(), name) != missing_.end()) return nullptr;

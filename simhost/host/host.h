@@ -3,6 +3,8 @@
 //
 // The service records are plain C tables whose functions reach the host
 // through Host::active(): one host is active at a time (the last one made).
+// The panel service is reached through it too. No entry lets an exception
+// into the module (see boundary.h).
 #pragma once
 
 #include <map>
@@ -43,9 +45,9 @@ struct Instance {
 
 // The host's own entries at the tail of every overlay table, set before
 // the overlay activation runs; the module must leave them alone.
-void hostOverlayEvent(void *instance, int code);
-const char *hostOverlayPanel(void *instance);
-int hostOverlayPick(void *instance, const ToolEvent *event, int pickType);
+void hostOverlayEvent(void *instance, int code) noexcept;
+const char *hostOverlayPanel(void *instance) noexcept;
+int hostOverlayPick(void *instance, const ToolEvent *event, int pickType) noexcept;
 
 class Host {
  public:
@@ -58,7 +60,11 @@ class Host {
   // The host the C service tables talk to: the most recently made one that
   // still lives. active() throws std::logic_error when there is none.
   static Host &active();
-  static Host *current();
+  static Host *current() noexcept;
+  // Where guarded entries record what they caught: the active host's faults
+  // or its panel service's, or faultsWithoutHost() when no host is active.
+  static std::vector<std::string> &activeFaults() noexcept;
+  static std::vector<std::string> &activePanelFaults() noexcept;
 
   Scene &scene() { return *scene_; }
   // The viewports, also offered to the module as "LW Viewport Info 3".
@@ -94,6 +100,9 @@ class Host {
   std::vector<Message> messages;
   std::vector<std::string> commands;   // every command line run, known or not
   std::vector<EnvelopeId> graphEditor;  // envelopes the graph editor shows, in order
+  // Exceptions caught at the entry points of the core services, the
+  // viewports and the drawing accesses (the panel service keeps its own).
+  std::vector<std::string> faults;
   // Runs a command line for the module, logged in commands: "GoToFrame N",
   // "GE_SetEnvID ID FLAG", their numbers whole and decimal; 0 for a line
   // the host cannot carry out.

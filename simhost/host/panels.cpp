@@ -6,7 +6,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "simhost/host/boundary.h"
 #include "simhost/host/fonts.h"
+#include "simhost/host/host.h"
 #include "simhost/host/renderer.h"
 #include "simhost/host/usertext.h"
 #include "simhost/scene/scene.h"
@@ -14,12 +16,6 @@
 namespace simhost {
 
 namespace {
-
-// Services in the order they were made; the last one is current.
-std::vector<PanelService *> &liveServices() {
-  static std::vector<PanelService *> services;
-  return services;
-}
 
 // ---- Measuring ---------------------------------------------------------------
 
@@ -217,22 +213,27 @@ void controlDraw(PanelControl *record, int) {
   if (Control *c = controlOf(record)) ++c->draws;
 }
 
-PanelId panelCreate(const char *title) { return PanelService::current().create(title); }
-void panelDestroy(PanelId id) { PanelService::current().destroy(id); }
-int panelOpen(PanelId id, int flags) { return PanelService::current().open(id, flags); }
-void panelSet(PanelId id, int attribute, void *value) {
-  PanelService::current().set(id, attribute, value);
-}
+// The panel service of the active host.
+PanelService &activeService() { return Host::active().panels(); }
+
+PanelId panelCreate(const char *title) { return activeService().create(title); }
+void panelDestroy(PanelId id) { activeService().destroy(id); }
+int panelOpen(PanelId id, int flags) { return activeService().open(id, flags); }
+void panelSet(PanelId id, int attribute, void *value) { activeService().set(id, attribute, value); }
 PanelControl *panelAddControl(PanelId id, const char *typeName, LWPanControlDesc *desc,
                               const char *label) {
-  return PanelService::current().addControl(id, typeName, desc, label);
+  return activeService().addControl(id, typeName, desc, label);
 }
 
 // Text measures in the panel font; the panel does not matter.
 int drawTextWidth(PanelId, const char *text) { return text ? textWidth(text) : 0; }
 int drawTextHeight(PanelId, const char *text) { return text ? textHeight() : 0; }
 
-const PanelDrawFuncs DRAW_FUNCS = {drawTextWidth, drawTextHeight};
+// A C entry that records what it caught in the active panel service's faults.
+template <auto Entry>
+inline constexpr auto entryPoint = guarded<Entry, &Host::activePanelFaults>;
+
+const PanelDrawFuncs DRAW_FUNCS = {entryPoint<drawTextWidth>, entryPoint<drawTextHeight>};
 
 std::string trimmed(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -261,55 +262,70 @@ ChannelId channelAt(const Scene *scene, const std::string &path) {
   return channel;
 }
 
+template <typename... Kinds>
+struct Overloaded : Kinds... {
+  using Kinds::operator()...;
+};
+template <typename... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
+
 // Sets the value the user gave and returns the control whose event follows,
 // or none for actions that only look.
-Control *applyAction(Panel &panel, const PanelAction &a, const Scene *scene) {
-  using Kind = PanelAction::Kind;
-  switch (a.kind) {
-    case Kind::Type: {
-      Control &c = controlOfType(panel, a.control, ControlType::Edit, "edit field");
-      c.text = a.text;
-      return &c;
-    }
-    case Kind::Enter: {
-      Control &c = controlOfType(panel, a.control, ControlType::Float, "float field");
-      c.real = a.number;
-      return &c;
-    }
-    case Kind::Pick:
-    case Kind::PickPath: {
-      Control &c = controlOfType(panel, a.control, ControlType::Channel, "channel tree");
-      ChannelId channel = a.kind == Kind::Pick ? a.channel : channelAt(scene, a.text);
-      c.integer = reinterpret_cast<intptr_t>(channel);
-      return &c;
-    }
-    case Kind::Press:
-      return &controlOfType(panel, a.control, ControlType::Button, "button");
-    case Kind::Choose: {
-      Control &c = panel.control(a.control);
-      if (c.type != ControlType::ListBox && c.type != ControlType::PopDown)
-        throw std::runtime_error(quoteText(a.control) + " is no list or pop-down");
-      c.integer = a.index;
-      return &c;
-    }
-    case Kind::ChooseNamed: {
-      Control &c = controlOfType(panel, a.control, ControlType::PopDown, "pop-down");
-      c.integer = itemNamed(c, a.text);
-      return &c;
-    }
-    case Kind::Color: {
-      Control &c = controlOfType(panel, a.control, ControlType::MiniRgb, "colour control");
-      std::copy(a.rgb, a.rgb + 3, c.rgb);
-      return &c;
-    }
-    case Kind::Check:
-      if (a.check) a.check(panel);
-      return nullptr;
-    case Kind::Render:
-      requireRenderer("panel render").writePanelPng(panel, scene, a.text);
-      return nullptr;
-  }
-  return nullptr;
+Control *applyAction(Panel &panel, const PanelAction &action, const Scene *scene) {
+  return std::visit(
+      Overloaded{
+          [&](const user::Type &a) -> Control * {
+            Control &c = controlOfType(panel, a.control, ControlType::Edit, "edit field");
+            c.text = a.text;
+            return &c;
+          },
+          [&](const user::Enter &a) -> Control * {
+            Control &c = controlOfType(panel, a.control, ControlType::Float, "float field");
+            c.real = a.number;
+            return &c;
+          },
+          [&](const user::Pick &a) -> Control * {
+            Control &c = controlOfType(panel, a.control, ControlType::Channel, "channel tree");
+            c.integer = reinterpret_cast<intptr_t>(a.channel);
+            return &c;
+          },
+          [&](const user::PickPath &a) -> Control * {
+            Control &c = controlOfType(panel, a.control, ControlType::Channel, "channel tree");
+            c.integer = reinterpret_cast<intptr_t>(channelAt(scene, a.path));
+            return &c;
+          },
+          [&](const user::Press &a) -> Control * {
+            return &controlOfType(panel, a.control, ControlType::Button, "button");
+          },
+          [&](const user::Choose &a) -> Control * {
+            Control &c = panel.control(a.control);
+            if (c.type != ControlType::ListBox && c.type != ControlType::PopDown)
+              throw std::runtime_error(quoteText(a.control) + " is no list or pop-down");
+            c.integer = a.index;
+            return &c;
+          },
+          [&](const user::ChooseNamed &a) -> Control * {
+            Control &c = controlOfType(panel, a.control, ControlType::PopDown, "pop-down");
+            c.integer = itemNamed(c, a.name);
+            return &c;
+          },
+          [&](const user::Color &a) -> Control * {
+            Control &c = controlOfType(panel, a.control, ControlType::MiniRgb, "colour control");
+            c.rgb[0] = a.r;
+            c.rgb[1] = a.g;
+            c.rgb[2] = a.b;
+            return &c;
+          },
+          [&](const user::Inspect &a) -> Control * {
+            if (a.check) a.check(panel);
+            return nullptr;
+          },
+          [&](const user::Render &a) -> Control * {
+            requireRenderer("panel render").writePanelPng(panel, scene, a.path);
+            return nullptr;
+          },
+      },
+      action);
 }
 
 }  // namespace
@@ -393,91 +409,27 @@ int Panel::contentHeight() const {
 
 // ---- Actions -----------------------------------------------------------------------
 
-namespace {
-PanelAction action(PanelAction::Kind kind, std::string control) {
-  PanelAction a;
-  a.kind = kind;
-  a.control = std::move(control);
-  return a;
-}
-}  // namespace
-
-PanelAction PanelAction::type(std::string control, std::string text) {
-  PanelAction a = action(Kind::Type, std::move(control));
-  a.text = std::move(text);
-  return a;
-}
-
-PanelAction PanelAction::enter(std::string control, double value) {
-  PanelAction a = action(Kind::Enter, std::move(control));
-  a.number = value;
-  return a;
-}
-
-PanelAction PanelAction::pick(std::string control, ChannelId channel) {
-  PanelAction a = action(Kind::Pick, std::move(control));
-  a.channel = channel;
-  return a;
-}
-
-PanelAction PanelAction::pickPath(std::string control, std::string path) {
-  PanelAction a = action(Kind::PickPath, std::move(control));
-  a.text = std::move(path);
-  return a;
-}
-
-PanelAction PanelAction::press(std::string control) { return action(Kind::Press, std::move(control)); }
-
-PanelAction PanelAction::choose(std::string control, int index) {
-  PanelAction a = action(Kind::Choose, std::move(control));
-  a.index = index;
-  return a;
-}
-
-PanelAction PanelAction::chooseNamed(std::string control, std::string name) {
-  PanelAction a = action(Kind::ChooseNamed, std::move(control));
-  a.text = std::move(name);
-  return a;
-}
-
-PanelAction PanelAction::color(std::string control, int r, int g, int b) {
-  PanelAction a = action(Kind::Color, std::move(control));
-  a.rgb[0] = r;
-  a.rgb[1] = g;
-  a.rgb[2] = b;
-  return a;
-}
-
-PanelAction PanelAction::inspect(std::function<void(Panel &)> f) {
-  PanelAction a = action(Kind::Check, {});
-  a.check = std::move(f);
-  return a;
-}
-
-PanelAction PanelAction::render(std::string path) {
-  PanelAction a = action(Kind::Render, {});
-  a.text = std::move(path);
-  return a;
+std::string_view actionControl(const PanelAction &action) {
+  return std::visit(
+      [](const auto &a) -> std::string_view {
+        if constexpr (requires { a.control; }) return a.control;
+        else return {};
+      },
+      action);
 }
 
 // ---- The service -------------------------------------------------------------------
 
 PanelService::PanelService(std::function<const Scene *()> scene) : scene_(std::move(scene)) {
-  funcs_.create = panelCreate;
-  funcs_.destroy = panelDestroy;
-  funcs_.open = panelOpen;
-  funcs_.set = panelSet;
-  funcs_.addControl = panelAddControl;
+  funcs_.create = entryPoint<panelCreate>;
+  funcs_.destroy = entryPoint<panelDestroy>;
+  funcs_.open = entryPoint<panelOpen>;
+  funcs_.set = entryPoint<panelSet>;
+  funcs_.addControl = entryPoint<panelAddControl>;
   funcs_.drawFuncs = &DRAW_FUNCS;
-  liveServices().push_back(this);
 }
 
-PanelService::~PanelService() { std::erase(liveServices(), this); }
-
-PanelService &PanelService::current() {
-  if (liveServices().empty()) throw std::logic_error("no panel service");
-  return *liveServices().back();
-}
+PanelService::~PanelService() = default;
 
 void PanelService::queue(PanelAction action) { actions_.push_back(std::move(action)); }
 
@@ -548,7 +500,7 @@ PanelControl *PanelService::addControl(PanelId id, const char *typeName, LWPanCo
   c.typeName = typeName;
   c.label = label ? label : "";
   c.number = static_cast<int>(p->controls.size()) + 1;
-  c.record = {controlDraw, controlGet, controlSet, &c};
+  c.record = {entryPoint<controlDraw>, entryPoint<controlGet>, entryPoint<controlSet>, &c};
   readDescription(c, *desc);
   measure(c, *desc);
   if (!p->controls.empty()) {  // under the previous control until placed

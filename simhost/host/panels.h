@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "host/api.h"
@@ -127,36 +128,58 @@ class Panel {
   int contentHeight() const;
 };
 
-// One thing the user does while a panel is open.
-struct PanelAction {
-  enum class Kind { Type, Enter, Pick, PickPath, Press, Choose, ChooseNamed, Color, Check, Render };
-  Kind kind = Kind::Press;
-  std::string control;  // reference as for Panel::find
-  std::string text;     // typed text, path, item name or file
-  double number = 0;
-  ChannelId channel = nullptr;
-  int index = 0;
-  int rgb[3] = {0, 0, 0};
-  std::function<void(Panel &)> check;
-
-  // Types text into an edit field and leaves it.
-  static PanelAction type(std::string control, std::string text);
-  // Types a number into a float field and leaves it.
-  static PanelAction enter(std::string control, double value);
-  // Picks a channel in a channel tree, by handle or by slash-joined path.
-  static PanelAction pick(std::string control, ChannelId channel);
-  static PanelAction pickPath(std::string control, std::string path);
-  static PanelAction press(std::string control);
-  // Chooses a list row or a pop-down item by index, or a pop-down item by name.
-  static PanelAction choose(std::string control, int index);
-  static PanelAction chooseNamed(std::string control, std::string name);
-  // Sets a colour control's three numbers.
-  static PanelAction color(std::string control, int r, int g, int b);
-  // Runs f with the open panel, between two actions.
-  static PanelAction inspect(std::function<void(Panel &)> f);
-  // Renders the open panel to a PNG file.
-  static PanelAction render(std::string path);
+// What the user does while a panel is open, one struct per kind. control is
+// a reference as for Panel::find.
+namespace user {
+// Types text into an edit field and leaves it.
+struct Type {
+  std::string control, text;
 };
+// Types a number into a float field and leaves it.
+struct Enter {
+  std::string control;
+  double number = 0;
+};
+// Picks a channel in a channel tree, by handle or by slash-joined path.
+struct Pick {
+  std::string control;
+  ChannelId channel = nullptr;
+};
+struct PickPath {
+  std::string control, path;
+};
+struct Press {
+  std::string control;
+};
+// Chooses a list row or a pop-down item by index, or a pop-down item by name.
+struct Choose {
+  std::string control;
+  int index = 0;
+};
+struct ChooseNamed {
+  std::string control, name;
+};
+// Sets a colour control's three numbers.
+struct Color {
+  std::string control;
+  int r = 0, g = 0, b = 0;
+};
+// Runs check with the open panel, between two actions.
+struct Inspect {
+  std::function<void(Panel &)> check;
+};
+// Renders the open panel to a PNG file.
+struct Render {
+  std::string path;
+};
+}  // namespace user
+
+using PanelAction = std::variant<user::Type, user::Enter, user::Pick, user::PickPath, user::Press,
+                                 user::Choose, user::ChooseNamed, user::Color, user::Inspect,
+                                 user::Render>;
+
+// The control an action works, or "" for one that only looks (Inspect, Render).
+std::string_view actionControl(const PanelAction &action);
 
 class PanelService {
  public:
@@ -167,7 +190,7 @@ class PanelService {
   PanelService &operator=(const PanelService &) = delete;
 
   // The record to register as "LWPanelServices"; its functions reach the
-  // most recently made live service.
+  // panel service of the active host (Host::active()).
   PanelFuncs *funcs() { return &funcs_; }
 
   // ---- User actions ------------------------------------------------------------
@@ -201,13 +224,13 @@ class PanelService {
   int livePanels() const;
   int panelsMade() const { return static_cast<int>(panels_.size()); }
   // Misuse by the module (a bad handle, a value of the wrong kind, a control
-  // used after its panel was destroyed) and actions that could not be done.
+  // used after its panel was destroyed), actions that could not be done, and
+  // exceptions caught at the record's entry points (boundary.h).
   std::vector<std::string> faults;
 
   const Scene *scene() const { return scene_(); }
 
   // The C side of the record.
-  static PanelService &current();
   Panel *panel(PanelId id);
   PanelId create(const char *title);
   void destroy(PanelId id);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "simhost/host/boundary.h"
 #include "simhost/host/host.h"
 
 namespace simhost {
@@ -109,9 +110,9 @@ Vec3 cameraFrameToWindow(const Viewport &viewport, const Vec3 &inCamera) {
 }
 
 Viewports::Viewports() {
-  info_.rect = serviceRect;
-  info_.project = serviceProject;
-  info_.unproject = serviceUnproject;
+  info_.rect = guarded<serviceRect, &Host::activeFaults>;
+  info_.project = guarded<serviceProject, &Host::activeFaults>;
+  info_.unproject = guarded<serviceUnproject, &Host::activeFaults>;
   add(perspectiveView());
   add(topView());
   add(frontView());

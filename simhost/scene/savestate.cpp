@@ -56,31 +56,49 @@ uint32_t bitsOf(const float &value) {
   return bits;
 }
 
+// The writes are entry points of the module; a value that cannot be
+// stored (no memory) is a fault of the writer, never an exception.
 struct WriterAccess {
-  // Each value is copied as bytes, so floats keep every bit (see floatFromBits).
-  template <typename Number>
-  static void writeNumbers(void *data, const Number *values, int count) {
-    auto *writer = static_cast<StreamWriter *>(data);
-    for (int i = 0; values && i < count; ++i) {
-      StoredValue &stored = writer->values_.emplace_back(std::in_place_type<Number>);
-      std::memcpy(&std::get<Number>(stored), &values[i], sizeof(Number));
+  static void lost(StreamWriter &writer) noexcept {
+    try {
+      writer.faults.emplace_back("a value could not be stored");
+    } catch (...) {
     }
   }
 
-  static void writeText(void *data, const char *text) {
-    static_cast<StreamWriter *>(data)->values_.emplace_back(std::string(text ? text : ""));
+  // Each value is copied as bytes, so floats keep every bit (see floatFromBits).
+  template <typename Number>
+  static void writeNumbers(void *data, const Number *values, int count) noexcept {
+    auto *writer = static_cast<StreamWriter *>(data);
+    try {
+      for (int i = 0; values && i < count; ++i) {
+        StoredValue &stored = writer->values_.emplace_back(std::in_place_type<Number>);
+        std::memcpy(std::get_if<Number>(&stored), &values[i], sizeof(Number));
+      }
+    } catch (...) {
+      lost(*writer);
+    }
+  }
+
+  static void writeText(void *data, const char *text) noexcept {
+    auto *writer = static_cast<StreamWriter *>(data);
+    try {
+      writer->values_.emplace_back(std::string(text ? text : ""));
+    } catch (...) {
+      lost(*writer);
+    }
   }
 };
 
 struct ReaderAccess {
   // The next value when there is one.
-  static const StoredValue *peek(const StreamReader &reader) {
+  static const StoredValue *peek(const StreamReader &reader) noexcept {
     if (reader.next_ >= reader.values_.size()) return nullptr;
     return &reader.values_[reader.next_];
   }
 
   template <typename Number>
-  static int readNumbers(void *data, Number *values, int count) {
+  static int readNumbers(void *data, Number *values, int count) noexcept {
     auto *reader = static_cast<StreamReader *>(data);
     int taken = 0;
     for (int i = 0; values && i < count; ++i) {
@@ -99,13 +117,13 @@ struct ReaderAccess {
     return taken;
   }
 
-  static int readText(void *data, char *buffer, int max) {
+  static int readText(void *data, char *buffer, int max) noexcept {
     auto *reader = static_cast<StreamReader *>(data);
     if (!buffer || max < 1) return -1;
     buffer[0] = '\0';
     const StoredValue *next = peek(*reader);
     if (!next || !std::holds_alternative<std::string>(*next)) return -1;
-    const std::string &text = std::get<std::string>(*next);
+    const std::string &text = *std::get_if<std::string>(next);
     std::size_t length = strnlen(text.c_str(), static_cast<std::size_t>(max - 1));
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';

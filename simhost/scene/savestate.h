@@ -48,6 +48,8 @@ class StreamWriter {
   const SaveState &state() const { return state_; }
   const ValueStream &values() const { return values_; }
   ValueStream take() { return std::move(values_); }
+  // Writes that could not be stored; the module is never thrown at.
+  std::vector<std::string> faults;
 
  private:
   friend struct WriterAccess;

@@ -40,48 +40,48 @@ void panelClose(CommandContext &s, const Command &c) {
 }
 
 PanelAction pick(CommandContext &s, const Command &c) {
-  return PanelAction::pick(CHANNEL_TREE, channel(s, c, 0));
+  return user::Pick{CHANNEL_TREE, channel(s, c, 0)};
 }
 
-PanelAction add(CommandContext &, const Command &) { return PanelAction::press("Add Channel"); }
+PanelAction add(CommandContext &, const Command &) { return user::Press{"Add Channel"}; }
 
 PanelAction select(CommandContext &, const Command &c) {
-  return PanelAction::choose(SELECTED_LIST, c.integer(0));
+  return user::Choose{SELECTED_LIST, c.integer(0)};
 }
 
-PanelAction up(CommandContext &, const Command &) { return PanelAction::press("Move Up"); }
+PanelAction up(CommandContext &, const Command &) { return user::Press{"Move Up"}; }
 
-PanelAction down(CommandContext &, const Command &) { return PanelAction::press("Move Down"); }
+PanelAction down(CommandContext &, const Command &) { return user::Press{"Move Down"}; }
 
 PanelAction remove(CommandContext &, const Command &) {
-  return PanelAction::press("Remove Channel");
+  return user::Press{"Remove Channel"};
 }
 
 PanelAction rangeMin(CommandContext &, const Command &c) {
-  return PanelAction::enter("Range Min", c.number(0));
+  return user::Enter{"Range Min", c.number(0)};
 }
 
 PanelAction rangeMax(CommandContext &, const Command &c) {
-  return PanelAction::enter("Range Max", c.number(0));
+  return user::Enter{"Range Max", c.number(0)};
 }
 
 PanelAction label(CommandContext &, const Command &c) {
-  return PanelAction::type("Label", latin1(c, 0));
+  return user::Type{"Label", latin1(c, 0)};
 }
 
 PanelAction name(CommandContext &, const Command &c) {
-  return PanelAction::type("Panel Name", latin1(c, 0));
+  return user::Type{"Panel Name", latin1(c, 0)};
 }
 
 PanelAction preset(CommandContext &, const Command &c) {
   const int preset = c.integer(0);
   if (preset < 0 || preset >= PRESETS) c.fail(0, "expected a preset from 0 to 14");
-  return PanelAction::choose("Color Preset", preset);
+  return user::Choose{"Color Preset", preset};
 }
 
 PanelAction colorOf(const char *control, const Command &c) {
-  return PanelAction::color(control, colorComponent(c, 0), colorComponent(c, 1),
-                            colorComponent(c, 2));
+  return user::Color{control, colorComponent(c, 0), colorComponent(c, 1),
+                            colorComponent(c, 2)};
 }
 
 PanelAction color(CommandContext &, const Command &c) { return colorOf(SLIDER_COLOR, c); }
@@ -91,7 +91,7 @@ PanelAction titleColor(CommandContext &, const Command &c) { return colorOf(TITL
 }  // namespace
 
 PanelAction renderPanel(CommandContext &s, const Command &c) {
-  return PanelAction::render(s.outputPath(c.text(0)).string());
+  return user::Render{s.outputPath(c.text(0)).string()};
 }
 
 namespace {
@@ -106,7 +106,7 @@ PanelAction optionOf(const char *control, const char *first, const char *second,
   };
   const std::string word = lower(c.text(0));
   for (const char *item : {first, second})
-    if (word == lower(item)) return PanelAction::chooseNamed(control, item);
+    if (word == lower(item)) return user::ChooseNamed{control, item};
   c.fail(0, std::string("expected ") + lower(first) + " or " + lower(second));
 }
 

@@ -72,7 +72,7 @@ void Session::runCommand(const Command &command) {
 void Session::queuePanelAction(const Command &command, PanelAction action) {
   PanelService &panels = host_.panels();
   panels.queue(
-      PanelAction::inspect([this, place = command.place](Panel &) { context_.actionPlace = place; }));
+      user::Inspect{[this, place = command.place](Panel &) { context_.actionPlace = place; }});
   panels.queue(std::move(action));
 }
 

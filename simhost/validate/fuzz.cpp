@@ -150,14 +150,14 @@ class Fuzzer {
     PanelService &panels = w_.host.panels();
     const int count = c_.profile.inspect(w_.host.instanceData(which)).count;
     // Opening the panel changes no key; the host asks its lists for their rows.
-    panels.queue(PanelAction::inspect([this](Panel &panel) {
+    panels.queue(user::Inspect{[this](Panel &panel) {
       if (stepFault_.empty())
         stepFault_ = keysChangedFault(w_.host.scene(), before_, keySnapshot(w_.host.scene(), w_.channels()),
                                       "opening the panel");
       callBack(panel);
-    }));
+    }});
     for (std::size_t i = 1 + pick(8); i > 0; --i) (this->*weighted(panelSteps()).queue)(panels, count);
-    panels.queue(PanelAction::inspect([this](Panel &panel) { callBack(panel); }));
+    panels.queue(user::Inspect{[this](Panel &panel) { callBack(panel); }});
     last_ = "panel session on instance " + std::to_string(which) + " with " + std::to_string(panels.queued() - 2) +
             " actions";
     w_.host.openOptions(which);
@@ -178,41 +178,41 @@ class Fuzzer {
   }
 
   void pickChannel(PanelService &panels, int) {
-    if (ChannelId ch = channel()) panels.queue(PanelAction::pick(c_.profile.panel.channelTree, ch));
+    if (ChannelId ch = channel()) panels.queue(user::Pick{c_.profile.panel.channelTree, ch});
   }
-  void pressAdd(PanelService &panels, int) { panels.queue(PanelAction::press(c_.profile.panel.addButton)); }
+  void pressAdd(PanelService &panels, int) { panels.queue(user::Press{c_.profile.panel.addButton}); }
   void chooseRow(PanelService &panels, int count) {
     const int odd[] = {-1, -1000, c_.profile.maxSliders, c_.profile.maxSliders + 1, 1 << 30};
     const int row = chance(3) ? odd[pick(std::size(odd))] : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
-    panels.queue(PanelAction::choose(c_.profile.panel.selectedList, row));
+    panels.queue(user::Choose{c_.profile.panel.selectedList, row});
   }
   void moveRow(PanelService &panels, int) {
-    panels.queue(PanelAction::press(chance(2) ? c_.profile.panel.upButton : c_.profile.panel.downButton));
+    panels.queue(user::Press{chance(2) ? c_.profile.panel.upButton : c_.profile.panel.downButton});
   }
-  void pressRemove(PanelService &panels, int) { panels.queue(PanelAction::press(c_.profile.panel.removeButton)); }
+  void pressRemove(PanelService &panels, int) { panels.queue(user::Press{c_.profile.panel.removeButton}); }
   void enterRange(PanelService &panels, int) {
-    panels.queue(PanelAction::enter(chance(2) ? c_.profile.panel.rangeMin : c_.profile.panel.rangeMax, wildNumber()));
+    panels.queue(user::Enter{chance(2) ? c_.profile.panel.rangeMin : c_.profile.panel.rangeMax, wildNumber()});
   }
   void typeText(PanelService &panels, int) {
-    panels.queue(PanelAction::type(chance(2) ? c_.profile.panel.label : c_.profile.panel.title, text(chance(4) ? 400 : 20)));
+    panels.queue(user::Type{chance(2) ? c_.profile.panel.label : c_.profile.panel.title, text(chance(4) ? 400 : 20)});
   }
   void choosePreset(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
     const int preset = chance(4) ? static_cast<int>(random_() % 1000) - 500
                                  : static_cast<int>(pick(static_cast<std::size_t>(v.presets) + 1));
-    panels.queue(PanelAction::choose(v.preset, preset));
+    panels.queue(user::Choose{v.preset, preset});
   }
   void setColor(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
-    panels.queue(PanelAction::color(chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
-                                    static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))));
+    panels.queue(user::Color{chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
+                             static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))});
   }
 
   // An option's item; now and then an index that names none.
   void chooseOption(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
     const char *option = v.options[pick(std::size(v.options))];
-    panels.queue(PanelAction::choose(option, chance(8) ? -1 : static_cast<int>(pick(2))));
+    panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
   }
 
   int view() { return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count()))); }

@@ -93,8 +93,8 @@ int World::load(const ValueStream &block) {
 
 void World::addThroughPanel(const PanelVocabulary &panel, int instance, const std::vector<ChannelId> &channels) {
   for (ChannelId channel : channels) {
-    host.panels().queue(PanelAction::pick(panel.channelTree, channel));
-    host.panels().queue(PanelAction::press(panel.addButton));
+    host.panels().queue(user::Pick{panel.channelTree, channel});
+    host.panels().queue(user::Press{panel.addButton});
   }
   host.openOptions(instance);
 }

@@ -124,7 +124,7 @@ void PanelWindow::press(double x, double y) {
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
       if (items[static_cast<std::size_t>(i)].contains(x, y)) chosen = i;
     const Control &menu = *std::exchange(menu_, nullptr);  // a press beside the menu only closes it
-    if (chosen >= 0) perform(PanelAction::choose(reference(menu), chosen));
+    if (chosen >= 0) perform(user::Choose{reference(menu), chosen});
     return;
   }
   commitEdit();
@@ -139,7 +139,7 @@ void PanelWindow::press(double x, double y) {
 void PanelWindow::pressControl(Control &c, const PanelHit &hit) {
   switch (c.type) {
     case ControlType::Button:
-      perform(PanelAction::press(reference(c)));
+      perform(user::Press{reference(c)});
       break;
     case ControlType::PopDown:
       menu_ = &c;
@@ -159,9 +159,9 @@ void PanelWindow::pressControl(Control &c, const PanelHit &hit) {
 }
 
 void PanelWindow::pressRow(Control &c, int row) {
-  if (c.type == ControlType::ListBox) return perform(PanelAction::choose(reference(c), row));
+  if (c.type == ControlType::ListBox) return perform(user::Choose{reference(c), row});
   const TreeRow picked = channelTreeRows(c, scene_)[static_cast<std::size_t>(row)];
-  if (picked.channel) return perform(PanelAction::pick(reference(c), picked.channel));
+  if (picked.channel) return perform(user::Pick{reference(c), picked.channel});
   toggleGroup(c, picked.group);
 }
 
@@ -220,7 +220,7 @@ void PanelWindow::moveListChoice(int by) {
   Control *list = panel_.first(ControlType::ListBox);
   if (!list || list->rowCount() == 0) return;
   const int row = std::clamp(static_cast<int>(list->integer) + by, 0, list->rowCount() - 1);
-  perform(PanelAction::choose(reference(*list), row));
+  perform(user::Choose{reference(*list), row});
 }
 
 // ---- Editing --------------------------------------------------------------------------
@@ -237,13 +237,13 @@ void PanelWindow::commitEdit() {
   Edit edit = std::exchange(editing_, {});
   if (!edit.control) return;
   Control &c = *edit.control;
-  if (c.type == ControlType::Edit) return perform(PanelAction::type(reference(c), edit.text));
+  if (c.type == ControlType::Edit) return perform(user::Type{reference(c), edit.text});
   const std::optional<double> number = parseNumber(edit.text);
   if (!number) return;
-  if (c.type == ControlType::Float) return perform(PanelAction::enter(reference(c), *number));
+  if (c.type == ControlType::Float) return perform(user::Enter{reference(c), *number});
   int rgb[3] = {c.rgb[0], c.rgb[1], c.rgb[2]};
   rgb[edit.component] = static_cast<int>(std::lround(std::clamp(*number, 0.0, 255.0)));
-  perform(PanelAction::color(reference(c), rgb[0], rgb[1], rgb[2]));
+  perform(user::Color{reference(c), rgb[0], rgb[1], rgb[2]});
 }
 
 void PanelWindow::perform(const PanelAction &action) {
@@ -252,7 +252,7 @@ void PanelWindow::perform(const PanelAction &action) {
   } catch (const std::exception &error) {
     service_.faults.push_back(std::string("panel action: ") + error.what());
   }
-  if (Control *c = panel_.find(action.control)) c->scrolledByUser = false;
+  if (Control *c = panel_.find(actionControl(action))) c->scrolledByUser = false;
 }
 
 // ---- Painting ---------------------------------------------------------------------------
