@@ -23,6 +23,10 @@ class PanelService;
 
 namespace simhost {
 
+// The server name of the module's three servers, which the host activates and
+// whose handler instances a scene file holds.
+constexpr const char *MODULE_SERVER_NAME = "zorvo_Sliders";
+
 struct Message {
   std::string kind;  // "info", "error" or "warning"
   std::string text, text2;

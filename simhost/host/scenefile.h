@@ -12,9 +12,6 @@
 
 namespace simhost {
 
-// The server whose handler instances the file holds.
-constexpr const char *SCENE_SERVER_NAME = "zorvo_Sliders";
-
 // Reads a scene text into the host: the whole text is checked first, so a
 // damaged text changes nothing. Then the host's instances are destroyed,
 // the scene replaced and built, fps and time set (no time event is sent),

@@ -281,9 +281,9 @@ ValueStream blockOf(const Node &node) {
 ValueStream readInstance(const Node &node) {
   expectObject(node, {"server", "block"});
   const Node server = requiredMember(node, "server", "a text");
-  if (text(server) != SCENE_SERVER_NAME)
+  if (text(server) != MODULE_SERVER_NAME)
     failAt(server.pointer(),
-           std::string("expected \"") + SCENE_SERVER_NAME + "\", the server this host runs");
+           std::string("expected \"") + MODULE_SERVER_NAME + "\", the server this host runs");
   return blockOf(requiredMember(node, "block", "a list of typed values"));
 }
 

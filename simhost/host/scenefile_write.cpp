@@ -240,7 +240,7 @@ void writeInstances(JsonWriter &out, Host &host) {
     if (funcs && funcs->save) funcs->save(data, &writer.state());
     out.beginObject();
     out.key("server");
-    out.latin1Text(SCENE_SERVER_NAME);
+    out.latin1Text(MODULE_SERVER_NAME);
     out.key("block");
     writeBlock(out, writer.values());
     out.end();

@@ -4,19 +4,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "simhost/session/panelnames.h"
+
 namespace simhost::commands {
 
 namespace {
 
 using enum ArgKind;
 
-// The configuration panel's controls as the actions address them; the two
-// colour controls share a blank label and go by their place.
-constexpr const char *CHANNEL_TREE = "All Channels";
-constexpr const char *SELECTED_LIST = "Selected Channels";
-constexpr const char *TITLE_COLOR = "#2";
-constexpr const char *SLIDER_COLOR = "#13";
-constexpr int PRESETS = 15;
+using namespace panelnames;
 
 void panelOpen(CommandContext &s, const Command &c) {
   s.requireBank(c);
@@ -43,40 +39,40 @@ PanelAction pick(CommandContext &s, const Command &c) {
   return user::Pick{CHANNEL_TREE, channel(s, c, 0)};
 }
 
-PanelAction add(CommandContext &, const Command &) { return user::Press{"Add Channel"}; }
+PanelAction add(CommandContext &, const Command &) { return user::Press{ADD}; }
 
 PanelAction select(CommandContext &, const Command &c) {
   return user::Choose{SELECTED_LIST, c.integer(0)};
 }
 
-PanelAction up(CommandContext &, const Command &) { return user::Press{"Move Up"}; }
+PanelAction up(CommandContext &, const Command &) { return user::Press{UP}; }
 
-PanelAction down(CommandContext &, const Command &) { return user::Press{"Move Down"}; }
+PanelAction down(CommandContext &, const Command &) { return user::Press{DOWN}; }
 
 PanelAction remove(CommandContext &, const Command &) {
-  return user::Press{"Remove Channel"};
+  return user::Press{REMOVE};
 }
 
 PanelAction rangeMin(CommandContext &, const Command &c) {
-  return user::Enter{"Range Min", c.number(0)};
+  return user::Enter{RANGE_MIN, c.number(0)};
 }
 
 PanelAction rangeMax(CommandContext &, const Command &c) {
-  return user::Enter{"Range Max", c.number(0)};
+  return user::Enter{RANGE_MAX, c.number(0)};
 }
 
 PanelAction label(CommandContext &, const Command &c) {
-  return user::Type{"Label", latin1(c, 0)};
+  return user::Type{LABEL, latin1(c, 0)};
 }
 
 PanelAction name(CommandContext &, const Command &c) {
-  return user::Type{"Panel Name", latin1(c, 0)};
+  return user::Type{TITLE, latin1(c, 0)};
 }
 
 PanelAction preset(CommandContext &, const Command &c) {
   const int preset = c.integer(0);
   if (preset < 0 || preset >= PRESETS) c.fail(0, "expected a preset from 0 to 14");
-  return user::Choose{"Color Preset", preset};
+  return user::Choose{PRESET, preset};
 }
 
 PanelAction colorOf(const char *control, const Command &c) {
@@ -111,19 +107,19 @@ PanelAction optionOf(const char *control, const char *first, const char *second,
 }
 
 PanelAction autoKey(CommandContext &, const Command &c) {
-  return optionOf("Auto Key", "On", "Off", c);
+  return optionOf(AUTO_KEY, "On", "Off", c);
 }
 
 PanelAction rangeOption(CommandContext &, const Command &c) {
-  return optionOf("Range", "Clamped", "Unclamped", c);
+  return optionOf(RANGE, "Clamped", "Unclamped", c);
 }
 
 PanelAction keyMarks(CommandContext &, const Command &c) {
-  return optionOf("Key Marks", "Off", "On", c);
+  return optionOf(KEY_MARKS, "Off", "On", c);
 }
 
 PanelAction poseKey(CommandContext &, const Command &c) {
-  return optionOf("Pose Key", "Off", "On", c);
+  return optionOf(POSE_KEY, "Off", "On", c);
 }
 
 // A panel action only: the line may stand nowhere else.

@@ -21,9 +21,6 @@
 
 namespace simhost {
 
-// The server name of the module's three servers.
-constexpr const char *MODULE_SERVER_NAME = "zorvo_Sliders";
-
 // A message the module showed, as the user reads it: "warning: TEXT | TEXT2".
 std::string messageLine(const Message &m);
 

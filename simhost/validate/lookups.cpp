@@ -1,5 +1,6 @@
 #include "simhost/validate/lookups.h"
 
+#include "simhost/host/boundary.h"
 #include "simhost/host/host.h"
 
 namespace simhost::validate {
@@ -9,12 +10,17 @@ std::vector<std::string> &lookupsMade() {
   return names;
 }
 
-GlobalFunc recordingLookup() {
-  return [](const char *name, int) -> void * {
-    lookupsMade().emplace_back(name ? name : "(none)");
-    Host *host = Host::current();
-    return host && name ? host->service(name) : nullptr;
-  };
+namespace {
+
+void *recordLookup(const char *name, int) {
+  lookupsMade().emplace_back(name ? name : "(none)");
+  Host *host = Host::current();
+  return host && name ? host->service(name) : nullptr;
 }
+
+}  // namespace
+
+// The module calls it, so nothing may be thrown out of it.
+GlobalFunc recordingLookup() { return guarded<recordLookup, &Host::activeFaults>; }
 
 }  // namespace simhost::validate

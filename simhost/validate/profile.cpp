@@ -1,6 +1,7 @@
 #include "simhost/validate/profile.h"
 
 #include "simhost/session/inspect.h"
+#include "simhost/session/panelnames.h"
 #include "simhost/session/session.h"
 
 namespace simhost::validate {
@@ -138,6 +139,7 @@ OlderBlock randomVersion1Block(std::mt19937_64 &random, const Scene &scene, int 
 }  // namespace
 
 const Profile &slidersProfile() {
+  using namespace panelnames;
   static const Profile profile{
       .serverName = MODULE_SERVER_NAME,
       .handlerClass = SERVER_CLASS_HANDLER,
@@ -182,22 +184,22 @@ const Profile &slidersProfile() {
       .panelHandles = 4,
       .panel =
           {
-              .channelTree = "All Channels",
-              .selectedList = "Selected Channels",
-              .addButton = "Add Channel",
-              .upButton = "Move Up",
-              .downButton = "Move Down",
-              .removeButton = "Remove Channel",
-              .rangeMin = "Range Min",
-              .rangeMax = "Range Max",
-              .label = "Label",
-              .title = "Panel Name",
-              .preset = "Color Preset",
-              .sliderColor = "#13",
-              .titleColor = "#2",
-              .presets = 15,
+              .channelTree = CHANNEL_TREE,
+              .selectedList = SELECTED_LIST,
+              .addButton = ADD,
+              .upButton = UP,
+              .downButton = DOWN,
+              .removeButton = REMOVE,
+              .rangeMin = RANGE_MIN,
+              .rangeMax = RANGE_MAX,
+              .label = LABEL,
+              .title = TITLE,
+              .preset = PRESET,
+              .sliderColor = SLIDER_COLOR,
+              .titleColor = TITLE_COLOR,
+              .presets = PRESETS,
               .rowTextSize = 256,
-              .options = {"Auto Key", "Range", "Key Marks", "Pose Key"},
+              .options = {AUTO_KEY, RANGE, KEY_MARKS, POSE_KEY},
           },
   };
   return profile;
