@@ -38,36 +38,36 @@ std::string sample(ArgKind kind) {
 
 TEST(CommandTable, EveryCommandHasItsHelpUsageAndHandler) {
   std::set<std::string_view> names;
-  for (const CommandSpec &spec : commandTable()) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_TRUE(names.insert(spec.name).second) << "twice in the table";
-    EXPECT_FALSE(spec.help.empty());
-    EXPECT_TRUE(spec.run || spec.action || spec.closePanel) << "no handler";
-    if (spec.closePanel) {
-      EXPECT_FALSE(spec.run || spec.action) << "it ends the panel only";
+  for (const CommandEntry &entry : commandTable()) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_TRUE(names.insert(entry.name).second) << "twice in the table";
+    EXPECT_FALSE(entry.help.empty());
+    EXPECT_TRUE(entry.run || entry.action || entry.closePanel) << "no handler";
+    if (entry.closePanel) {
+      EXPECT_FALSE(entry.run || entry.action) << "it ends the panel only";
     }
     // The usage names each argument once; those that may be left out come last.
-    const std::vector<std::string> usage = wordsOf(spec.usage);
-    ASSERT_EQ(usage.size(), spec.args.size()) << spec.usage;
+    const std::vector<std::string> usage = wordsOf(entry.usage);
+    ASSERT_EQ(usage.size(), entry.args.size()) << entry.usage;
     for (std::size_t i = 0; i < usage.size(); ++i)
-      EXPECT_EQ(usage[i].starts_with("["), i >= usage.size() - spec.optional()) << usage[i];
+      EXPECT_EQ(usage[i].starts_with("["), i >= usage.size() - entry.optional()) << usage[i];
     // A family's word is never a command of its own.
-    const std::vector<std::string> name = wordsOf(spec.name);
+    const std::vector<std::string> name = wordsOf(entry.name);
     ASSERT_LE(name.size(), 2u);
     EXPECT_EQ(findCommand(name[0]) == nullptr, name.size() == 2);
   }
 }
 
 TEST(CommandTable, TheParserReadsEveryCommandAsTheTableHasIt) {
-  for (const CommandSpec &spec : commandTable()) {
-    SCOPED_TRACE(spec.name);
-    std::string line(spec.name);
-    for (ArgKind kind : spec.args) line += " " + sample(kind);
+  for (const CommandEntry &entry : commandTable()) {
+    SCOPED_TRACE(entry.name);
+    std::string line(entry.name);
+    for (ArgKind kind : entry.args) line += " " + sample(kind);
     const Script script = parseScript(line, "s.script");
     ASSERT_EQ(script.commands.size(), 1u);
-    EXPECT_EQ(script.commands[0].spec, &spec);
-    EXPECT_EQ(script.commands[0].name, spec.name);
-    EXPECT_EQ(script.commands[0].count(), spec.args.size());
+    EXPECT_EQ(script.commands[0].entry, &entry);
+    EXPECT_EQ(script.commands[0].name, entry.name);
+    EXPECT_EQ(script.commands[0].count(), entry.args.size());
   }
 }
 
@@ -118,9 +118,9 @@ std::map<std::string, std::set<std::string>> readmeCommandTables() {
 
 TEST(CommandTable, TheReadmeListsEveryCommandAsTheTableHasIt) {
   std::set<std::string> forms, actions;
-  for (const CommandSpec &spec : commandTable()) {
-    forms.insert(spec.form());
-    if (spec.action) actions.insert(spec.form());
+  for (const CommandEntry &entry : commandTable()) {
+    forms.insert(entry.form());
+    if (entry.action) actions.insert(entry.form());
   }
   const auto tables = readmeCommandTables();
   std::set<std::string> listed;
@@ -137,9 +137,9 @@ TEST(CommandTable, HelpGivesEveryCommandALine) {
   for (std::string line; std::getline(help, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), commandTable().size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const CommandSpec &spec = commandTable()[i];
-    EXPECT_TRUE(lines[i].starts_with("  " + spec.form() + "  ")) << lines[i];
-    EXPECT_TRUE(lines[i].ends_with(spec.help)) << lines[i];
+    const CommandEntry &entry = commandTable()[i];
+    EXPECT_TRUE(lines[i].starts_with("  " + entry.form() + "  ")) << lines[i];
+    EXPECT_TRUE(lines[i].ends_with(entry.help)) << lines[i];
   }
 }
 

@@ -10,33 +10,33 @@
 
 namespace simhost {
 
-std::size_t CommandSpec::optional() const {
+std::size_t CommandEntry::optional() const {
   std::size_t count = 0;
   for (std::size_t at = usage.find('['); at != std::string_view::npos; at = usage.find('[', at + 1))
     ++count;
   return count;
 }
 
-std::string CommandSpec::form() const {
+std::string CommandEntry::form() const {
   return std::string(name) + (usage.empty() ? "" : " ") + std::string(usage);
 }
 
-const std::vector<CommandSpec> &commandTable() {
-  static const std::vector<CommandSpec> table = [] {
-    std::vector<CommandSpec> all;
+const std::vector<CommandEntry> &commandTable() {
+  static const std::vector<CommandEntry> table = [] {
+    std::vector<CommandEntry> all;
     for (auto group : {commands::sceneCommands, commands::bankCommands, commands::panelCommands,
                        commands::overlayCommands, commands::outputCommands,
                        commands::checkCommands})
-      for (CommandSpec &spec : group()) all.push_back(std::move(spec));
+      for (CommandEntry &entry : group()) all.push_back(std::move(entry));
     return all;
   }();
   return table;
 }
 
-const CommandSpec *findCommand(std::string_view name) {
-  static const std::map<std::string_view, const CommandSpec *> byName = [] {
-    std::map<std::string_view, const CommandSpec *> names;
-    for (const CommandSpec &spec : commandTable()) names.emplace(spec.name, &spec);
+const CommandEntry *findCommand(std::string_view name) {
+  static const std::map<std::string_view, const CommandEntry *> byName = [] {
+    std::map<std::string_view, const CommandEntry *> names;
+    for (const CommandEntry &entry : commandTable()) names.emplace(entry.name, &entry);
     return names;
   }();
   const auto found = byName.find(name);
@@ -45,11 +45,11 @@ const CommandSpec *findCommand(std::string_view name) {
 
 std::string commandHelp() {
   std::size_t width = 0;
-  for (const CommandSpec &spec : commandTable()) width = std::max(width, spec.form().size());
+  for (const CommandEntry &entry : commandTable()) width = std::max(width, entry.form().size());
   std::string text;
-  for (const CommandSpec &spec : commandTable()) {
-    const std::string form = spec.form();
-    text += "  " + form + std::string(width + 2 - form.size(), ' ') + std::string(spec.help) + "\n";
+  for (const CommandEntry &entry : commandTable()) {
+    const std::string form = entry.form();
+    text += "  " + form + std::string(width + 2 - form.size(), ' ') + std::string(entry.help) + "\n";
   }
   return text;
 }

@@ -17,12 +17,12 @@
 namespace simhost::commands {
 
 // ---- Each group's entries, in the order the README lists them
-std::vector<CommandSpec> sceneCommands();
-std::vector<CommandSpec> bankCommands();
-std::vector<CommandSpec> panelCommands();
-std::vector<CommandSpec> overlayCommands();
-std::vector<CommandSpec> outputCommands();
-std::vector<CommandSpec> checkCommands();
+std::vector<CommandEntry> sceneCommands();
+std::vector<CommandEntry> bankCommands();
+std::vector<CommandEntry> panelCommands();
+std::vector<CommandEntry> overlayCommands();
+std::vector<CommandEntry> outputCommands();
+std::vector<CommandEntry> checkCommands();
 
 // render in the panel (commands_panel.cpp): the output group's render
 // command is a panel action too.

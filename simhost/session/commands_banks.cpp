@@ -31,7 +31,7 @@ void deleteBank(CommandContext &s, const Command &c) {
 
 }  // namespace
 
-std::vector<CommandSpec> bankCommands() {
+std::vector<CommandEntry> bankCommands() {
   return {
       {"bank", {Integer}, "[N]", "add a bank and make it current; with N, make bank N current",
        bankCommand},

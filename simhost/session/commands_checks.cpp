@@ -125,7 +125,7 @@ void expectDump(CommandContext &s, const Command &c) {
 
 }  // namespace
 
-std::vector<CommandSpec> checkCommands() {
+std::vector<CommandEntry> checkCommands() {
   return {
       {"expect value", {Integer, Number, Number}, "S V [TOL]", "slider S's value is V",
        expectValue},

@@ -55,7 +55,7 @@ void graphEditor(CommandContext &s, const Command &) {
 
 }  // namespace
 
-std::vector<CommandSpec> outputCommands() {
+std::vector<CommandEntry> outputCommands() {
   return {
       {.name = "render",
        .args = {Text},

@@ -138,7 +138,7 @@ void release(CommandContext &s, const Command &c) {
 
 }  // namespace
 
-std::vector<CommandSpec> overlayCommands() {
+std::vector<CommandEntry> overlayCommands() {
   return {
       {"view", {Integer}, "N", "make viewport N current", view},
       {"drag knob", {Integer, Number}, "S DX", "drag slider S's knob DX pixels", dragKnob},

@@ -123,14 +123,14 @@ PanelAction poseKey(CommandContext &, const Command &c) {
 }
 
 // A panel action only: the line may stand nowhere else.
-CommandSpec action(std::string_view name, std::vector<ArgKind> args, std::string_view usage,
+CommandEntry action(std::string_view name, std::vector<ArgKind> args, std::string_view usage,
                    std::string_view help, ActionHandler handler) {
   return {name, std::move(args), usage, help, nullptr, handler};
 }
 
 }  // namespace
 
-std::vector<CommandSpec> panelCommands() {
+std::vector<CommandEntry> panelCommands() {
   return {
       {"panel open", {}, "", "open the current bank's panel; panel actions follow", panelOpen},
       {.name = "panel close",

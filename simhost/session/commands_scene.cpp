@@ -61,7 +61,7 @@ void quit(CommandContext &s, const Command &) { s.host.quit(); }
 
 }  // namespace
 
-std::vector<CommandSpec> sceneCommands() {
+std::vector<CommandEntry> sceneCommands() {
   return {
       {"time", {Number}, "SECONDS", "set the scene time", time},
       {"frame", {Integer}, "N", "set the scene time to frame N", frame},

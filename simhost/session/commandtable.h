@@ -22,7 +22,7 @@ using RunHandler = void (*)(CommandContext &, const Command &);
 // with the others at panel close.
 using ActionHandler = PanelAction (*)(CommandContext &, const Command &);
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;      // one word, or a family's word and a member: "drag knob"
   std::vector<ArgKind> args;  // the kinds of its arguments, in order
   std::string_view usage;     // the arguments as the user writes them; "[N]": may be left out
@@ -39,9 +39,9 @@ struct CommandSpec {
 };
 
 // Every command, in the order the README lists them.
-const std::vector<CommandSpec> &commandTable();
+const std::vector<CommandEntry> &commandTable();
 // The command of that name ("drag knob"); null when there is none.
-const CommandSpec *findCommand(std::string_view name);
+const CommandEntry *findCommand(std::string_view name);
 // Every command's form and help, a line each, for `simhost run --help`.
 std::string commandHelp();
 

@@ -95,18 +95,18 @@ bool inFamily(std::string_view name, std::string_view family) {
 
 // A word that starts two-word command names.
 bool isFamily(const std::string &word) {
-  for (const CommandSpec &spec : commandTable())
-    if (inFamily(spec.name, word)) return true;
+  for (const CommandEntry &entry : commandTable())
+    if (inFamily(entry.name, word)) return true;
   return false;
 }
 
 // The members of a two-word family, for the error that names them.
 std::string familyMembers(const std::string &family) {
   std::string members;
-  for (const CommandSpec &spec : commandTable()) {
-    if (inFamily(spec.name, family)) {
+  for (const CommandEntry &entry : commandTable()) {
+    if (inFamily(entry.name, family)) {
       if (!members.empty()) members += ", ";
-      members += spec.name.substr(family.size() + 1);
+      members += entry.name.substr(family.size() + 1);
     }
   }
   return members;
@@ -118,13 +118,13 @@ void checkArgument(const Command &command, std::size_t i, ArgKind kind) {
   if (kind == YesNo) command.yes(i);
 }
 
-void checkArguments(const Command &command, const CommandSpec &spec) {
-  const std::size_t least = spec.args.size() - spec.optional();
+void checkArguments(const Command &command, const CommandEntry &entry) {
+  const std::size_t least = entry.args.size() - entry.optional();
   if (command.count() < least)
-    command.fail(command.count(), "missing arguments; usage: " + spec.form());
-  if (command.count() > spec.args.size())
-    command.fail(spec.args.size(), "too many arguments; usage: " + spec.form());
-  for (std::size_t i = 0; i < command.count(); ++i) checkArgument(command, i, spec.args[i]);
+    command.fail(command.count(), "missing arguments; usage: " + entry.form());
+  if (command.count() > entry.args.size())
+    command.fail(entry.args.size(), "too many arguments; usage: " + entry.form());
+  for (std::size_t i = 0; i < command.count(); ++i) checkArgument(command, i, entry.args[i]);
 }
 
 // The command of one line's words, or none for a blank line.
@@ -141,15 +141,15 @@ std::optional<Command> parseLine(std::vector<Token> words, const ScriptPlace &li
     command.name += " " + words[1].text;
     used = 2;
   }
-  const CommandSpec *spec = words[0].quoted ? nullptr : findCommand(command.name);
-  if (!spec && used == 2)
+  const CommandEntry *entry = words[0].quoted ? nullptr : findCommand(command.name);
+  if (!entry && used == 2)
     throw ScriptError(at(line, words[1].column),
                       "unknown " + words[0].text + " " + quoteText(words[1].text) +
                           "; expected one of: " + familyMembers(words[0].text));
-  if (!spec) throw ScriptError(command.place, "unknown command " + quoteText(command.name));
-  command.spec = spec;
+  if (!entry) throw ScriptError(command.place, "unknown command " + quoteText(command.name));
+  command.entry = entry;
   command.args.assign(words.begin() + static_cast<std::ptrdiff_t>(used), words.end());
-  checkArguments(command, *spec);
+  checkArguments(command, *entry);
   return command;
 }
 

@@ -20,7 +20,7 @@
 
 namespace simhost {
 
-struct CommandSpec;  // a command's entry in the command table (commandtable.h)
+struct CommandEntry;  // a command's entry in the command table (commandtable.h)
 
 // Where a word stands in a script; line and column count from 1.
 struct ScriptPlace {
@@ -57,7 +57,7 @@ struct Command {
   std::string name;
   ScriptPlace place;  // of the command's first word
   std::vector<Token> args;
-  const CommandSpec *spec = nullptr;  // what the command is and does; never null once parsed
+  const CommandEntry *entry = nullptr;  // what the command is and does; never null once parsed
 
   ScriptPlace placeOf(std::size_t arg) const;
   std::size_t count() const { return args.size(); }

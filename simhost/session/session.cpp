@@ -52,20 +52,20 @@ int Session::run(const Script &script, std::ostream &out, std::ostream &err) {
 }
 
 void Session::runCommand(const Command &command) {
-  const CommandSpec &spec = *command.spec;
+  const CommandEntry &entry = *command.entry;
   if (context_.panelOpen) {
-    if (spec.closePanel) {
-      spec.closePanel(context_, command);
+    if (entry.closePanel) {
+      entry.closePanel(context_, command);
       return redraw();
     }
-    if (!spec.action)
+    if (!entry.action)
       throw ScriptError(command.place,
                         "only panel actions may stand between panel open and panel close");
-    return queuePanelAction(command, spec.action(context_, command));
+    return queuePanelAction(command, entry.action(context_, command));
   }
-  if (!spec.run)
+  if (!entry.run)
     throw ScriptError(command.place, command.name + " is a panel action; open the panel first");
-  spec.run(context_, command);
+  entry.run(context_, command);
   if (!mouse_.buttonDown()) redraw();
 }
 
