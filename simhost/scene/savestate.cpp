@@ -26,14 +26,14 @@ Target convertNumber(double value) {
 }
 
 // The value as a double when it is a number (every stored number fits exactly).
+// get_if rather than holds_alternative or visit: each read of a bank asks this
+// of every value, and those are calls in the sanitizer builds.
 bool numberOf(const StoredValue &value, double &out) {
-  if (std::holds_alternative<std::string>(value)) return false;
-  out = std::visit(
-      [](const auto &v) -> double {
-        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>) return v;
-        return 0;
-      },
-      value);
+  if (const auto *number = std::get_if<int16_t>(&value)) out = *number;
+  else if (const auto *number = std::get_if<int32_t>(&value)) out = *number;
+  else if (const auto *number = std::get_if<uint32_t>(&value)) out = *number;
+  else if (const auto *number = std::get_if<float>(&value)) out = *number;
+  else return false;
   return true;
 }
 
@@ -122,8 +122,9 @@ struct ReaderAccess {
     if (!buffer || max < 1) return -1;
     buffer[0] = '\0';
     const StoredValue *next = peek(*reader);
-    if (!next || !std::holds_alternative<std::string>(*next)) return -1;
-    const std::string &text = *std::get_if<std::string>(next);
+    const std::string *stored = next ? std::get_if<std::string>(next) : nullptr;
+    if (!stored) return -1;
+    const std::string &text = *stored;
     std::size_t length = strnlen(text.c_str(), static_cast<std::size_t>(max - 1));
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
