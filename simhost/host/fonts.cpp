@@ -18,7 +18,8 @@ constexpr int ESTIMATED_LINE_HEIGHT = 14;
 }  // namespace
 
 int textWidth(const char *latin1) {
-  if (!latin1) return 0;
+  // Empty labels are common (a bank's new sliders) and need no font.
+  if (!latin1 || !*latin1) return 0;
   const int length = static_cast<int>(std::strlen(latin1));
   if (fixedCharWidth > 0) return fixedCharWidth * length;
   const Renderer *painter = renderer();
