@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bank/bank.h"
-#include "bank/pose.h"
+#include "bank/keying.h"
 #include "host/services.h"
 #include "overlay/draw.h"
 #include "util/text.h"
@@ -121,11 +121,6 @@ void toggleCollapse(SliderBank *bank) {
   if (bank->flags & BANK_COLLAPSE_LATCH) return;
   bank->flags |= BANK_COLLAPSE_LATCH;
   bank->collapsed = bank->collapsed == 1 ? 0 : 1;
-}
-
-EnvelopeId entryEnvelope(const SliderEntry &entry) {
-  if (!entry.channel) return nullptr;
-  return host.channels->channelEnvelope(entry.channel);
 }
 
 // The first slider's envelope opens the graph editor; the others join it.

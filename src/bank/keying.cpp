@@ -1,0 +1,51 @@
+#include "bank/keying.h"
+
+#include <cmath>
+
+#include "bank/binding.h"
+#include "host/services.h"
+
+namespace sliders {
+
+double keyableValue(const SliderBank &bank, const SliderEntry &entry, double value) {
+  if (bank.flags & BANK_UNCLAMPED) return value;
+  if (value < entry.rangeMin) return entry.rangeMin;
+  if (value > entry.rangeMax) return entry.rangeMax;
+  return value;
+}
+
+void followHostTime(SliderBank *bank) {
+  followTime(bank, host.time ? host.time->time : bank->evalTime);
+}
+
+EnvelopeId entryEnvelope(const SliderEntry &entry) {
+  if (!entry.channel || !host.channels) return nullptr;
+  return host.channels->channelEnvelope(entry.channel);
+}
+
+int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value) {
+  value = keyableValue(*bank, entry, value);
+  if (!envelope || !host.envelopes || !std::isfinite(value)) return 0;
+  entry.value = value;
+  KeyId key = host.envelopes->findKey(envelope, bank->evalTime);
+  if (key) {
+    host.envelopes->keySet(envelope, key, KEY_ATTR_VALUE, &value);
+  } else {
+    host.envelopes->createKey(envelope, bank->evalTime, value);
+  }
+  return 1;
+}
+
+int keyPose(SliderBank *bank) {
+  if (!host.channels || !host.envelopes) return 0;
+  followHostTime(bank);
+  bank->dirty = 1;
+  int keyed = 0;
+  for (int i = 0; i < bank->count; ++i) {
+    SliderEntry &entry = bank->entries[i];
+    keyed += keyEntry(bank, entry, entryEnvelope(entry), entry.value);
+  }
+  return keyed;
+}
+
+}  // namespace sliders
