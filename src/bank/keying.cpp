@@ -36,6 +36,14 @@ int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double v
   return 1;
 }
 
+int keySlider(SliderBank *bank, int index, double value) {
+  if (index < 0 || index >= bank->count || !host.channels || !host.envelopes) return 0;
+  followHostTime(bank);
+  bank->dirty = 1;
+  SliderEntry &entry = bank->entries[index];
+  return keyEntry(bank, entry, entryEnvelope(entry), value);
+}
+
 int keyPose(SliderBank *bank) {
   if (!host.channels || !host.envelopes) return 0;
   followHostTime(bank);

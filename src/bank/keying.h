@@ -28,6 +28,11 @@ EnvelopeId entryEnvelope(const SliderEntry &entry);
 // finite keys nothing. Returns 1 when a key was written.
 int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
 
+// Brings the bank to the host's time and keys slider index with value (in
+// the channel's own unit); marks the bank dirty. Returns 1 when a key was
+// written; 0 for an index outside the sliders or an unbound slider.
+int keySlider(SliderBank *bank, int index, double value);
+
 // Brings the bank to the host's time and keys every slider whose channel
 // has an envelope with its value there; marks the bank dirty. Returns the
 // number of sliders keyed.
