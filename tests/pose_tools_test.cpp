@@ -147,6 +147,49 @@ TEST_F(PoseToolsTest, ATweenDragKeysTheFractionBetweenTheNeighboursOfEveryTwoSid
   }
 }
 
+// Counts the envelope calls that read keys or values: after a tween drag's
+// start, its steps make none of them.
+const EnvelopeFuncs *hostEnvelopes = nullptr;
+int readingCalls = 0;
+KeyId countedNextKey(EnvelopeId envelope, KeyId key) {
+  ++readingCalls;
+  return hostEnvelopes->nextKey(envelope, key);
+}
+double countedEvaluate(EnvelopeId envelope, double time) {
+  ++readingCalls;
+  return hostEnvelopes->evaluate(envelope, time);
+}
+int countedKeyGet(EnvelopeId envelope, KeyId key, int attribute, void *value) {
+  ++readingCalls;
+  return hostEnvelopes->keyGet(envelope, key, attribute, value);
+}
+
+class TweenWalkTest : public PoseToolsTest {
+ protected:
+  void registerServices() override {
+    hostEnvelopes = static_cast<const EnvelopeFuncs *>(host.service(SERVICE_ENVELOPES));
+    envelopes = *hostEnvelopes;
+    envelopes.nextKey = countedNextKey;
+    envelopes.evaluate = countedEvaluate;
+    envelopes.keyGet = countedKeyGet;
+    host.registerService(SERVICE_ENVELOPES, &envelopes);
+  }
+  EnvelopeFuncs envelopes{};
+};
+
+TEST_F(TweenWalkTest, AfterTheDragsStartEachStepOnlyWritesKeys) {
+  setTools(true);
+  const WindowPoint from = toolPoint(2);
+  mouse.press(VIEW, from.x, from.y);
+  mouse.dragTo(from.x + 1, from.y);  // the start: one walk of each envelope's keys
+  EXPECT_GT(readingCalls, 0);
+  readingCalls = 0;
+  for (int dx = 2; dx < 40; dx += 5) mouse.dragTo(from.x + dx, from.y);
+  EXPECT_EQ(readingCalls, 0);
+  mouse.release();
+  EXPECT_NEAR(keyAt(SMILE, 1), 0.2 + 0.4 * (0.5 + 37.0 / (BANK_WIDTH - 72)), 1e-12);
+}
+
 TEST_F(PoseToolsTest, ClampedATweenHoldsValuesInTheSlidersRange) {
   setTools(true);
   curve(SMILE).set(2, 3.0);  // 300 percent, beyond Smile's 0..100

@@ -53,11 +53,26 @@ struct SliderEntry {
 };
 
 // A slider's neighbouring keys as a tween drag found them at its start:
-// the envelope's values at the last key before and the first key after
-// evalTime; between is 0 when either is missing.
+// the envelope keyed, its values at the last key before and the first key
+// after evalTime, the bounds its keys are held in; between is 0 when
+// either key is missing.
 struct TweenSpan {
+  EnvelopeId envelope;
   double prev, next;
+  double low, high;
   int32_t between;
+};
+
+// "%.3f" of the largest double needs 315 characters; nothing is ever cut.
+constexpr int VALUE_TEXT_SIZE = 320;
+
+// A slider's value as the overlay last drew it, kept so that a draw formats
+// only values whose number or display unit changed.
+struct ValueText {
+  double value;       // the value shown, compared bit for bit
+  uint32_t unit;      // the ENTRY_DEGREES and ENTRY_PERCENT bits it was formatted with
+  int32_t formatted;  // 0 until the first format
+  char text[VALUE_TEXT_SIZE];
 };
 
 struct SliderBank {
@@ -97,6 +112,7 @@ struct SliderBank {
   int32_t tweenActive;
   double tweenFraction;
   TweenSpan tweenSpans[MAX_SLIDERS];
+  ValueText valueTexts[MAX_SLIDERS];  // slot i for slider i; checked against it at every draw
 };
 
 // Master-handler instance operations.

@@ -7,12 +7,15 @@
 
 namespace sliders {
 
-double keyableValue(const SliderBank &bank, const SliderEntry &entry, double value) {
-  if (bank.flags & BANK_UNCLAMPED) return value;
-  if (value < entry.rangeMin) return entry.rangeMin;
-  if (value > entry.rangeMax) return entry.rangeMax;
-  return value;
+KeyBounds keyBounds(const SliderBank &bank, const SliderEntry &entry) {
+  if (bank.flags & BANK_UNCLAMPED) return {-HUGE_VAL, HUGE_VAL};
+  return {entry.rangeMin, entry.rangeMax};
 }
+
+double keyableValue(const SliderBank &bank, const SliderEntry &entry, double value) {
+  return holdWithin(keyBounds(bank, entry), value);
+}
+
 
 void followHostTime(SliderBank *bank) {
   followTime(bank, host.time ? host.time->time : bank->evalTime);
@@ -27,12 +30,7 @@ int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double v
   value = keyableValue(*bank, entry, value);
   if (!envelope || !host.envelopes || !std::isfinite(value)) return 0;
   entry.value = value;
-  KeyId key = host.envelopes->findKey(envelope, bank->evalTime);
-  if (key) {
-    host.envelopes->keySet(envelope, key, KEY_ATTR_VALUE, &value);
-  } else {
-    host.envelopes->createKey(envelope, bank->evalTime, value);
-  }
+  writeKey(*host.envelopes, envelope, bank->evalTime, value);
   return 1;
 }
 

@@ -9,9 +9,35 @@
 
 namespace sliders {
 
+// The bounds keyed values are held in: the slider's range, or none (the
+// infinities) when the bank is BANK_UNCLAMPED.
+struct KeyBounds {
+  double low, high;
+};
+KeyBounds keyBounds(const SliderBank &bank, const SliderEntry &entry);
+
+// value held within bounds; NaN stays NaN.
+inline double holdWithin(const KeyBounds &bounds, double value) {
+  if (value < bounds.low) return bounds.low;
+  if (value > bounds.high) return bounds.high;
+  return value;
+}
+
 // The value a drag or an explicit key writes for the slider: held inside
 // the slider's range unless the bank is BANK_UNCLAMPED.
 double keyableValue(const SliderBank &bank, const SliderEntry &entry, double value);
+
+// Writes value as the envelope's key at time through the host's envelope
+// table: the key there changed, or a new one. The value is written as it is.
+inline void writeKey(const EnvelopeFuncs &envelopes, EnvelopeId envelope, double time,
+                     double value) {
+  KeyId key = envelopes.findKey(envelope, time);
+  if (key) {
+    envelopes.keySet(envelope, key, KEY_ATTR_VALUE, &value);
+  } else {
+    envelopes.createKey(envelope, time, value);
+  }
+}
 
 // Does what a time event does for the host's current time: evalTime
 // becomes that time, unbound sliders bind by their paths, every bound

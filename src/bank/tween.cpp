@@ -1,5 +1,7 @@
 #include "bank/tween.h"
 
+#include <cmath>
+
 #include "bank/keying.h"
 #include "host/services.h"
 
@@ -15,7 +17,7 @@ double keyTime(EnvelopeId envelope, KeyId key) {
 
 // The keys around t, from one walk of the envelope's keys in time order.
 TweenSpan spanAround(EnvelopeId envelope, double t) {
-  TweenSpan span{0, 0, 0};
+  TweenSpan span{};
   if (!envelope) return span;
   KeyId before = nullptr, after = nullptr;
   for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
@@ -28,6 +30,7 @@ TweenSpan spanAround(EnvelopeId envelope, double t) {
     }
   }
   if (!before || !after) return span;
+  span.envelope = envelope;
   span.prev = host.envelopes->evaluate(envelope, keyTime(envelope, before));
   span.next = host.envelopes->evaluate(envelope, keyTime(envelope, after));
   span.between = 1;
@@ -52,24 +55,40 @@ void beginTween(SliderBank *bank) {
   bank->tweenActive = 1;
   bank->tweenFraction = TWEEN_CENTRE;
   if (!host.channels || !host.envelopes) {
-    for (int i = 0; i < bank->count; ++i) bank->tweenSpans[i] = TweenSpan{0, 0, 0};
+    for (int i = 0; i < bank->count; ++i) bank->tweenSpans[i] = TweenSpan{};
     return;
   }
   followHostTime(bank);
-  for (int i = 0; i < bank->count; ++i)
-    bank->tweenSpans[i] = spanAround(entryEnvelope(bank->entries[i]), bank->evalTime);
+  for (int i = 0; i < bank->count; ++i) {
+    const SliderEntry &entry = bank->entries[i];
+    TweenSpan &span = bank->tweenSpans[i];
+    span = spanAround(entryEnvelope(entry), bank->evalTime);
+    KeyBounds bounds = keyBounds(*bank, entry);
+    span.low = bounds.low;
+    span.high = bounds.high;
+  }
 }
 
+// The range rule's bounds come with each span, so that a step reads one
+// record per slider besides the value it sets; the time and the envelope
+// table are read once, since the stores into the sliders might otherwise
+// be taken to change them.
 int stepTween(SliderBank *bank, double fraction) {
   bank->tweenFraction = fraction;
   bank->dirty = 1;
+  if (!host.envelopes) return 0;
+  const EnvelopeFuncs &envelopes = *host.envelopes;
+  const double time = bank->evalTime;
+  const int count = bank->count;
   int keyed = 0;
-  for (int i = 0; i < bank->count; ++i) {
+  for (int i = 0; i < count; ++i) {
     const TweenSpan &span = bank->tweenSpans[i];
     if (!span.between) continue;
-    SliderEntry &entry = bank->entries[i];
-    keyed += keyEntry(bank, entry, entryEnvelope(entry),
-                      span.prev + (span.next - span.prev) * fraction);
+    double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
+    if (!std::isfinite(value)) continue;
+    bank->entries[i].value = value;
+    writeKey(envelopes, span.envelope, time, value);
+    ++keyed;
   }
   return keyed;
 }

@@ -22,7 +22,8 @@ void beginTween(SliderBank *bank);
 
 // Keys prev + (next - prev) x fraction, held in range unless unclamped, at
 // evalTime for every slider with keys on both sides; the others are left
-// alone. Walks no keys. Returns the number of sliders keyed.
+// alone. Walks no keys and looks up no envelope: both were found at the
+// start. Returns the number of sliders keyed.
 int stepTween(SliderBank *bank, double fraction);
 
 // Ends the drag: the knob goes back to the centre.

@@ -40,8 +40,7 @@ constexpr double MARK_SIZE = 6;
 constexpr double MARK_OUTLINE = 1;
 
 constexpr int DEGREE_SIGN = 0xB0;  // Latin-1
-// "%.3f" of the largest double needs 315 characters; nothing is ever cut.
-constexpr int VALUE_TEXT_SIZE = 320;
+constexpr uint32_t UNIT_FLAGS = ENTRY_DEGREES | ENTRY_PERCENT;
 
 constexpr float WHITE[4] = {1, 1, 1, 1};
 constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
@@ -131,7 +130,21 @@ void formatValue(const SliderEntry &entry, char (&text)[VALUE_TEXT_SIZE]) {
   }
 }
 
-void drawSliderTexts(const SliderBank &bank, const DrawAccess *access) {
+// The slider's value text, formatted again only when the value (bit for
+// bit) or its display unit differs from what the kept text shows.
+const char *valueText(const SliderEntry &entry, ValueText &kept) {
+  const uint32_t unit = entry.flags & UNIT_FLAGS;
+  if (kept.formatted && kept.unit == unit &&
+      std::memcmp(&kept.value, &entry.value, sizeof entry.value) == 0)
+    return kept.text;
+  formatValue(entry, kept.text);
+  kept.value = entry.value;
+  kept.unit = unit;
+  kept.formatted = 1;
+  return kept.text;
+}
+
+void drawSliderTexts(SliderBank &bank, const DrawAccess *access) {
   for (int i = 0; i < bank.count; ++i) {
     const SliderEntry &entry = bank.entries[i];
     double textY = saturateToInt32(bank.y + FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * i);
@@ -139,10 +152,8 @@ void drawSliderTexts(const SliderBank &bank, const DrawAccess *access) {
     drawText(access, saturateToInt32(bank.x + TEXT_MARGIN), textY, DEPTH_ROW_TEXT, entry.label,
              JUSTIFY_LEFT);
     if (!entry.channel) continue;
-    char value[VALUE_TEXT_SIZE];
-    formatValue(entry, value);
-    drawText(access, bank.x + bank.width - TEXT_MARGIN, textY, DEPTH_ROW_TEXT, value,
-             JUSTIFY_RIGHT);
+    drawText(access, bank.x + bank.width - TEXT_MARGIN, textY, DEPTH_ROW_TEXT,
+             valueText(entry, bank.valueTexts[i]), JUSTIFY_RIGHT);
   }
 }
 
