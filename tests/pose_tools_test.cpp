@@ -190,6 +190,22 @@ TEST_F(TweenWalkTest, AfterTheDragsStartEachStepOnlyWritesKeys) {
   EXPECT_NEAR(keyAt(SMILE, 1), 0.2 + 0.4 * (0.5 + 37.0 / (BANK_WIDTH - 72)), 1e-12);
 }
 
+// A host that never sent the release: the next grab still finds the
+// neighbours around the new time.
+TEST_F(PoseToolsTest, ANewGrabFindsTheNeighboursAfreshEvenWithoutARelease) {
+  setTools(true);
+  OverlayFuncs &overlay = host.instance(0).overlay;
+  ToolEvent event{};
+  overlay.start(bank, &event);
+  overlay.adjust(bank, &event, toolHandle(2));  // at 1: Smile 0.4 between 0.2 and 0.6
+  EXPECT_NEAR(keyAt(SMILE, 1), 0.4, 1e-12);
+  host.setTime(0.5);
+  overlay.start(bank, &event);
+  overlay.adjust(bank, &event, toolHandle(2));  // at 0.5: between 0.2 (at 0) and 0.4 (at 1)
+  EXPECT_NEAR(keyAt(SMILE, 0.5), 0.3, 1e-12);
+  overlay.up(bank, &event);
+}
+
 TEST_F(PoseToolsTest, ClampedATweenHoldsValuesInTheSlidersRange) {
   setTools(true);
   curve(SMILE).set(2, 3.0);  // 300 percent, beyond Smile's 0..100

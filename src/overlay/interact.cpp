@@ -299,7 +299,8 @@ int count(void *instance, const ToolEvent *) {
   return firstToolHandle(bank) + toolHandleCount(bank);
 }
 
-// Later handles report higher numbers: the panel handles the highest.
+// Later handles report higher numbers: the panel handles above the sliders',
+// the tool row's the highest.
 int handle(void *instance, const ToolEvent *event, int i, double pos[3]) {
   const SliderBank *bank = asBank(instance);
   if (!isHandleIndex(bank, i) || !host.viewports) return -1;
@@ -309,8 +310,12 @@ int handle(void *instance, const ToolEvent *event, int i, double pos[3]) {
   return i + 1;
 }
 
+// A new grab starts a new tween drag, even where the last one was never
+// released, so that its neighbours are found afresh.
 int start(void *instance, const ToolEvent *) {
-  asBank(instance)->moveLatched = 0;
+  SliderBank *bank = asBank(instance);
+  bank->moveLatched = 0;
+  if (bank->tweenActive) endTween(bank);
   return 0;
 }
 
