@@ -22,7 +22,8 @@ using simhost::DrawOp;
 
 // A bank of 64 sliders at a time between keys, so every value is drawn;
 // with extra flags (the key marks), every slider also reads its envelope
-// and is marked with an outline.
+// and is marked with an outline; with the tool row, its buttons and strip
+// are drawn above the rows.
 struct DrawnBank {
   World &world;
   sliders::SliderBank *bank;
@@ -144,8 +145,11 @@ void drawBesideReplay(benchmark::State &state, uint32_t extraFlags) {
   state.counters["calls"] = static_cast<double>(recorded.size());
 }
 
+constexpr uint32_t TOOLS_AND_MARKS = sliders::BANK_KEY_MARKS | sliders::BANK_POSE_TOOLS;
+
 void Draw(benchmark::State &state) { drawBesideReplay(state, 0); }
 void DrawMarked(benchmark::State &state) { drawBesideReplay(state, sliders::BANK_KEY_MARKS); }
+void DrawTools(benchmark::State &state) { drawBesideReplay(state, TOOLS_AND_MARKS); }
 
 // The module's draw alone: a drawing access that keeps nothing, so every
 // allocation counted here is the module's own.
@@ -175,11 +179,14 @@ void drawAlone(benchmark::State &state, uint32_t extraFlags) {
 
 void DrawModuleOnly(benchmark::State &state) { drawAlone(state, 0); }
 void DrawMarkedModuleOnly(benchmark::State &state) { drawAlone(state, sliders::BANK_KEY_MARKS); }
+void DrawToolsModuleOnly(benchmark::State &state) { drawAlone(state, TOOLS_AND_MARKS); }
 
 BENCHMARK(Draw);
 BENCHMARK(DrawModuleOnly);
 BENCHMARK(DrawMarked);
 BENCHMARK(DrawMarkedModuleOnly);
+BENCHMARK(DrawTools);
+BENCHMARK(DrawToolsModuleOnly);
 
 }  // namespace
 }  // namespace bench

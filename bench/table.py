@@ -14,6 +14,10 @@ import sys
 # Targets of the figures that have one.
 TIME_EVENT_TARGET = 1.10
 DRAW_TARGET = 1.25
+# The draw with every option off, against its replay.
+PLAIN_DRAW_TARGET = 1.10
+# A tween drag step against the same key writes made directly.
+TWEEN_TARGET = 1.25
 # Unbound sliders on the rig against bound ones; a load on the rig against the small scene.
 UNBOUND_TARGET = 20.0
 LOAD_GROWTH_TARGET = 10.0
@@ -114,29 +118,30 @@ def main(path):
               f"~ x{groups:.0f}", verdict(growth <= GROWTH_SLACK * groups))
 
     # 3. Draw into the display list against replaying its calls; allocations.
-    module, replay = counter("Draw", "module_ns"), counter("Draw", "floor_ns")
-    ratio = module / replay
-    calls = int(counter("Draw", "calls"))
-    table.add(f"3 draw, 64 sliders ({calls} calls)", shown(module), f"replay {shown(replay)}",
-              f"{ratio:.3f}", f"<= {DRAW_TARGET:.2f}", verdict(ratio <= DRAW_TARGET))
-    own = counter("DrawModuleOnly", "heap_allocs")
-    seam = counter("DrawModuleOnly", "module_allocs")
-    listed = counter("Draw", "module_allocs")
-    replayed = counter("Draw", "floor_allocs")
-    table.add("3 heap allocations in the module's draw", f"{own:g}",
-              f"with display list {listed:g}, replay {replayed:g}", "", "0",
-              verdict(own == 0 and seam == 0))
+    def draw_rows(name, what, target, allocations_against=""):
+        module, replay = counter(name, "module_ns"), counter(name, "floor_ns")
+        ratio = module / replay
+        calls = int(counter(name, "calls"))
+        table.add(f"3 draw, 64 sliders{what} ({calls} calls)", shown(module),
+                  f"replay {shown(replay)}", f"{ratio:.3f}", f"<= {target:.2f}",
+                  verdict(ratio <= target))
+        own = counter(f"{name}ModuleOnly", "heap_allocs")
+        seam = counter(f"{name}ModuleOnly", "module_allocs")
+        table.add(f"3 heap allocations in the draw{what}", f"{own:g}", allocations_against, "",
+                  "0", verdict(own == 0 and seam == 0))
+
+    listed, replayed = counter("Draw", "module_allocs"), counter("Draw", "floor_allocs")
+    draw_rows("Draw", ", every option off", PLAIN_DRAW_TARGET,
+              f"with display list {listed:g}, replay {replayed:g}")
     table.add("3 module's draw alone", shown(ns("DrawModuleOnly")), "drawing nowhere")
-    module, replay = counter("DrawMarked", "module_ns"), counter("DrawMarked", "floor_ns")
-    ratio = module / replay
-    calls = int(counter("DrawMarked", "calls"))
-    table.add(f"3 draw, 64 sliders with key marks ({calls} calls)", shown(module),
-              f"replay {shown(replay)}", f"{ratio:.3f}", f"<= {DRAW_TARGET:.2f}",
-              verdict(ratio <= DRAW_TARGET))
-    own = counter("DrawMarkedModuleOnly", "heap_allocs")
-    seam = counter("DrawMarkedModuleOnly", "module_allocs")
-    table.add("3 heap allocations in the draw with key marks", f"{own:g}", "", "", "0",
-              verdict(own == 0 and seam == 0))
+    draw_rows("DrawMarked", " with key marks", DRAW_TARGET)
+    draw_rows("DrawTools", " with tool row and key marks", DRAW_TARGET)
+
+    # 3b. A tween drag step over 64 sliders against the same key writes made directly.
+    module, floor = counter("TweenStep", "module_ns"), counter("TweenStep", "floor_ns")
+    ratio = module / floor
+    table.add("3 tween drag step, 64 sliders", shown(module), f"64 key writes {shown(floor)}",
+              f"{ratio:.3f}", f"<= {TWEEN_TARGET:.2f}", verdict(ratio <= TWEEN_TARGET))
 
     # 4. Loading and saving a bank of 64 sliders.
     for scene in ("small", "rig"):

@@ -88,7 +88,7 @@ TEST_F(KeyMarksTest, ReadsTheKeyStateAtTheTime) {
 TEST_F(KeyMarksTest, DrawsAFilledMarkForAKeyHereAndAnOutlineForKeysElsewhere) {
   bank->flags |= sliders::BANK_KEY_MARKS;
   const std::vector<DrawCommand> drawn = marks();
-  // texture off; red, one 6 x 6 quad for slider 0; amber, four 1-pixel
+  // texture off; red, one 6 x 6 quad for slider 0; light grey, four 1-pixel
   // sides for slider 1; nothing for slider 2.
   ASSERT_EQ(drawn.size(), 8u);
   EXPECT_EQ(drawn[0].op, DrawOp::SetTexture);
@@ -101,7 +101,10 @@ TEST_F(KeyMarksTest, DrawsAFilledMarkForAKeyHereAndAnOutlineForKeysElsewhere) {
   EXPECT_EQ(filled.op, DrawOp::Quad);
   EXPECT_EQ(filled.points[0], (simhost::DrawPoint{12, 48, 0.03}));
   EXPECT_EQ(filled.points[2], (simhost::DrawPoint{18, 54, 0.03}));
-  EXPECT_FLOAT_EQ(drawn[3].color[1], 0.75f);
+  // A neutral grey, not the amber that reads as "changed but not keyed".
+  EXPECT_FLOAT_EQ(drawn[3].color[0], 0.82f);
+  EXPECT_FLOAT_EQ(drawn[3].color[1], 0.82f);
+  EXPECT_FLOAT_EQ(drawn[3].color[2], 0.82f);
   const simhost::DrawPoint outline[4][2] = {{{12, 68, 0.03}, {18, 69, 0.03}},
                                             {{12, 73, 0.03}, {18, 74, 0.03}},
                                             {{12, 69, 0.03}, {13, 73, 0.03}},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "simhost/host/displaylist.h"
 #include "simhost/host/renderer.h"
@@ -93,6 +94,33 @@ TEST_F(OptionsEndToEnd, ThePoseKeyKeysEveryBoundSliderAndNothingElse) {
   }
   EXPECT_EQ(curve("Head/Jaw/Rotation.P").keys().size(), jaw);
   EXPECT_EQ(dump()["selected"], 0);
+}
+
+// A scene saved at 0.5 s and loaded holds sliders not yet evaluated there;
+// the pose key brings them to the host's time before it keys, so it keeps
+// every key and adds the channels' own values.
+TEST_F(OptionsEndToEnd, ThePoseKeyRightAfterALoadKeysTheValuesAtTheLoadedTime) {
+  run("key Head/Position.X 0 1\nkey Head/Position.X 1 -1.5\nkey Head/MorphGroup/Smile 0 0.3\n"
+      "key Head/MorphGroup/Smile 1 0.8\ntime 0.5\nsave half.json\n");
+  std::vector<std::vector<simhost::Key>> before;
+  std::vector<double> atHalf;
+  for (const char *path : PATHS) {
+    before.push_back(curve(path).keys());
+    atHalf.push_back(curve(path).evaluate(0.5));
+  }
+  run("load half.json\nclick pose\n");
+  EXPECT_EQ(dump()["evalTime"], 0.5);
+  for (std::size_t i = 0; i < std::size(PATHS); ++i) {
+    SCOPED_TRACE(PATHS[i]);
+    const simhost::Envelope &after = curve(PATHS[i]);
+    for (const simhost::Key &key : before[i]) {
+      ASSERT_GE(after.find(key.time), 0);
+      EXPECT_EQ(after.keys()[after.find(key.time)].value, key.value);
+    }
+    ASSERT_GE(after.find(0.5), 0);
+    EXPECT_DOUBLE_EQ(after.keys()[after.find(0.5)].value, atHalf[i]);
+    EXPECT_EQ(after.keys().size(), before[i].size() + 1);
+  }
 }
 
 // Pictures for the eye: at frame 0 Smile is keyed (filled), at frame 15

@@ -24,7 +24,7 @@ using sliders::BANK_UNCLAMPED;
 
 class OptionsTest : public fixture::PanelTest {};
 
-TEST_F(OptionsTest, FourPopDownsStackBelowTheOtherControlsShowingTheDefaults) {
+TEST_F(OptionsTest, FivePopDownsStackBelowTheOtherControlsShowingTheDefaults) {
   struct Expected {
     const char *label;
     std::vector<std::string> items;
@@ -34,15 +34,16 @@ TEST_F(OptionsTest, FourPopDownsStackBelowTheOtherControlsShowingTheDefaults) {
       {"Range", {"Clamped", "Unclamped"}, sliders::onRangeOption},
       {"Key Marks", {"Off", "On"}, sliders::onKeyMarksOption},
       {"Pose Key", {"Off", "On"}, sliders::onPoseKeyOption},
+      {"Pose Tools", {"Off", "On"}, sliders::onPoseToolsOption},
   };
   runPanel();
   Panel &p = lastPanel();
-  ASSERT_EQ(p.controls.size(), 17u);
+  ASSERT_EQ(p.controls.size(), 19u);  // "Value" is made last (pose_tools_test)
   auto c = [&](int n) -> const Control & { return *p.controls[n - 1]; };
   const int xc = c(3).x + c(3).width + 4;
   int top = 0;
   for (int n = 1; n <= 13; ++n) top = std::max(top, c(n).y + c(n).height);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const Control &option = c(14 + i);
     SCOPED_TRACE(expected[i].label);
     EXPECT_EQ(option.typeName, "PopDownControl");
@@ -104,7 +105,7 @@ TEST_F(OptionsTest, AValueNamingNoItemChangesNothing) {
 
 TEST_F(OptionsTest, AFailingOptionControlGivesYowAndLeavesTheBankAlone) {
   const auto before = snapshot();
-  for (int n = 14; n <= 17; ++n) {
+  for (int n = 14; n <= 19; ++n) {
     SCOPED_TRACE(n);
     panels().failControlAt(n);
     EXPECT_STREQ(runPanel(), "Yow!");

@@ -1,7 +1,7 @@
 // The pose key: with BANK_POSE_KEY the title strip shows one more button
 // and the overlay one more handle, whose click keys every bound slider.
 // Driven through the host's mouse and display lists.
-#include "bank/pose.h"
+#include "bank/keying.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ TEST_F(PoseKeyTest, OffersItsHandleAfterThePanelHandlesOnlyWithTheOption) {
 }
 
 // Slider 0 has a key at the time, slider 1 keys elsewhere only, slider 2
-// none at all; auto-key is off, which the pose key ignores.
+// none at all; auto-key is off, which the pose key ignores. Values left in
+// the sliders are not what is keyed: the channels' values at the time are.
 TEST_F(PoseKeyTest, AClickKeysEveryBoundSliderAtTheTimeWithItsValueAndNothingElse) {
   curve(0).set(1, 0.1);
   curve(0).set(3, 0.9);
@@ -88,8 +89,8 @@ TEST_F(PoseKeyTest, AClickKeysEveryBoundSliderAtTheTimeWithItsValueAndNothingEls
   host.setTime(1);
   setPoseKey(true);
   bank->flags &= ~sliders::BANK_AUTOKEY;
-  const double values[3] = {0.7, 0.25, 0.5};
-  for (int i = 0; i < 3; ++i) bank->entries[i].value = values[i];
+  const double values[3] = {0.1, 0.4, 0};
+  for (int i = 0; i < 3; ++i) bank->entries[i].value = 0.7;
   const uint32_t flags = bank->flags;
   bank->dirty = 0;
 
@@ -124,22 +125,25 @@ TEST_F(PoseKeyTest, HoldsValuesInTheRangeUnlessUnclampedAndSkipsWhatCannotBeKeye
       {"above the range, unclamped", true, 1.5, 1.5},
       {"inside the range", false, 0.3, 0.3},
   };
+  // The channel holds the value from a key at a later time; the pose key
+  // adds one at time 0.
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     curve(0).clear();
+    curve(0).set(5, c.value);
     bank->flags = c.unclamped ? sliders::BANK_UNCLAMPED : 0;
-    bank->entries[0].value = c.value;
     EXPECT_EQ(sliders::keyPose(bank), 3);
+    EXPECT_EQ(curve(0).keys().at(0).time, 0);
     EXPECT_EQ(curve(0).keys().at(0).value, c.keyed);
     EXPECT_EQ(bank->entries[0].value, c.keyed);
   }
   // An unbound slider and a value that is not finite are left alone.
   scene().deleteChannel(channel(PATHS[1]));
-  bank->entries[2].value = std::numeric_limits<double>::quiet_NaN();
   curve(2).clear();
+  curve(2).set(5, std::numeric_limits<double>::infinity());
   bank->flags = sliders::BANK_UNCLAMPED;
   EXPECT_EQ(sliders::keyPose(bank), 1);
-  EXPECT_TRUE(curve(2).keys().empty());
+  EXPECT_EQ(curve(2).keys().size(), 1u);
 }
 
 TEST_F(PoseKeyTest, WithoutTheOptionAPressOnItsPlaceDragsThePanelAndKeysNothing) {

@@ -49,6 +49,9 @@ struct WindowPoint {
 // bank shows its pose-key button, that one.
 enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
 enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
+// With "Pose Tools" on, the tool row's three handles follow the panel
+// handles (the pose key's too when shown).
+enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
 
 // What a press took hold of.
 enum class Grab { Nothing, Panel, Handle };
@@ -93,6 +96,8 @@ class Mouse {
   // index the overlay does not offer.
   WindowPoint handlePoint(int instance, int view, int index) const;
   WindowPoint sliderPoint(int instance, int view, int slider, SliderPart part) const;
+  // panelPoint counts the handles back from the last; it holds while the
+  // bank shows no tool row.
   WindowPoint panelPoint(int instance, int view, PanelPart part) const;
 
   // Redraws every viewport: draws every active overlay into a fresh display list.

@@ -73,8 +73,20 @@ Target sliderTarget(CommandContext &s, const Command &c, SliderPart part) {
 // The four panel handles follow the three of each slider.
 Target panelTarget(CommandContext &s, const Command &c, PanelPart part) {
   const int count = bank(s, c)["count"].get<int>();
+  const int index = 3 * count + static_cast<int>(part);
   beginGesture(s, c);
-  return {s.mouse.panelPoint(s.bank, s.view, part), 3 * count + static_cast<int>(part)};
+  return {s.mouse.handlePoint(s.bank, s.view, index), index};
+}
+
+// The tool row's three handles follow the panel handles, the pose key's included.
+Target toolTarget(CommandContext &s, const Command &c, ToolPart part) {
+  const nlohmann::ordered_json b = bank(s, c);
+  if (!b["poseTools"].get<bool>() || b["collapsed"].get<int>() != 0)
+    c.fail(0, "the bank shows no tool row");
+  const int index = 3 * b["count"].get<int>() + (b["poseKey"].get<bool>() ? 5 : 4) +
+                    static_cast<int>(part);
+  beginGesture(s, c);
+  return {s.mouse.handlePoint(s.bank, s.view, index), index};
 }
 
 void dragKnob(CommandContext &s, const Command &c) {
@@ -108,6 +120,18 @@ void clickGraph(CommandContext &s, const Command &c) {
 void clickPose(CommandContext &s, const Command &c) {
   if (!bank(s, c)["poseKey"].get<bool>()) c.fail(0, "the bank shows no pose-key button");
   dragFrom(s, c, panelTarget(s, c, PanelPart::PoseKey), 0, 0);
+}
+
+void dragTween(CommandContext &s, const Command &c) {
+  dragFrom(s, c, toolTarget(s, c, ToolPart::Tween), c.number(0), 0);
+}
+
+void clickCopy(CommandContext &s, const Command &c) {
+  dragFrom(s, c, toolTarget(s, c, ToolPart::Copy), 0, 0);
+}
+
+void clickPaste(CommandContext &s, const Command &c) {
+  dragFrom(s, c, toolTarget(s, c, ToolPart::Paste), 0, 0);
 }
 
 // A press in the middle of the title strip's grab area drags the panel.
@@ -150,6 +174,10 @@ std::vector<CommandEntry> overlayCommands() {
       {"click collapse", {}, "", "the collapse button", clickCollapse},
       {"click graph", {}, "", "the graph-editor button", clickGraph},
       {"click pose", {}, "", "the pose-key button", clickPose},
+      {"drag tween", {Number}, "DX", "drag the tool row's tween knob DX pixels", dragTween},
+      {"click copy", {}, "", "the tool row's copy button (remembers the pose)", clickCopy},
+      {"click paste", {}, "", "the tool row's paste button (keys the remembered pose)",
+       clickPaste},
       {"press", {Number, Number}, "X Y", "press the mouse button at X Y", press},
       {"drag-to", {Number, Number}, "X Y", "move the pressed mouse to X Y", dragTo},
       {"release", {}, "", "release the mouse button", release},

@@ -122,6 +122,12 @@ PanelAction poseKey(CommandContext &, const Command &c) {
   return optionOf(POSE_KEY, "Off", "On", c);
 }
 
+PanelAction poseTools(CommandContext &, const Command &c) {
+  return optionOf(POSE_TOOLS, "Off", "On", c);
+}
+
+PanelAction value(CommandContext &, const Command &c) { return user::Enter{VALUE, c.number(0)}; }
+
 // A panel action only: the line may stand nowhere else.
 CommandEntry action(std::string_view name, std::vector<ArgKind> args, std::string_view usage,
                    std::string_view help, ActionHandler handler) {
@@ -156,6 +162,8 @@ std::vector<CommandEntry> panelCommands() {
       action("range", {Text}, "clamped|unclamped", "choose an item of \"Range\"", rangeOption),
       action("key-marks", {Text}, "on|off", "choose an item of \"Key Marks\"", keyMarks),
       action("pose-key", {Text}, "on|off", "choose an item of \"Pose Key\"", poseKey),
+      action("pose-tools", {Text}, "on|off", "choose an item of \"Pose Tools\"", poseTools),
+      action("value", {Number}, "V", "type the selected slider's \"Value\" (keys it)", value),
   };
 }
 

@@ -127,6 +127,7 @@ Json inspectBank(Host &host, int instance) {
       {"unclamped", (bank.flags & sliders::BANK_UNCLAMPED) != 0},
       {"keyMarks", (bank.flags & sliders::BANK_KEY_MARKS) != 0},
       {"poseKey", (bank.flags & sliders::BANK_POSE_KEY) != 0},
+      {"poseTools", (bank.flags & sliders::BANK_POSE_TOOLS) != 0},
       {"count", bank.count},
       {"selected", bank.selected},
       {"collapsed", bank.collapsed},

@@ -25,5 +25,9 @@ inline constexpr const char *AUTO_KEY = "Auto Key";
 inline constexpr const char *RANGE = "Range";
 inline constexpr const char *KEY_MARKS = "Key Marks";
 inline constexpr const char *POSE_KEY = "Pose Key";
+inline constexpr const char *POSE_TOOLS = "Pose Tools";
+
+// The typed value of the selected slider, right of "Range Min".
+inline constexpr const char *VALUE = "Value";
 
 }  // namespace simhost::panelnames

@@ -21,6 +21,7 @@ constexpr uint32_t BANK_COLLAPSE_LATCH = 0x20;  // collapse already toggled in t
 // Animator options, off unless the user sets them in the panel.
 constexpr uint32_t BANK_KEY_MARKS = 0x100;  // each slider marks its channel's keys at evalTime
 constexpr uint32_t BANK_POSE_KEY = 0x200;   // the title strip offers a button that keys every slider
+constexpr uint32_t BANK_POSE_TOOLS = 0x400;  // a tool row: pose copy and paste, the tween strip
 
 // Slider flags.
 constexpr uint32_t ENTRY_CAPTURED = 0x2;       // value read from the envelope at the first drag
@@ -51,6 +52,29 @@ struct SliderEntry {
   char label[LABEL_SIZE];
 };
 
+// A slider's neighbouring keys as a tween drag found them at its start:
+// the envelope keyed, its values at the last key before and the first key
+// after evalTime, the bounds its keys are held in; between is 0 when
+// either key is missing.
+struct TweenSpan {
+  EnvelopeId envelope;
+  double prev, next;
+  double low, high;
+  int32_t between;
+};
+
+// "%.3f" of the largest double needs 315 characters; nothing is ever cut.
+constexpr int VALUE_TEXT_SIZE = 320;
+
+// A slider's value as the overlay last drew it, kept so that a draw formats
+// only values whose number or display unit changed.
+struct ValueText {
+  double value;       // the value shown, compared bit for bit
+  uint32_t unit;      // the ENTRY_DEGREES and ENTRY_PERCENT bits it was formatted with
+  int32_t formatted;  // 0 until the first format
+  char text[VALUE_TEXT_SIZE];
+};
+
 struct SliderBank {
   // Controls of the open configuration panel; meaningful only while it is open.
   PanelControl *channelControl;
@@ -62,6 +86,7 @@ struct SliderBank {
   PanelControl *presetControl;
   PanelControl *titleControl;
   PanelControl *titleColorControl;
+  PanelControl *valueControl;
 
   SliderEntry entries[MAX_SLIDERS];  // the first count are the sliders, the rest empty
   double evalTime;                   // time of the last time event; drags key here
@@ -83,6 +108,11 @@ struct SliderBank {
   double trackX, trackLength;
   double viewWidth, viewHeight;
   char description[TITLE_SIZE];
+  // The tween drag under way: its fraction, and each slider's span from the drag's start.
+  int32_t tweenActive;
+  double tweenFraction;
+  TweenSpan tweenSpans[MAX_SLIDERS];
+  ValueText valueTexts[MAX_SLIDERS];  // slot i for slider i; checked against it at every draw
 };
 
 // Master-handler instance operations.

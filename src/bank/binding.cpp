@@ -298,16 +298,18 @@ void reresolveEntries(SliderBank *bank, double time) {
   if (hasUnboundSlider(bank)) rebindUnboundEntries(bank);
 }
 
+void followTime(SliderBank *bank, double time) {
+  reresolveEntries(bank, time);
+  evaluateEntries(bank, time);
+}
+
 double masterEvent(void *instance, const MasterAccess *access) {
   auto *bank = static_cast<SliderBank *>(instance);
   switch (access->eventCode) {
     case MASTER_EVENT_TIME:
-    case MASTER_EVENT_TIME_SYNC: {
-      double time = host.time->time;
-      reresolveEntries(bank, time);
-      evaluateEntries(bank, time);
+    case MASTER_EVENT_TIME_SYNC:
+      followTime(bank, host.time->time);
       break;
-    }
     case MASTER_EVENT_COMMAND:
       if (isQuitCommand(access->eventData)) releaseEntries(bank);
       break;

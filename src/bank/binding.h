@@ -51,6 +51,9 @@ void evaluateEntries(SliderBank *bank, double time);
 // their paths, falling back to the owning item's current name.
 void reresolveEntries(SliderBank *bank, double time);
 
+// What a time event does: reresolveEntries, then evaluateEntries, at time.
+void followTime(SliderBank *bank, double time);
+
 // The master handler's event function.
 double masterEvent(void *bank, const MasterAccess *access);
 

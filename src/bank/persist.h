@@ -13,7 +13,8 @@ namespace sliders {
 // Version 2 adds each slider's item after its path names; version 1 blocks
 // are read, never written. The bank's flags word (the fourth value) is
 // stored and read whole: the animator options are bits of it
-// (BANK_AUTOKEY, BANK_UNCLAMPED, BANK_KEY_MARKS 0x100, BANK_POSE_KEY 0x200),
+// (BANK_AUTOKEY, BANK_UNCLAMPED, BANK_KEY_MARKS 0x100, BANK_POSE_KEY 0x200,
+// BANK_POSE_TOOLS 0x400),
 // so a block from before an option existed loads with that option off, and
 // bits this version does not name come back as they were stored.
 constexpr int32_t BANK_FORMAT_VERSION = 2;

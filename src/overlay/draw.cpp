@@ -8,6 +8,7 @@
 #include "host/services.h"
 #include "overlay/icons.h"
 #include "overlay/keymarks.h"
+#include "overlay/toolrow.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -39,14 +40,13 @@ constexpr double MARK_SIZE = 6;
 constexpr double MARK_OUTLINE = 1;
 
 constexpr int DEGREE_SIGN = 0xB0;  // Latin-1
-// "%.3f" of the largest double needs 315 characters; nothing is ever cut.
-constexpr int VALUE_TEXT_SIZE = 320;
+constexpr uint32_t UNIT_FLAGS = ENTRY_DEGREES | ENTRY_PERCENT;
 
 constexpr float WHITE[4] = {1, 1, 1, 1};
 constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 constexpr float TITLE_STRIP_ALPHA = 0.1f;
 constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};     // keyed here: red, filled
-constexpr float ANIMATED_MARK_COLOR[4] = {0.95f, 0.75f, 0.2f, 1};  // keyed elsewhere: amber, outlined
+constexpr float ANIMATED_MARK_COLOR[4] = {0.82f, 0.82f, 0.82f, 1};  // keyed elsewhere: grey, outlined
 
 // Texture coordinates of a quad's corners: top-left, top-right,
 // bottom-right, bottom-left; v = 0 is the image's first stored row.
@@ -115,7 +115,7 @@ void clampOrigin(SliderBank &bank) {
 
 double panelHeight(const SliderBank &bank) {
   if (bank.collapsed) return TITLE_ICON_SIZE;
-  return ROW_SPACING * bank.count + FIRST_ROW_Y;
+  return ROW_SPACING * bank.count + FIRST_ROW_Y + toolRowHeight(bank);
 }
 
 // ---- Slider rows ---------------------------------------------------------------
@@ -130,24 +130,36 @@ void formatValue(const SliderEntry &entry, char (&text)[VALUE_TEXT_SIZE]) {
   }
 }
 
-void drawSliderTexts(const SliderBank &bank, const DrawAccess *access) {
+// The slider's value text, formatted again only when the value (bit for
+// bit) or its display unit differs from what the kept text shows.
+const char *valueText(const SliderEntry &entry, ValueText &kept) {
+  const uint32_t unit = entry.flags & UNIT_FLAGS;
+  if (kept.formatted && kept.unit == unit &&
+      std::memcmp(&kept.value, &entry.value, sizeof entry.value) == 0)
+    return kept.text;
+  formatValue(entry, kept.text);
+  kept.value = entry.value;
+  kept.unit = unit;
+  kept.formatted = 1;
+  return kept.text;
+}
+
+void drawSliderTexts(SliderBank &bank, const DrawAccess *access) {
   for (int i = 0; i < bank.count; ++i) {
     const SliderEntry &entry = bank.entries[i];
-    double textY = saturateToInt32(bank.y + FIRST_ROW_Y + ROW_SPACING * i);
+    double textY = saturateToInt32(bank.y + FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * i);
     setRgbColor(access, entry.color, 1);
     drawText(access, saturateToInt32(bank.x + TEXT_MARGIN), textY, DEPTH_ROW_TEXT, entry.label,
              JUSTIFY_LEFT);
     if (!entry.channel) continue;
-    char value[VALUE_TEXT_SIZE];
-    formatValue(entry, value);
-    drawText(access, bank.x + bank.width - TEXT_MARGIN, textY, DEPTH_ROW_TEXT, value,
-             JUSTIFY_RIGHT);
+    drawText(access, bank.x + bank.width - TEXT_MARGIN, textY, DEPTH_ROW_TEXT,
+             valueText(entry, bank.valueTexts[i]), JUSTIFY_RIGHT);
   }
 }
 
 void drawSliderControls(const SliderBank &bank, const DrawAccess *access, int i) {
   const SliderEntry &entry = bank.entries[i];
-  double rowY = saturateToInt32(bank.y) + FIRST_ROW_Y + ROW_SPACING * i;
+  double rowY = saturateToInt32(bank.y) + rowLineBelowTop(bank, i);
   double trackY = rowY - TRACK_ABOVE_ROW;
   double buttonY = rowY - BUTTON_ABOVE_ROW;
 
@@ -175,7 +187,7 @@ void drawKeyMark(const SliderBank &bank, const DrawAccess *access, int i) {
   KeyState state = keyStateAt(bank.entries[i], bank.evalTime);
   if (state == KeyState::Static) return;
   double left = saturateToInt32(bank.x) + MARK_LEFT;
-  double top = saturateToInt32(bank.y) + FIRST_ROW_Y + ROW_SPACING * i - MARK_ABOVE_ROW;
+  double top = saturateToInt32(bank.y) + rowLineBelowTop(bank, i) - MARK_ABOVE_ROW;
   if (state == KeyState::Keyed) {
     setColor(access, KEYED_MARK_COLOR);
     drawRect(access, left, top, MARK_SIZE, MARK_SIZE, DEPTH_CONTROLS);
@@ -212,7 +224,7 @@ void drawTitleIcons(const SliderBank &bank, const DrawAccess *access) {
   drawIcon16(access, resize, ICON_RESIZE, 0);
   if (!(bank.flags & BANK_POSE_KEY)) return;
   const double pose[3] = {left + bank.width - POSE_KEY_ICON_FROM_RIGHT, top, DEPTH_CONTROLS};
-  drawImageQuad(access, pose, PoseKeyIcon, FIRST_ROW_AT_TOP, ICON_SIZE, ICON_SIZE);
+  drawImage16(access, pose, PoseKeyIcon);
 }
 
 // The title as drawn: the bank's, or, with the pose-key icon shown, cut into
@@ -251,6 +263,14 @@ void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
 }
 
 }  // namespace
+
+double rowLineBelowTop(const SliderBank &bank, int s) {
+  return FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * s;
+}
+
+void drawImage16(const DrawAccess *access, const double corner[3], const IconImage &image) {
+  drawImageQuad(access, corner, image, FIRST_ROW_AT_TOP, ICON_SIZE, ICON_SIZE);
+}
 
 double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
 
@@ -297,6 +317,7 @@ void draw(void *instance, DrawAccess *access) {
   textureOff(access);
   for (int i = 0; i < bank->count; ++i) drawSliderControls(*bank, access, i);
   if (bank->flags & BANK_KEY_MARKS) drawKeyMarks(*bank, access);
+  if (showsToolRow(*bank)) drawToolRow(*bank, access);
 }
 
 const char *help(void *, const ToolEvent *) { return "GizmoTests"; }

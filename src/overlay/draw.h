@@ -7,6 +7,8 @@
 
 namespace sliders {
 
+struct IconImage;
+
 // Panel layout in viewport pixels, shared by the drawing and by the handles
 // that sit on what it draws.
 constexpr double TITLE_ICON_SIZE = 16;  // the title icons; the title strip is as high
@@ -15,7 +17,7 @@ constexpr double GRAPH_ICON_FROM_RIGHT = 48;
 constexpr double COLLAPSE_ICON_FROM_RIGHT = 32;
 constexpr double RESIZE_ICON_FROM_RIGHT = 16;
 constexpr double POSE_KEY_ICON_FROM_RIGHT = 64;  // with BANK_POSE_KEY, left of the graph icon
-constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top
+constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top, no tool row
 constexpr double ROW_SPACING = 20;
 constexpr double KNOB_HALF_WIDTH = 4;
 
@@ -33,6 +35,13 @@ void drawIcon16(const DrawAccess *access, const double corner[3], int icon, int 
 void drawIcon8x16(const DrawAccess *access, const double corner[3], int icon,
                   int flip);  // 8 wide, 16 high
 void drawIcon14(const DrawAccess *access, const double corner[3], int icon, int mirror);  // 14 x 14
+
+// Line of slider row s below the panel top: the tool row, when the bank
+// has one, pushes every row down by its height.
+double rowLineBelowTop(const SliderBank &bank, int s);
+
+// A 16 x 16 image quad, first row at the top, with its top-left corner at corner.
+void drawImage16(const DrawAccess *access, const double corner[3], const IconImage &image);
 
 // Where a slider's value lies along the track: the value held inside the
 // range and mapped onto trackX .. trackX + trackLength. Only meaningful for

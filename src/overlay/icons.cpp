@@ -113,6 +113,25 @@ constexpr GlyphBlock POSE_KEY_GLYPH[] = {
     span(12, 7, 8),
 };
 
+// A block of black pixels.
+constexpr GlyphBlock blackBlock(int firstRow, int lastRow, int firstCol, int lastCol) {
+  return {firstRow, lastRow, firstCol, lastCol, BLACK};
+}
+
+// Two sheets, the front one lower right of the one behind it.
+constexpr GlyphBlock COPY_GLYPH[] = {
+    blackBlock(3, 3, 3, 9),   blackBlock(4, 10, 3, 3),  blackBlock(10, 10, 4, 5),
+    blackBlock(4, 5, 9, 9),   blackBlock(6, 6, 6, 12),  blackBlock(13, 13, 6, 12),
+    blackBlock(7, 12, 6, 6),  blackBlock(7, 12, 12, 12),
+};
+
+// A board with its clip at the top and three lines of writing.
+constexpr GlyphBlock PASTE_GLYPH[] = {
+    blackBlock(2, 4, 6, 9),    blackBlock(4, 4, 3, 12),  blackBlock(13, 13, 3, 12),
+    blackBlock(5, 12, 3, 3),   blackBlock(5, 12, 12, 12), blackBlock(7, 7, 5, 10),
+    blackBlock(9, 9, 5, 10),   blackBlock(11, 11, 5, 8),
+};
+
 // A vertical bar, light on its left half and darker on its right half.
 constexpr GlyphBlock KNOB_GLYPH[] = {
     {3, 12, 6, 7, 208},
@@ -163,6 +182,8 @@ constexpr IconImage OverlayIcons[ICON_COUNT] = {
 };
 
 constexpr IconImage PoseKeyIcon = paintIcon(BUTTON_GROUND, POSE_KEY_GLYPH);
+constexpr IconImage CopyPoseIcon = paintIcon(BUTTON_GROUND, COPY_GLYPH);
+constexpr IconImage PastePoseIcon = paintIcon(BUTTON_GROUND, PASTE_GLYPH);
 
 // The images are constants: made by the compiler, not at start-up.
 static_assert(OverlayIcons[ICON_KNOB].pixels[(3 * ICON_SIZE + 6) * ICON_BYTES_PER_PIXEL] == 208);

@@ -28,4 +28,9 @@ extern const IconImage OverlayIcons[ICON_COUNT];
 // buttons' ground. Kept apart from the six, whose numbering stays as it is.
 extern const IconImage PoseKeyIcon;
 
+// The tool row's copy and paste buttons, shown only with BANK_POSE_TOOLS:
+// two sheets, and a clipboard board.
+extern const IconImage CopyPoseIcon;
+extern const IconImage PastePoseIcon;
+
 }  // namespace sliders

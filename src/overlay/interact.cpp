@@ -5,9 +5,12 @@
 #include <cstdio>
 
 #include "bank/bank.h"
-#include "bank/pose.h"
+#include "bank/clipboard.h"
+#include "bank/keying.h"
+#include "bank/tween.h"
 #include "host/services.h"
 #include "overlay/draw.h"
+#include "overlay/toolrow.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -31,6 +34,15 @@ int lastPanelHandle(const SliderBank *bank) {
   return bank->flags & BANK_POSE_KEY ? HANDLE_POSE_KEY : HANDLE_GRAPH;
 }
 
+// Index of the first tool-row handle: right after the last panel handle.
+int firstToolHandle(const SliderBank *bank) {
+  return sliderHandleCount(bank) + lastPanelHandle(bank) + 1;
+}
+
+int toolHandleCount(const SliderBank *bank) {
+  return bank->flags & BANK_POSE_TOOLS ? TOOL_HANDLES : 0;
+}
+
 // The title icon left of which the grab area of the title strip ends.
 double grabAreaEndFromRight(const SliderBank *bank) {
   return bank->flags & BANK_POSE_KEY ? POSE_KEY_ICON_FROM_RIGHT : GRAPH_ICON_FROM_RIGHT;
@@ -43,7 +55,9 @@ struct WindowPoint {
 };
 
 // y of slider s's row line; unlike drawing, y is not truncated here.
-double rowLine(const SliderBank *bank, int s) { return bank->y + FIRST_ROW_Y + ROW_SPACING * s; }
+double rowLine(const SliderBank *bank, int s) {
+  return bank->y + FIRST_ROW_Y + toolRowHeight(*bank) + ROW_SPACING * s;
+}
 
 // The knob's left edge on the track, held between the track's ends; an
 // empty or inverted range puts the whole point at (0, 0, 0) before the hold.
@@ -84,12 +98,24 @@ WindowPoint panelHandlePoint(const SliderBank *bank, int offset) {
   }
 }
 
+// The buttons' centres and the tween knob's centre, on the tool row's track line.
+WindowPoint toolHandlePoint(const SliderBank *bank, int offset) {
+  constexpr double half = TITLE_ICON_SIZE / 2;
+  const double y = bank->y + toolRowLine() - TOOL_ICON_ABOVE_LINE + half;
+  switch (offset) {
+    case HANDLE_COPY_POSE: return {bank->x + COPY_ICON_LEFT + half, y, SLIDER_HANDLE_DEPTH};
+    case HANDLE_PASTE_POSE: return {bank->x + PASTE_ICON_LEFT + half, y, SLIDER_HANDLE_DEPTH};
+    default: return {tweenKnobCentre(*bank, bank->x), y, SLIDER_HANDLE_DEPTH};
+  }
+}
+
 bool isHandleIndex(const SliderBank *bank, int i) {
-  return i >= 0 && i <= sliderHandleCount(bank) + lastPanelHandle(bank);
+  return i >= 0 && i < firstToolHandle(bank) + toolHandleCount(bank);
 }
 
 WindowPoint handlePoint(const SliderBank *bank, int i) {
   if (i < sliderHandleCount(bank)) return sliderHandlePoint(bank, i);
+  if (i >= firstToolHandle(bank)) return toolHandlePoint(bank, i - firstToolHandle(bank));
   return panelHandlePoint(bank, i - sliderHandleCount(bank));
 }
 
@@ -123,11 +149,6 @@ void toggleCollapse(SliderBank *bank) {
   bank->collapsed = bank->collapsed == 1 ? 0 : 1;
 }
 
-EnvelopeId entryEnvelope(const SliderEntry &entry) {
-  if (!entry.channel) return nullptr;
-  return host.channels->channelEnvelope(entry.channel);
-}
-
 // The first slider's envelope opens the graph editor; the others join it.
 void openGraphEditor(SliderBank *bank) {
   if (bank->count < 1) return;
@@ -148,6 +169,24 @@ void adjustPanelHandle(SliderBank *bank, const ToolEvent *event, int offset) {
     // Every step of the press keys the same values again, which changes nothing more.
     case HANDLE_POSE_KEY:
       if (bank->flags & BANK_POSE_KEY) keyPose(bank);
+      break;
+    default: break;
+  }
+}
+
+// ---- Tool row -------------------------------------------------------------------
+
+// The buttons act at every step of the press, which repeats the same
+// result; the tween keys at each step from the spans found at the first.
+// A hidden row (collapsed panel) does nothing.
+void adjustToolHandle(SliderBank *bank, const ToolEvent *event, int offset) {
+  if (!showsToolRow(*bank)) return;
+  switch (offset) {
+    case HANDLE_COPY_POSE: copyPose(bank); break;
+    case HANDLE_PASTE_POSE: pastePose(bank); break;
+    case HANDLE_TWEEN:
+      if (!bank->tweenActive) beginTween(bank);
+      stepTween(bank, tweenFraction(*bank, event->dx, tweenTrackLength(*bank)));
       break;
     default: break;
   }
@@ -257,10 +296,11 @@ int dirty(void *instance) { return asBank(instance)->dirty; }
 
 int count(void *instance, const ToolEvent *) {
   const SliderBank *bank = asBank(instance);
-  return sliderHandleCount(bank) + lastPanelHandle(bank) + 1;
+  return firstToolHandle(bank) + toolHandleCount(bank);
 }
 
-// Later handles report higher numbers: the panel handles the highest.
+// Later handles report higher numbers: the panel handles above the sliders',
+// the tool row's the highest.
 int handle(void *instance, const ToolEvent *event, int i, double pos[3]) {
   const SliderBank *bank = asBank(instance);
   if (!isHandleIndex(bank, i) || !host.viewports) return -1;
@@ -270,8 +310,12 @@ int handle(void *instance, const ToolEvent *event, int i, double pos[3]) {
   return i + 1;
 }
 
+// A new grab starts a new tween drag, even where the last one was never
+// released, so that its neighbours are found afresh.
 int start(void *instance, const ToolEvent *) {
-  asBank(instance)->moveLatched = 0;
+  SliderBank *bank = asBank(instance);
+  bank->moveLatched = 0;
+  if (bank->tweenActive) endTween(bank);
   return 0;
 }
 
@@ -299,7 +343,12 @@ void move(void *instance, const ToolEvent *event) {
   dragPanel(bank, event);
 }
 
-void up(void *instance, const ToolEvent *) { asBank(instance)->moveLatched = 0; }
+// Ends a tween drag too: its knob goes back to the centre.
+void up(void *instance, const ToolEvent *) {
+  SliderBank *bank = asBank(instance);
+  bank->moveLatched = 0;
+  if (bank->tweenActive) endTween(bank);
+}
 
 int adjust(void *instance, const ToolEvent *event, int i) {
   SliderBank *bank = asBank(instance);
@@ -310,6 +359,8 @@ int adjust(void *instance, const ToolEvent *event, int i) {
   }
   if (i >= 0 && i < sliderHandles) {
     adjustSliderHandle(bank, event, i);
+  } else if (i >= firstToolHandle(bank)) {
+    adjustToolHandle(bank, event, i - firstToolHandle(bank));
   } else if (i >= sliderHandles) {
     adjustPanelHandle(bank, event, i - sliderHandles);
   }

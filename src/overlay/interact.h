@@ -21,6 +21,12 @@ constexpr int HANDLE_COLLAPSE = 2;
 constexpr int HANDLE_GRAPH = 3;
 // With BANK_POSE_KEY, one more panel handle after the four: the pose-key button.
 constexpr int HANDLE_POSE_KEY = 4;
+// With BANK_POSE_TOOLS, the tool row's three handles after the last panel
+// handle (the pose key's when shown), as offsets after it.
+constexpr int HANDLE_COPY_POSE = 0;
+constexpr int HANDLE_PASTE_POSE = 1;
+constexpr int HANDLE_TWEEN = 2;
+constexpr int TOOL_HANDLES = 3;
 
 // The overlay's table entries.
 void done(void *bank);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bank/binding.h"
+#include "bank/keying.h"
 #include "bank/paths.h"
 #include "host/services.h"
 #include "panel/values.h"
@@ -89,9 +90,19 @@ void refreshSliderControls(SliderBank *bank) {
   setFloat(bank->rangeMinControl, entry->rangeMin * shownScale(*entry));
   showColor(bank->sliderColorControl, entry->color);
   setText(bank->labelControl, entry->label, LABEL_SHOWN_LENGTH);
+  showSelectedValue(bank);
+  redraw(bank->valueControl);
   redraw(bank->selectedList);
   redraw(bank->labelControl);
   redraw(bank->sliderColorControl);
+}
+
+void showSelectedValue(SliderBank *bank) {
+  if (!bank->valueControl) return;
+  const SliderEntry *entry = editedEntry(bank);
+  EnvelopeId envelope = entry && host.envelopes ? entryEnvelope(*entry) : nullptr;
+  double shown = envelope ? host.envelopes->evaluate(envelope, bank->evalTime) * shownScale(*entry) : 0;
+  setFloat(bank->valueControl, shown);
 }
 
 void onSelectedListEvent(PanelControl *control, void *userData) {
@@ -192,6 +203,14 @@ void onSliderColorEvent(PanelControl *control, void *userData) {
 
 void onTitleColorEvent(PanelControl *control, void *userData) {
   readColor(control, bankOf(userData)->titleColor);
+}
+
+void onValueEvent(PanelControl *control, void *userData) {
+  SliderBank *bank = bankOf(userData);
+  SliderEntry *entry = editedEntry(bank);
+  if (entry && entry->channel) keySlider(bank, bank->selected, getFloat(control) * storedScale(*entry));
+  showSelectedValue(bank);
+  redraw(control);
 }
 
 }  // namespace sliders

@@ -11,6 +11,11 @@ namespace sliders {
 // units), the slider colour and the "Label" field.
 void refreshSliderControls(SliderBank *bank);
 
+// "Value" shows the selected slider's channel at evalTime in its display
+// unit; 0 for an empty bank, an unbound slider or one without an envelope.
+// Sets the field without redrawing it.
+void showSelectedValue(SliderBank *bank);
+
 void onSelectedListEvent(PanelControl *control, void *bank);
 void onMoveUp(PanelControl *control, void *bank);
 void onMoveDown(PanelControl *control, void *bank);
@@ -24,5 +29,8 @@ void onPanelNameEvent(PanelControl *control, void *bank);
 void onColorPresetEvent(PanelControl *control, void *bank);
 void onSliderColorEvent(PanelControl *control, void *bank);
 void onTitleColorEvent(PanelControl *control, void *bank);
+// Keys the typed value (from the display unit) into the selected slider's
+// channel at the host's time, whatever Auto Key says, then shows it as stored.
+void onValueEvent(PanelControl *control, void *bank);
 
 }  // namespace sliders

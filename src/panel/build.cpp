@@ -13,7 +13,9 @@ namespace {
 constexpr const char *PANEL_TITLE = "Sliders";
 constexpr const char *PANEL_FAILED = "Yow!";
 constexpr int SLIDER_CONTROLS = 13;  // the bank's and its sliders' controls, before the options
-constexpr int CONTROL_COUNT = SLIDER_CONTROLS + OPTION_COUNT;
+constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTION_COUNT + 1;  // made last, placed with the range
+constexpr int CONTROL_COUNT = VALUE_CONTROL;
+constexpr int VALUE_AFTER_RANGE = 12;  // gap between "Range Min" and the "Value" label
 constexpr int TITLE_BUFFER_LENGTH = 255;
 constexpr int FIELD_CHARACTERS = 45;
 constexpr int TREE_WIDTH = 256;
@@ -34,7 +36,7 @@ const char *presetItems[PRESET_COUNT + 1] = {
     "\x03(i:140,32567536) White",    nullptr,
 };
 
-// The panel while it is built: control n (1 .. 17, in the order made) and
+// The panel while it is built: control n (1 .. 19, in the order made) and
 // the position it was given (the tree's as the panel service reports it).
 struct PanelBuild {
   const PanelFuncs *panels;
@@ -193,10 +195,23 @@ bool addOptions(PanelBuild &b, int column) {
   return true;
 }
 
+// "Value", right of "Range Min": the selected slider's value at evalTime,
+// typed to key it. Made after the options so that their numbers stay.
+bool addValueField(PanelBuild &b) {
+  describeFloat();
+  if (!addControl(b, VALUE_CONTROL, "FloatControl", "Value", onValueEvent,
+                  &SliderBank::valueControl))
+    return false;
+  place(b, VALUE_CONTROL, x(b, 9) + w(b, 9) + VALUE_AFTER_RANGE, y(b, 9));
+  showSelectedValue(b.bank);
+  return true;
+}
+
 bool addControls(PanelBuild &b) {
   if (!addTitleRow(b) || !addChannelColumn(b)) return false;
   int column = x(b, 3) + w(b, 3) + 4;
-  return addSelectionColumn(b, column) && addSliderFields(b, column) && addOptions(b, column);
+  return addSelectionColumn(b, column) && addSliderFields(b, column) && addOptions(b, column) &&
+         addValueField(b);
 }
 
 // Brings every bound slider's value to the current time, when the host
@@ -211,6 +226,7 @@ void forgetControls(SliderBank *bank) {
   bank->titleControl = bank->titleColorControl = bank->channelControl = nullptr;
   bank->selectedList = bank->rangeMinControl = bank->rangeMaxControl = nullptr;
   bank->labelControl = bank->presetControl = bank->sliderColorControl = nullptr;
+  bank->valueControl = nullptr;
 }
 
 const char *closePanel(PanelBuild &b, const char *error) {

@@ -31,6 +31,7 @@ const BankOption BankOptions[OPTION_COUNT] = {
     {"Range", CLAMPED_UNCLAMPED, BANK_UNCLAMPED, 1, onRangeOption},
     {"Key Marks", OFF_ON, BANK_KEY_MARKS, 1, onKeyMarksOption},
     {"Pose Key", OFF_ON, BANK_POSE_KEY, 1, onPoseKeyOption},
+    {"Pose Tools", OFF_ON, BANK_POSE_TOOLS, 1, onPoseToolsOption},
 };
 
 int optionItem(const BankOption &option, const SliderBank *bank) {
@@ -41,5 +42,6 @@ void onAutoKeyOption(PanelControl *control, void *bank) { applyOption(0, control
 void onRangeOption(PanelControl *control, void *bank) { applyOption(1, control, bank); }
 void onKeyMarksOption(PanelControl *control, void *bank) { applyOption(2, control, bank); }
 void onPoseKeyOption(PanelControl *control, void *bank) { applyOption(3, control, bank); }
+void onPoseToolsOption(PanelControl *control, void *bank) { applyOption(4, control, bank); }
 
 }  // namespace sliders

@@ -17,9 +17,9 @@ struct BankOption {
   ControlEventFunc event;
 };
 
-constexpr int OPTION_COUNT = 4;
+constexpr int OPTION_COUNT = 5;
 
-// "Auto Key", "Range", "Key Marks", "Pose Key", in the order the panel shows them.
+// "Auto Key", "Range", "Key Marks", "Pose Key", "Pose Tools", in the order the panel shows them.
 extern const BankOption BankOptions[OPTION_COUNT];
 
 // The item the option's pop-down shows for the bank's flags.
@@ -29,5 +29,6 @@ void onAutoKeyOption(PanelControl *control, void *bank);
 void onRangeOption(PanelControl *control, void *bank);
 void onKeyMarksOption(PanelControl *control, void *bank);
 void onPoseKeyOption(PanelControl *control, void *bank);
+void onPoseToolsOption(PanelControl *control, void *bank);
 
 }  // namespace sliders

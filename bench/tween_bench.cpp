@@ -1,0 +1,91 @@
+// The tween strip: one drag step of its knob over a bank of 64 sliders,
+// each between two keys, beside the same 64 key writes made directly
+// through the host's envelope table (the floor). The drag's start, which
+// walks each envelope's keys once, is made before the measuring begins.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bank/bank.h"
+#include "side_by_side.h"
+#include "world.h"
+
+namespace bench {
+namespace {
+
+constexpr double TWEEN_TIME = 1.37;  // between two of every channel's keys
+constexpr int STEPS_PER_SAMPLE = 16;
+constexpr int STEP_PIXELS = 40;  // the knob swings over this many pixels
+
+// Successive drag steps of the tween knob, as the host's mouse makes them.
+class TweenDrag {
+ public:
+  TweenDrag(OverlayFuncs &overlay, sliders::SliderBank *bank)
+      : overlay_(overlay), bank_(bank), handle_(3 * bank->count + 4 + 2) {
+    overlay_.start(bank_, &event_);
+    overlay_.adjust(bank_, &event_, handle_);  // the drag's start
+  }
+  ~TweenDrag() { overlay_.up(bank_, &event_); }
+  TweenDrag(const TweenDrag &) = delete;
+  TweenDrag &operator=(const TweenDrag &) = delete;
+
+  void operator()() {
+    event_.dx = static_cast<int>(step_++ % STEP_PIXELS) - STEP_PIXELS / 2;
+    overlay_.adjust(bank_, &event_, handle_);
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  OverlayFuncs &overlay_;
+  sliders::SliderBank *bank_;
+  int handle_;
+  ToolEvent event_{};
+  long step_ = 0;
+};
+
+// The same number of key writes at the same time, each as the host's table
+// offers it: the key there found and its value set.
+class WriteKeys {
+ public:
+  WriteKeys(World &world, const std::vector<ChannelId> &channels) : envelopes_(world.envelopes()) {
+    for (ChannelId channel : channels) targets_.push_back(world.channels().channelEnvelope(channel));
+  }
+  void operator()() {
+    double value = 0.25 + static_cast<double>(step_++ % STEP_PIXELS) / 1000;
+    for (EnvelopeId envelope : targets_) {
+      KeyId key = envelopes_.findKey(envelope, TWEEN_TIME);
+      if (key) {
+        envelopes_.keySet(envelope, key, KEY_ATTR_VALUE, &value);
+      } else {
+        envelopes_.createKey(envelope, TWEEN_TIME, value);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  const EnvelopeFuncs &envelopes_;
+  std::vector<EnvelopeId> targets_;
+  long step_ = 0;
+};
+
+void TweenStep(benchmark::State &state) {
+  World &world = worldOf(RIG_SCENE);
+  const std::vector<ChannelId> channels = world.bankChannels(BANK_SIZE);
+  sliders::SliderBank *bank = world.bankWith(channels);
+  bank->flags |= sliders::BANK_POSE_TOOLS;
+  world.host().setTime(TWEEN_TIME);
+  {
+    TweenDrag drag(world.host().instance(world.indexOf(bank)).overlay, bank);
+    int between = 0;
+    for (int i = 0; i < bank->count; ++i) between += bank->tweenSpans[i].between;
+    if (between != BANK_SIZE) state.SkipWithError("a slider is not between two keys");
+    sideBySide(state, STEPS_PER_SAMPLE, [&drag] { drag(); }, WriteKeys(world, channels));
+  }
+  world.destroyBank(bank);
+}
+
+BENCHMARK(TweenStep);
+
+}  // namespace
+}  // namespace bench

@@ -1,0 +1,67 @@
+// The explicit keying actions: what the animator asks to be keyed (the
+// pose key, the tween strip, pasting a pose, a typed value) goes through
+// here. Each first brings the bank to the time the host shows, as a time
+// event does, so it never keys values left from before a load or a time
+// change; every key is written with the one range rule.
+#pragma once
+
+#include "bank/bank.h"
+
+namespace sliders {
+
+// The bounds keyed values are held in: the slider's range, or none (the
+// infinities) when the bank is BANK_UNCLAMPED.
+struct KeyBounds {
+  double low, high;
+};
+KeyBounds keyBounds(const SliderBank &bank, const SliderEntry &entry);
+
+// value held within bounds; NaN stays NaN.
+inline double holdWithin(const KeyBounds &bounds, double value) {
+  if (value < bounds.low) return bounds.low;
+  if (value > bounds.high) return bounds.high;
+  return value;
+}
+
+// The value a drag or an explicit key writes for the slider: held inside
+// the slider's range unless the bank is BANK_UNCLAMPED.
+double keyableValue(const SliderBank &bank, const SliderEntry &entry, double value);
+
+// Writes value as the envelope's key at time through the host's envelope
+// table: the key there changed, or a new one. The value is written as it is.
+inline void writeKey(const EnvelopeFuncs &envelopes, EnvelopeId envelope, double time,
+                     double value) {
+  KeyId key = envelopes.findKey(envelope, time);
+  if (key) {
+    envelopes.keySet(envelope, key, KEY_ATTR_VALUE, &value);
+  } else {
+    envelopes.createKey(envelope, time, value);
+  }
+}
+
+// Does what a time event does for the host's current time: evalTime
+// becomes that time, unbound sliders bind by their paths, every bound
+// slider takes its envelope's value there. Without the time service the
+// bank keeps its evalTime and is evaluated there.
+void followHostTime(SliderBank *bank);
+
+// The slider's envelope; none for an unbound slider or a channel without one.
+EnvelopeId entryEnvelope(const SliderEntry &entry);
+
+// Keys value (held in range as keyableValue says) into the slider's
+// envelope at evalTime, changing the key there or creating one whatever
+// BANK_AUTOKEY says; the slider's value follows. A value that is not
+// finite keys nothing. Returns 1 when a key was written.
+int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
+
+// Brings the bank to the host's time and keys slider index with value (in
+// the channel's own unit); marks the bank dirty. Returns 1 when a key was
+// written; 0 for an index outside the sliders or an unbound slider.
+int keySlider(SliderBank *bank, int index, double value);
+
+// Brings the bank to the host's time and keys every slider whose channel
+// has an envelope with its value there; marks the bank dirty. Returns the
+// number of sliders keyed.
+int keyPose(SliderBank *bank);
+
+}  // namespace sliders

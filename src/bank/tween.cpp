@@ -1,0 +1,101 @@
+#include "bank/tween.h"
+
+#include <cmath>
+
+#include "bank/keying.h"
+#include "host/services.h"
+
+namespace sliders {
+
+namespace {
+
+double keyTime(EnvelopeId envelope, KeyId key) {
+  double time = 0;
+  host.envelopes->keyGet(envelope, key, KEY_ATTR_TIME, &time);
+  return time;
+}
+
+// The keys around t, from one walk of the envelope's keys in time order.
+TweenSpan spanAround(EnvelopeId envelope, double t) {
+  TweenSpan span{};
+  if (!envelope) return span;
+  KeyId before = nullptr, after = nullptr;
+  for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
+       key = host.envelopes->nextKey(envelope, key)) {
+    double time = keyTime(envelope, key);
+    if (time < t) before = key;
+    if (time > t) {
+      after = key;
+      break;
+    }
+  }
+  if (!before || !after) return span;
+  span.envelope = envelope;
+  span.prev = host.envelopes->evaluate(envelope, keyTime(envelope, before));
+  span.next = host.envelopes->evaluate(envelope, keyTime(envelope, after));
+  span.between = 1;
+  return span;
+}
+
+}  // namespace
+
+double tweenFraction(const SliderBank &bank, double offset, double length) {
+  double fraction = length > 0 ? TWEEN_CENTRE + offset / length : TWEEN_CENTRE;
+  double low = 0, high = 1;
+  if (bank.flags & BANK_UNCLAMPED) {
+    low -= TWEEN_OVERSHOOT;
+    high += TWEEN_OVERSHOOT;
+  }
+  if (!(fraction >= low)) fraction = low;  // NaN too
+  if (fraction > high) fraction = high;
+  return fraction;
+}
+
+void beginTween(SliderBank *bank) {
+  bank->tweenActive = 1;
+  bank->tweenFraction = TWEEN_CENTRE;
+  if (!host.channels || !host.envelopes) {
+    for (int i = 0; i < bank->count; ++i) bank->tweenSpans[i] = TweenSpan{};
+    return;
+  }
+  followHostTime(bank);
+  for (int i = 0; i < bank->count; ++i) {
+    const SliderEntry &entry = bank->entries[i];
+    TweenSpan &span = bank->tweenSpans[i];
+    span = spanAround(entryEnvelope(entry), bank->evalTime);
+    KeyBounds bounds = keyBounds(*bank, entry);
+    span.low = bounds.low;
+    span.high = bounds.high;
+  }
+}
+
+// The range rule's bounds come with each span, so that a step reads one
+// record per slider besides the value it sets; the time and the envelope
+// table are read once, since the stores into the sliders might otherwise
+// be taken to change them.
+int stepTween(SliderBank *bank, double fraction) {
+  bank->tweenFraction = fraction;
+  bank->dirty = 1;
+  if (!host.envelopes) return 0;
+  const EnvelopeFuncs &envelopes = *host.envelopes;
+  const double time = bank->evalTime;
+  const int count = bank->count;
+  int keyed = 0;
+  for (int i = 0; i < count; ++i) {
+    const TweenSpan &span = bank->tweenSpans[i];
+    if (!span.between) continue;
+    double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
+    if (!std::isfinite(value)) continue;
+    bank->entries[i].value = value;
+    writeKey(envelopes, span.envelope, time, value);
+    ++keyed;
+  }
+  return keyed;
+}
+
+void endTween(SliderBank *bank) {
+  bank->tweenActive = 0;
+  bank->tweenFraction = TWEEN_CENTRE;
+}
+
+}  // namespace sliders

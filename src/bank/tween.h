@@ -1,0 +1,32 @@
+// The tween strip's keying: a drag of its knob keys every slider that lies
+// between two keys at a fraction of the way from the one to the other.
+#pragma once
+
+#include "bank/bank.h"
+
+namespace sliders {
+
+// Fractions the strip offers: 0 is the previous key, 1 the next; an
+// unclamped bank may overshoot by a quarter on each side.
+constexpr double TWEEN_CENTRE = 0.5;
+constexpr double TWEEN_OVERSHOOT = 0.25;
+
+// The fraction for a knob moved offset pixels from the centre of a track
+// length pixels long, held to what the bank's range option allows.
+double tweenFraction(const SliderBank &bank, double offset, double length);
+
+// Starts a drag: brings the bank to the host's time and, in one walk of
+// each bound slider's keys, finds the keys strictly before and after
+// evalTime and the envelope's values there.
+void beginTween(SliderBank *bank);
+
+// Keys prev + (next - prev) x fraction, held in range unless unclamped, at
+// evalTime for every slider with keys on both sides; the others are left
+// alone. Walks no keys and looks up no envelope: both were found at the
+// start. Returns the number of sliders keyed.
+int stepTween(SliderBank *bank, double fraction);
+
+// Ends the drag: the knob goes back to the centre.
+void endTween(SliderBank *bank);
+
+}  // namespace sliders

@@ -1,0 +1,189 @@
+// "Pose Tools" end to end through the built module, as an animator gets
+// them in session scripts: a face of morphs and the jaw bone's rotation
+// keyed at frames 0 and 20, tweened, copied and pasted, typed, saved and
+// reloaded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "simhost/host/mouse.h"
+#include "simhost/session/dump.h"
+#include "simhost/session/script.h"
+#include "simhost/session/session.h"
+
+namespace {
+
+using simhost::Session;
+
+const std::filesystem::path SCENE =
+    std::filesystem::path(ZORVO_SOURCE_DIR) / "examples/character.json";
+constexpr const char *SMILE = "Head/MorphGroup/Smile";
+constexpr const char *BLINK = "Head/MorphGroup/Blink";
+constexpr const char *JAW = "Head/Jaw/Rotation.P";
+constexpr const char *ONE_KEY = "Head/Position.Y";  // keyed at 0 only
+constexpr const char *OUTSIDE = "Body/Position.X";  // in no bank
+constexpr double FRAME = 1 / 30.0;
+// Smile, Blink and the jaw keyed at frames 0 and 20 with these values.
+struct Keys {
+  const char *path;
+  double at0, at20;
+} const FACE[] = {{SMILE, 0.1, 0.9}, {BLINK, 0.8, 0.2}, {JAW, 0, 1.0}};
+
+// Bank 0 holds the face, Position.Y and JawOpen, whose channel is then
+// deleted (an unbound slider); auto-key off, pose tools on; at frame 10.
+class PoseToolsEndToEnd : public ::testing::Test {
+ protected:
+  PoseToolsEndToEnd() : session(ZORVO_MODULE_PATH) {
+    session.loadScene(SCENE);
+    session.setOutputDir(out);
+    std::string keys;
+    for (const Keys &k : FACE)
+      keys += std::string("key ") + k.path + " 0 " + std::to_string(k.at0) + "\nkey " + k.path +
+              " " + std::to_string(20 * FRAME) + " " + std::to_string(k.at20) + "\n";
+    run(keys +
+        "bank\npanel open\npick Head/MorphGroup/Smile\npick Head/MorphGroup/Blink\n"
+        "pick Head/Jaw/Rotation.P\npick Head/Position.Y\npick Head/MorphGroup/JawOpen\n"
+        "auto-key off\npose-tools on\npanel close\ndelete-channel Head/MorphGroup/JawOpen\n"
+        "frame 10\n");
+  }
+  ~PoseToolsEndToEnd() override { std::filesystem::remove_all(out); }
+
+  void run(const std::string &text) {
+    std::ostringstream sink;
+    EXPECT_EQ(session.run(simhost::parseScript(text, "tools.script"), sink, sink), 0)
+        << sink.str();
+  }
+  // The error a script ends with; "" when it runs through.
+  std::string failure(const std::string &text) {
+    std::ostringstream sink;
+    try {
+      if (session.run(simhost::parseScript(text, "tools.script"), sink, sink) != 0)
+        return sink.str();
+    } catch (const std::exception &error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  nlohmann::ordered_json dump() { return simhost::dumpBank(session.host(), session.currentBank()); }
+
+  simhost::Envelope &curve(const char *path) {
+    simhost::Scene &scene = session.host().scene();
+    return *scene.envelope(scene.channelEnvelope(scene.findChannel(path)));
+  }
+  // The value of the key at time; fails the test when there is none.
+  double keyAt(const char *path, double time) {
+    const int at = curve(path).find(time);
+    EXPECT_GE(at, 0) << path << " has no key at " << time;
+    return at < 0 ? 0 : curve(path).keys()[at].value;
+  }
+  double trackLength() { return dump()["width"].get<double>() - 72; }
+  std::string tweenBy(double fraction) {
+    return "drag tween " + std::to_string((fraction - 0.5) * trackLength()) + "\n";
+  }
+
+  std::filesystem::path out =
+      std::filesystem::path(::testing::TempDir()) /
+      (std::string("pose_tools_e2e.") +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Session session;
+};
+
+TEST_F(PoseToolsEndToEnd, ATweenKeysEveryTwoSidedChannelAtTheFractionAndNothingElse) {
+  struct Case {
+    const char *name;
+    bool unclamped;
+    double dragged, keyed;
+  } cases[] = {
+      {"50 percent", false, 0.5, 0.5},
+      {"0 percent: the previous key", false, 0, 0},
+      {"100 percent: the next key", false, 1, 1},
+      {"beyond the end, clamped: held at the next key", false, 1.25, 1},
+      {"beyond the end, unclamped: overshoot", true, 1.25, 1.25},
+      {"before the start, unclamped", true, -0.25, -0.25},
+  };
+  const auto oneKey = curve(ONE_KEY).keys().size();
+  const auto outside = curve(OUTSIDE).keys().size();
+  simhost::Mouse mouse(session.host());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    run(std::string("panel open\nrange ") + (c.unclamped ? "unclamped" : "clamped") +
+        "\npanel close\n");
+    mouse.redrawAll();
+    const int tween = 3 * dump()["count"].get<int>() + 4 + 2;
+    const simhost::WindowPoint centre = mouse.handlePoint(session.currentBank(), 0, tween);
+    run(tweenBy(c.dragged));
+    for (const Keys &k : FACE) {
+      SCOPED_TRACE(k.path);
+      EXPECT_NEAR(keyAt(k.path, 10 * FRAME), k.at0 + (k.at20 - k.at0) * c.keyed, 1e-6);
+      EXPECT_EQ(curve(k.path).keys().size(), 3u);
+    }
+    EXPECT_EQ(curve(ONE_KEY).keys().size(), oneKey);
+    EXPECT_EQ(curve(OUTSIDE).keys().size(), outside);
+    EXPECT_EQ(dump()["sliders"][4]["bound"], false);
+    mouse.redrawAll();
+    const simhost::WindowPoint after = mouse.handlePoint(session.currentBank(), 0, tween);
+    EXPECT_NEAR(after.x, centre.x, 1e-9);  // the knob is back at the centre
+  }
+}
+
+TEST_F(PoseToolsEndToEnd, APoseCopiedAtZeroAndPastedAtThirtyIsAHold) {
+  run("frame 0\nclick copy\nframe 30\nclick paste\n");
+  for (const Keys &k : FACE) EXPECT_NEAR(keyAt(k.path, 1.0), k.at0, 1e-6) << k.path;
+  // Position.Y's 1.2 is held in its slider's range.
+  EXPECT_DOUBLE_EQ(keyAt(ONE_KEY, 1.0),
+                   std::min(curve(ONE_KEY).evaluate(0), dump()["sliders"][3]["rangeMax"].get<double>()));
+  EXPECT_EQ(curve(OUTSIDE).keys().size(), 1u);
+}
+
+TEST_F(PoseToolsEndToEnd, PasteIntoASecondBankKeysOnlyTheChannelsItHolds) {
+  run("frame 0\nclick copy\nbank\npanel open\npick Head/MorphGroup/Smile\npick Body/Position.X\n"
+      "pose-tools on\npanel close\ndrag title 0 150\nframe 30\nclick paste\n");
+  EXPECT_NEAR(keyAt(SMILE, 1.0), 0.1, 1e-6);
+  EXPECT_EQ(curve(BLINK).find(1.0), -1);  // remembered, but not in this bank
+  EXPECT_EQ(curve(JAW).find(1.0), -1);
+  EXPECT_EQ(curve(OUTSIDE).keys().size(), 1u);  // in this bank, but never copied
+}
+
+TEST_F(PoseToolsEndToEnd, PasteWorksAfterTheSceneIsSavedAndReloaded) {
+  run("frame 20\nclick copy\nsave tools.json\nload tools.json\nframe 40\nclick paste\n");
+  for (const Keys &k : FACE) EXPECT_NEAR(keyAt(k.path, 40 * FRAME), k.at20, 1e-6) << k.path;
+}
+
+TEST_F(PoseToolsEndToEnd, AValueOf45DegreesKeysTheJawInRadians) {
+  run("panel open\nselect 2\nvalue 45\npanel close\n");
+  EXPECT_NEAR(keyAt(JAW, 10 * FRAME), 0.7853981633974483, 1e-15);
+  EXPECT_NEAR(dump()["sliders"][2]["value"].get<double>(), 0.7853981633974483, 1e-15);
+  EXPECT_EQ(curve(SMILE).find(10 * FRAME), -1);
+}
+
+TEST_F(PoseToolsEndToEnd, TheOptionComesBackFromTheFileAndABlockWithoutItHidesTheRow) {
+  run("save tools.json\nload tools.json\n");
+  EXPECT_EQ(dump()["poseTools"], true);
+  EXPECT_EQ(dump()["flags"].get<uint32_t>() & 0x400u, 0x400u);
+
+  // The same file with the bit taken out of the block's flags word, its fourth value.
+  std::ifstream in(out / "tools.json");
+  nlohmann::json file = nlohmann::json::parse(in);
+  in.close();
+  nlohmann::json &flags = file["instances"][0]["block"][3]["i4"];
+  ASSERT_EQ(flags.get<int64_t>() & 0x400, 0x400);
+  flags = flags.get<int64_t>() & ~int64_t{0x400};
+  std::ofstream(out / "without.json") << file.dump(2);
+  run("load without.json\n");
+  EXPECT_EQ(dump()["poseTools"], false);
+  EXPECT_NE(failure("click copy\n").find("no tool row"), std::string::npos);
+}
+
+TEST_F(PoseToolsEndToEnd, TheToolGesturesAreErrorsWhileTheRowIsHidden) {
+  run("click collapse\n");
+  for (const char *gesture : {"click copy\n", "click paste\n", "drag tween 10\n"})
+    EXPECT_NE(failure(gesture).find("no tool row"), std::string::npos) << gesture;
+  EXPECT_EQ(curve(SMILE).keys().size(), 2u);
+}
+
+}  // namespace
