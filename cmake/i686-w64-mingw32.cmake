@@ -12,3 +12,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 # whenever a float is copied through them. tests/platform checks the DLL.
 string(APPEND CMAKE_C_FLAGS_INIT " -msse2 -mfpmath=sse")
 string(APPEND CMAKE_CXX_FLAGS_INIT " -msse2 -mfpmath=sse")
+# No hot and cold parts of functions: where a cold part comes out empty, the
+# compiler still leaves an unwind entry for it, of zero length, at the start
+# of the next function's entry, and the 32-bit MinGW unwinder's search can
+# stop on it: an exception thrown through such a function is never caught.
+# ELF links drop such entries; this one keeps them. tests/platform checks
+# every program and DLL of the build.
+string(APPEND CMAKE_C_FLAGS_INIT " -fno-reorder-blocks-and-partition")
+string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-reorder-blocks-and-partition")

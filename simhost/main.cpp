@@ -227,6 +227,7 @@ int render(const Options &options) {
   if (options.time) host.setTime(time);
   session.redraw();
   const std::filesystem::path out(options.out);
+  simhost::refuseFolderTarget(out);  // before its folder is made
   if (out.has_parent_path()) makeOutputFolder("--out", options.out, out.parent_path());
   painter.writeViewportPng(host, view, options.out);
   return 0;

@@ -55,13 +55,14 @@ inline std::size_t subscriptionCount(const simhost::Scene &scene) {
   return count;
 }
 
-// Each bound slider's channel is live and holds exactly one subscription
-// (this bank's); no other channel holds one. Assumes the bank is the only
-// subscriber in the scene.
+// Each bound slider's channel is live, held by no other slider and holds
+// exactly one subscription (this bank's); no other channel holds one.
+// Assumes the bank is the only subscriber in the scene.
 inline std::string subscriptionFault(const sliders::SliderBank &bank, const simhost::Scene &scene) {
   std::set<ChannelId> bound;
   for (int i = 0; i < bank.count; ++i)
-    if (bank.entries[i].channel) bound.insert(bank.entries[i].channel);
+    if (bank.entries[i].channel && !bound.insert(bank.entries[i].channel).second)
+      return "two sliders bound to one channel";
   for (ChannelId channel : bound)
     if (!scene.channel(channel)) return "a slider bound to a dead channel";
   for (std::size_t handle = 1; handle <= scene.channelCount(); ++handle) {

@@ -307,6 +307,10 @@ TEST_F(BindingTest, RenamedItemRebindsThroughItsNewName) {
     EXPECT_EQ(pathNames(slider), c.pathAfter);
     EXPECT_STREQ(slider.label, c.labelAfter);
     EXPECT_EQ(scene().subscriberCount(found), 1u);
+    // A new scene issues the same handles again: the next case needs a bank
+    // whose sliders do not hold them.
+    host.destroyAllInstances();
+    bank = newBank();
   }
 }
 
@@ -370,6 +374,46 @@ TEST_F(BindingTest, RebindingTakesOnlyTheChannelOfTheSlidersItemWhileItIsInTheSc
     host.destroyAllInstances();
     bank = newBank();
   }
+}
+
+// Deleting the second of two objects of one name takes the item from its
+// sliders, and their paths name the first one's channels: those stay with
+// the first one's sliders. The first slider in slider order takes a channel
+// that two could bind; a slider left out binds once a channel of its own appears.
+TEST_F(BindingTest, ChannelHeldByAnotherSliderIsNeverBoundASecondTime) {
+  const ItemId first = scene().addObject("Twin");
+  const ItemId second = scene().addObject("Twin");
+  const ChannelId firsts = scene().addChannel(scene().itemGroup(first), "Extra", CHANNEL_TYPE_NUMBER);
+  const ChannelId seconds =
+      scene().addChannel(scene().itemGroup(second), "Extra", CHANNEL_TYPE_NUMBER);
+  SliderEntry &kept = add(firsts);
+  SliderEntry &orphan = add(seconds);
+  setKey(firsts, 0, 0.25);
+
+  host.deleteItem(second);
+  ASSERT_FALSE(orphan.channel);
+  ASSERT_FALSE(orphan.item);
+  host.setTime(1);
+  EXPECT_EQ(kept.channel, firsts);
+  EXPECT_FALSE(orphan.channel);
+  EXPECT_FALSE(orphan.item);
+  EXPECT_EQ(pathNames(orphan), (Names{"Twin", "Extra"}));
+  EXPECT_EQ(orphan.value, 0.0);  // not evaluated from the first one's channel
+
+  scene().deleteChannel(firsts);  // both unbound now: the first slider takes the new one
+  const ChannelId again = scene().addChannel(scene().itemGroup(first), "Extra", CHANNEL_TYPE_NUMBER);
+  host.setTime(2);
+  EXPECT_EQ(kept.channel, again);
+  EXPECT_FALSE(orphan.channel);
+
+  scene().renameItem(first, "First");
+  const ItemId third = scene().addObject("Twin");
+  const ChannelId thirds = scene().addChannel(scene().itemGroup(third), "Extra", CHANNEL_TYPE_NUMBER);
+  host.setTime(3);
+  EXPECT_EQ(orphan.channel, thirds);
+  EXPECT_EQ(orphan.item, third);
+  EXPECT_EQ(scene().subscriberCount(thirds), 1u);
+  EXPECT_EQ(kept.channel, again);
 }
 
 TEST_F(BindingTest, FallbackThatCannotCopyTheNameTriesAgainLater) {

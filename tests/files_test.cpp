@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 
@@ -70,6 +71,36 @@ TEST_F(FilesTest, AFailureLeavesWhatWasThereAndNothingElse) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "taken"));
   EXPECT_EQ(entries(), 1u);
+}
+
+// A path that cannot name a file is refused before anything is made for it.
+TEST_F(FilesTest, APathThatNamesAFolderIsRefusedAndNothingIsMade) {
+  fs::create_directories(dir / "taken");
+  const struct {
+    fs::path path;
+    const char *reason;
+  } cases[] = {
+      {"", "no file name given"},
+      {dir / "made" / "", "the path ends in a folder separator, so it names a folder"},
+      {dir / "taken", "a folder stands there"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const std::string name = c.path.empty() ? "\"\"" : c.path.string();
+    for (const bool writing : {false, true}) {
+      try {
+        if (writing)
+          simhost::writeWholeFile(c.path, "text");
+        else
+          simhost::refuseFolderTarget(c.path);
+        ADD_FAILURE() << "no error";
+      } catch (const std::runtime_error &error) {
+        EXPECT_EQ(std::string(error.what()), name + ": cannot write the file: " + c.reason);
+      }
+    }
+  }
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_TRUE(fs::is_empty(dir / "taken"));
 }
 
 TEST_F(FilesTest, FolderErrorsNameTheFolderAndTheReason) {

@@ -214,13 +214,24 @@ std::vector<std::string> namesOf(const SliderEntry &entry) {
   return std::vector<std::string>(entry.path, entry.path + entry.pathCount);
 }
 
+bool holds(const std::vector<Binding> &bindings, ChannelId channel) {
+  for (const Binding &binding : bindings)
+    if (binding.channel == channel) return true;
+  return false;
+}
+
 // Loading: the path resolved, the stored item checked against the owner;
-// an item of the path's names finds its own channel under its group.
-Binding loadedBinding(const SliderEntry &entry, ItemId stored) {
+// an item of the path's names finds its own channel under its group. A
+// channel that an earlier slider holds (earlier: those sliders' bindings)
+// leaves the slider unbound with its stored item.
+Binding loadedBinding(const SliderEntry &entry, ItemId stored, const std::vector<Binding> &earlier) {
   const ChannelId channel = sliders::resolvePath(entry.path, entry.pathCount);
   const ItemId owner = sliders::findChannelItem(channel);
-  if (!stored) return {channel, owner};
-  return {stored == owner ? channel : channelUnderItem(namesOf(entry), stored), stored};
+  const Binding found =
+      stored ? Binding{stored == owner ? channel : channelUnderItem(namesOf(entry), stored), stored}
+             : Binding{channel, owner};
+  if (found.channel && holds(earlier, found.channel)) return {nullptr, stored};
+  return found;
 }
 
 bool mayBind(const SliderEntry &entry, ItemId owner) {
@@ -228,20 +239,24 @@ bool mayBind(const SliderEntry &entry, ItemId owner) {
 }
 
 // Re-binding at a time event, the item's current name as the fallback, then
-// the item's own group.
-Binding reboundBinding(const SliderEntry &entry) {
+// the item's own group; a channel that another slider holds (others: the
+// bindings of the sliders before this one after the event, and of those
+// after it before the event) is passed over.
+Binding reboundBinding(const SliderEntry &entry, const std::vector<Binding> &others) {
   if (entry.channel) return {entry.channel, entry.item};
   ChannelId channel = sliders::resolvePath(entry.path, entry.pathCount);
   const ItemId owner = sliders::findChannelItem(channel);
-  if (channel && mayBind(entry, owner)) return {channel, owner};
+  if (channel && mayBind(entry, owner) && !holds(others, channel)) return {channel, owner};
   std::vector<std::string> names = namesOf(entry);
   const char *name = sliders::itemOwnerName(entry.item);
   if (entry.item && name && entry.pathCount >= 1 && std::strcmp(name, entry.path[0]) != 0) {
     names[0] = name;
     channel = resolveNames(names, nullptr);
-    if (channel && mayBind(entry, sliders::findChannelItem(channel))) return {channel, entry.item};
+    if (channel && mayBind(entry, sliders::findChannelItem(channel)) && !holds(others, channel))
+      return {channel, entry.item};
   }
-  return {channelUnderItem(names, entry.item), entry.item};
+  channel = channelUnderItem(names, entry.item);
+  return {holds(others, channel) ? nullptr : channel, entry.item};
 }
 
 class LookupBankTest : public LookupTest {
@@ -325,10 +340,11 @@ TEST_F(LookupBankTest, LoadBindsEverySliderAsTheWalks) {
         host.destroyAllInstances();
         bank = load(block, static_cast<int>(failAt));
       }
+      std::vector<Binding> expected;
       for (int s = 0; s < bank->count; ++s) {
         const SliderEntry &entry = bank->entries[s];
-        ASSERT_EQ((Binding{entry.channel, entry.item}), loadedBinding(entry, stored[s]))
-            << "slider " << s;
+        expected.push_back(loadedBinding(entry, stored[s], expected));
+        ASSERT_EQ((Binding{entry.channel, entry.item}), expected.back()) << "slider " << s;
         const ChannelId byPath = sliders::resolvePath(entry.path, entry.pathCount);
         underItem += failAt == 0 && entry.channel && entry.channel != byPath;
       }
@@ -355,8 +371,11 @@ TEST_F(LookupBankTest, TimeEventRebindsEverySliderAsTheWalks) {
       std::mt19937 renaming(seed);
       renameSomeItems(renaming);
       std::vector<Binding> expected;
+      const std::vector<Binding> before = bindingsOf(bank);
       for (int s = 0; s < bank->count; ++s) {
-        expected.push_back(reboundBinding(bank->entries[s]));
+        std::vector<Binding> others = expected;
+        others.insert(others.end(), before.begin() + s + 1, before.end());
+        expected.push_back(reboundBinding(bank->entries[s], others));
         if (bank->entries[s].channel) continue;
         rebound += expected.back().channel != nullptr;
         const ChannelId byPath =

@@ -297,6 +297,43 @@ TEST_F(PersistTest, Version2SliderWithoutItemTakesTheOwner) {
   EXPECT_EQ(entry.item, jaw);
 }
 
+// Sliders whose paths and items lead to one channel, as a bank holds them
+// after a character of the same name as another was deleted: the first in
+// slider order binds it, the others stay unbound with their paths and items.
+TEST_F(PersistTest, ChannelHeldByAnEarlierSliderLeavesTheLaterOneUnbound) {
+  const ItemId twin = scene().addObject("Cube");  // a namesake after the first Cube
+  const StoredValue noItem = u4(nullptr), owner = u4(cube), twinItem = u4(twin);
+  const StoredValue stored[] = {noItem, owner, noItem, twinItem};
+  ValueStream block = header(2, 4);
+  for (const StoredValue &item : stored) appendEntry(block, {"Cube", "Position.X"}, &item, "x");
+  SliderBank *bank = load(block);
+  const ChannelId first = channel("Cube/Position.X");
+  EXPECT_EQ(bank->entries[0].channel, first);
+  EXPECT_EQ(bank->entries[0].item, cube);
+  const ItemId items[] = {nullptr, cube, nullptr};
+  for (int s = 1; s <= 2; ++s) {
+    SCOPED_TRACE("slider " + std::to_string(s));
+    const SliderEntry &entry = bank->entries[s];
+    EXPECT_FALSE(entry.channel);
+    EXPECT_EQ(entry.item, items[s]);
+    EXPECT_EQ(fixture::pathNames(entry), (std::vector<std::string>{"Cube", "Position.X"}));
+  }
+  // The namesake's slider binds to its own item's channel.
+  const GroupId twins = scene().itemGroup(twin);
+  ChannelId own{};
+  for (ChannelId c = scene().nextChannel(twins, nullptr); c; c = scene().nextChannel(twins, c))
+    if (std::string(scene().channelName(c)) == "Position.X") own = c;
+  ASSERT_TRUE(own);
+  EXPECT_EQ(bank->entries[3].channel, own);
+  EXPECT_EQ(scene().subscriberCount(first), 1u);
+  expectSound(bank);
+
+  host.setTime(1.0);  // nor does a time event give the channel to a second slider
+  EXPECT_FALSE(bank->entries[1].channel);
+  EXPECT_FALSE(bank->entries[2].channel);
+  expectSound(bank);
+}
+
 TEST_F(PersistTest, Version1TakesTheOwnerFromTheResolvedChannel) {
   ValueStream block = header(1, 2);
   appendEntry(block, {"Cube", "Jaw", "Rotation.P"}, nullptr, "jaw");

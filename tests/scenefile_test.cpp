@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -95,6 +96,32 @@ TEST_F(SceneFileTest, SaveAndLoadAgainIsEqualValueForValue) {
             StoredValue(std::string("Caf\xE9 100%")));
   EXPECT_NE(first.find(R"({"fp": 0.1})"), std::string::npos)
       << "floats are written with their shortest digits";
+}
+
+// JSON has no infinite numbers and load takes no null for one: a scene
+// holding one is not saved, and the message says which.
+TEST_F(SceneFileTest, NumberThatIsNotFiniteIsNotSaved) {
+  struct Case {
+    const char *title;
+    double time, keyValue;
+    const char *message;
+  } cases[] = {
+      {"the time", HUGE_VAL, 0, "the scene cannot be saved: the time is infinite"},
+      {"a key", 0, std::numeric_limits<double>::quiet_NaN(),
+       "the scene cannot be saved: a key's value is not a number"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    simhost::loadScene(host, HAND_WRITTEN);
+    host.setTime(c.time);
+    host.scene().envelope(host.scene().channelEnvelope(channel("Cube/Position.X")))->set(1, c.keyValue);
+    try {
+      simhost::saveScene(host);
+      ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error &error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+    }
+  }
 }
 
 TEST_F(SceneFileTest, BankMadeInCodeSurvivesTheFile) {

@@ -6,7 +6,10 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -27,7 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void cannotWrite(const fs::path &path, const std::string &reason) {
-  throw std::runtime_error(path.string() + ": cannot write the file: " + reason);
+  const std::string name = path.empty() ? std::string("\"\"") : path.string();
+  throw std::runtime_error(name + ": cannot write the file: " + reason);
 }
 
 // Where the bytes of path go: a symbolic link is followed to the file it
@@ -121,6 +125,35 @@ void replaceWhole(const fs::path &path, const fs::path &target, std::string_view
 
 std::string errorText(int error) { return std::strerror(error ? error : EIO); }
 
+// While it lives, a write to a pipe whose reader has left fails with EPIPE
+// instead of ending the program: SIGPIPE is held back for this thread, and
+// one that a write raised is taken before the old mask comes back.
+class BrokenPipeIsAnError {
+ public:
+  BrokenPipeIsAnError() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    heldBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~BrokenPipeIsAnError() {
+    const timespec none{};
+    if (!heldBefore_)
+      while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
+      }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  BrokenPipeIsAnError(const BrokenPipeIsAnError &) = delete;
+  BrokenPipeIsAnError &operator=(const BrokenPipeIsAnError &) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t old_;
+  bool heldBefore_;
+};
+
 // Writes every byte to an open file; false with the error in errno.
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -143,6 +176,7 @@ bool writeToDevice(const fs::path &path, const fs::path &target, std::string_vie
     return false;
   const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) cannotWrite(path, errorText(errno));
+  const BrokenPipeIsAnError pipeErrors;
   const bool written = writeAll(fd, bytes);
   const int error = errno;
   if (::close(fd) != 0 && written) cannotWrite(path, errorText(errno));
@@ -153,6 +187,7 @@ bool writeToDevice(const fs::path &path, const fs::path &target, std::string_vie
 void writeStandardOutput(std::string_view bytes) {
   std::cout.flush();
   std::fflush(stdout);
+  const BrokenPipeIsAnError pipeErrors;
   if (!writeAll(STDOUT_FILENO, bytes)) cannotWrite("-", errorText(errno));
 }
 
@@ -203,8 +238,16 @@ void makeParentFolder(const fs::path &file) {
   if (file.has_parent_path()) makeFolder(file.parent_path());
 }
 
+void refuseFolderTarget(const fs::path &path) {
+  if (path.empty()) cannotWrite(path, "no file name given");
+  if (!path.has_filename()) cannotWrite(path, "the path ends in a folder separator, so it names a folder");
+  std::error_code error;
+  if (fs::is_directory(path, error)) cannotWrite(path, "a folder stands there");
+}
+
 void writeWholeFile(const fs::path &path, std::string_view bytes) {
   if (path == "-") return writeStandardOutput(bytes);
+  refuseFolderTarget(path);
   const fs::path target = followLinks(path);
   if (writeToDevice(path, target, bytes)) return;
   // The bytes go to a file beside the target, which then takes the target's

@@ -300,6 +300,18 @@ void Host::setSceneName(std::string name) {
   records_->scene.name = records_->sceneName.c_str();
 }
 
+std::optional<double> Host::frameTime(int frame) const {
+  const double time = frame / fps();
+  if (!std::isfinite(time)) return std::nullopt;
+  return time;
+}
+
+std::string Host::frameBeyondTime(int frame) const {
+  std::ostringstream text;
+  text << "frame " << frame << " has no finite time at " << fps() << " frames per second";
+  return text.str();
+}
+
 void Host::setTime(double seconds, int eventCode) {
   records_->time.time = seconds;
   records_->time.frame = frameAt(seconds, fps());
@@ -343,7 +355,9 @@ std::string Host::carryOut(const std::string &line) {
   if (name == "GoToFrame") {
     const std::optional<int> frame = whole(1);
     if (!frame || words.size() != 2) return "expected GoToFrame N, N a whole frame number";
-    setTime(*frame / fps());
+    const std::optional<double> time = frameTime(*frame);
+    if (!time) return frameBeyondTime(*frame);
+    setTime(*time);
     return "";
   }
   if (name == "GE_SetEnvID") {

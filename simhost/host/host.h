@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,11 @@ class Host {
   // ---- Time ---------------------------------------------------------------------
   double time() const;
   double fps() const;
+  // The time of a frame at the scene's rate; none when it is not finite (a
+  // tiny rate puts frame 1 beyond every time).
+  std::optional<double> frameTime(int frame) const;
+  // Why a frame without a finite time cannot be shown, for a message.
+  std::string frameBeyondTime(int frame) const;
   // Throws std::invalid_argument unless framesPerSecond is above 0.
   void setFps(double framesPerSecond);
   void setSceneName(std::string name);

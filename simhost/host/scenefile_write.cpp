@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 #include "simhost/host/files.h"
@@ -43,6 +45,16 @@ class ListIfAny {
   bool begun_ = false;
 };
 
+// A number the scene file must hold; one that is not finite has no JSON
+// form that load would take back, so the scene is not saved at all.
+void writeFinite(JsonWriter &out, double value, const char *what) {
+  if (!std::isfinite(value))
+    throw std::runtime_error(std::string("the scene cannot be saved: ") + what + " is " +
+                             (std::isnan(value) ? "not a number" : "infinite") +
+                             "; a scene file holds finite numbers only");
+  out.number(value);
+}
+
 void writeName(JsonWriter &out, const char *name) {
   if (name)
     out.latin1Text(name);
@@ -59,9 +71,9 @@ void writeType(JsonWriter &out, int type) {
 void writeKey(JsonWriter &out, const Key &key) {
   out.beginObject();
   out.key("time");
-  out.number(key.time);
+  writeFinite(out, key.time, "a key's time");
   out.key("value");
-  out.number(key.value);
+  writeFinite(out, key.value, "a key's value");
   for (const ShapeName &entry : KEY_SHAPE_NAMES) {
     if (entry.shape != key.shape) continue;
     out.key("shape");
@@ -72,7 +84,7 @@ void writeKey(JsonWriter &out, const Key &key) {
   for (const auto &[name, value] : optional) {
     if (value == 0) continue;
     out.key(name);
-    out.number(value);
+    writeFinite(out, value, name);
   }
   out.end();
 }
@@ -256,9 +268,9 @@ std::string saveScene(Host &host) {
   JsonWriter out(text);
   out.beginObject();
   out.key("fps");
-  out.number(host.fps());
+  writeFinite(out, host.fps(), "the frame rate");
   out.key("time");
-  out.number(host.time());
+  writeFinite(out, host.time(), "the time");
   GroupSet itemGroups;
   out.key("items");
   out.beginObject();

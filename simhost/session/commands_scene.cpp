@@ -2,7 +2,9 @@
 // file; and the commands the user gives the host itself, quitting among them.
 #include "simhost/session/commands.h"
 
+#include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "simhost/host/scenefile.h"
 
@@ -14,7 +16,15 @@ using enum ArgKind;
 
 void time(CommandContext &s, const Command &c) { s.host.setTime(c.number(0)); }
 
-void frame(CommandContext &s, const Command &c) { s.host.setTime(c.integer(0) / s.host.fps()); }
+// A frame the host can show at no finite time (at a tiny frame rate) is
+// refused where it is typed.
+double frameTime(CommandContext &s, const Command &c, std::size_t arg, int frame) {
+  const std::optional<double> time = s.host.frameTime(frame);
+  if (!time) c.fail(arg, s.host.frameBeyondTime(frame));
+  return *time;
+}
+
+void frame(CommandContext &s, const Command &c) { s.host.setTime(frameTime(s, c, 0, c.integer(0))); }
 
 void timeSync(CommandContext &s, const Command &c) {
   s.host.setTime(c.number(0), MASTER_EVENT_TIME_SYNC);
@@ -46,9 +56,20 @@ void save(CommandContext &s, const Command &c) { saveSceneFile(s.host, s.outputP
 
 void load(CommandContext &s, const Command &c) { s.loadScene(s.inputPath(c.text(0))); }
 
+// "GoToFrame N" for a frame at no finite time is refused as `frame N` is,
+// before the host or a bank hears it; other lines go to the host as typed.
+void refuseEndlessFrame(CommandContext &s, const Command &c) {
+  std::istringstream words(c.text(0));
+  std::string name, number, more;
+  words >> name >> number;
+  if (name != "GoToFrame" || (words >> more)) return;
+  if (const std::optional<int> frame = parseInteger(number)) frameTime(s, c, 0, *frame);
+}
+
 // A command the host cannot carry out is shown, as the host shows it, and
 // the script goes on: the banks hear the command all the same.
 void hostCommand(CommandContext &s, const Command &c) {
+  refuseEndlessFrame(s, c);
   const std::string failure = s.host.issueCommand(latin1(c, 0));
   if (!failure.empty())
     *s.err << ScriptError(c.place, "the host cannot carry out " + quoteText(c.text(0)) + ": " +

@@ -22,8 +22,10 @@ void CommandContext::loadScene(const std::filesystem::path &path) {
 
 std::filesystem::path CommandContext::outputPath(const std::string &file) {
   if (file == "-") return file;  // standard output, written as it comes
+  if (file.empty()) refuseFolderTarget(file);  // named as typed, not as the output folder
   std::filesystem::path path =
       std::filesystem::path(file).is_absolute() ? std::filesystem::path(file) : outDir / file;
+  refuseFolderTarget(path);  // before its folder is made
   makeParentFolder(path);
   if (std::find(written.begin(), written.end(), path) == written.end()) written.push_back(path);
   return path;

@@ -25,12 +25,14 @@ namespace simhost::validate {
 
 namespace {
 
-// The seed as every number a user types is read: decimal, whole, in range.
-std::uint64_t parseSeed(const std::string &text) {
-  if (const std::optional<std::uint64_t> seed = parseUnsigned(text)) return *seed;
-  throw std::runtime_error("--seed " + (text.empty() ? std::string("\"\"") : shortText(text)) +
-                           ": expected a whole number from 0 to " +
-                           std::to_string(std::numeric_limits<std::uint64_t>::max()));
+// A number option as every number a user types is read: decimal, whole, in range.
+std::uint64_t wholeOption(const std::string &option, const std::string &text, std::uint64_t lowest,
+                          std::uint64_t highest) {
+  const std::optional<std::uint64_t> number = parseUnsigned(text);
+  if (number && *number >= lowest && *number <= highest) return *number;
+  throw std::runtime_error(option + " " + (text.empty() ? std::string("\"\"") : shortText(text)) +
+                           ": expected a whole number from " + std::to_string(lowest) + " to " +
+                           std::to_string(highest));
 }
 
 // A pattern that picks no check is a mistake, not a run that passes.
@@ -133,12 +135,23 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
       "validate", "put a module through every way a host and a user can treat it; exit 0 when all checks pass");
   command->add_option("MODULE", options.module, "the module file")->required();
   command->add_option_function<std::string>(
-      "--seed", [&options](const std::string &text) { options.seed = parseSeed(text); },
+      "--seed",
+      [&options](const std::string &text) {
+        options.seed = wholeOption("--seed", text, 0, std::numeric_limits<std::uint64_t>::max());
+      },
       "seed of the random checks (default 1)");
-  command->add_option("--steps", options.steps, "steps of the interaction fuzz (default 2000)")
-      ->check(CLI::Range(0L, 100000000L));
-  command->add_option("--strictness", options.strictness, "1..10: how many cases each check tries (default 5)")
-      ->check(CLI::Range(1, 10));
+  command->add_option_function<std::string>(
+      "--steps",
+      [&options](const std::string &text) {
+        options.steps = static_cast<long>(wholeOption("--steps", text, 0, 100000000));
+      },
+      "steps of the interaction fuzz (default 2000)");
+  command->add_option_function<std::string>(
+      "--strictness",
+      [&options](const std::string &text) {
+        options.strictness = static_cast<int>(wholeOption("--strictness", text, 1, 10));
+      },
+      "1..10: how many cases each check tries (default 5)");
   command->add_flag("--json", options.json, "print the results as JSON");
   command->add_option("--out", options.out,
                       "the folder the checks write their result files into, made when missing; "

@@ -109,8 +109,12 @@ bool renameFirstPathName(SliderEntry &entry) {
 
 // While the slider's item is in the scene, only a channel of that item may
 // bind it: two items of one name file their channels under equal paths, and
-// the first of them in host order is not always the slider's.
-bool mayBind(ItemAnswers &answers, const SliderEntry &entry, ItemId owner) {
+// the first of them in host order is not always the slider's. A channel
+// another slider holds is never taken, as addChannel never adds it twice.
+bool mayBind(const SliderBank *bank, int index, ItemAnswers &answers, ChannelId channel,
+             ItemId owner) {
+  const SliderEntry &entry = bank->entries[index];
+  if (isHeldByAnotherSlider(bank, index, channel)) return false;
   return !entry.item || owner == entry.item || !answerItemInScene(answers, entry.item);
 }
 
@@ -134,7 +138,7 @@ void rebindEntry(SliderBank *bank, int index, Candidates found, SceneLookup &loo
   SliderEntry &entry = bank->entries[index];
   if (found.byPath) {
     const ItemId owner = answerChannelItem(answers, found.byPath);
-    if (mayBind(answers, entry, owner)) {
+    if (mayBind(bank, index, answers, found.byPath, owner)) {
       bindChannel(bank, entry, found.byPath);
       entry.item = owner;
       return;
@@ -143,14 +147,16 @@ void rebindEntry(SliderBank *bank, int index, Candidates found, SceneLookup &loo
   const bool renamed = renameFirstPathName(entry);
   if (renamed) {
     ChannelId channel = lookupPath(lookup, entry.path, entry.pathCount);
-    if (channel && mayBind(answers, entry, answerChannelItem(answers, channel))) {
+    if (channel && mayBind(bank, index, answers, channel, answerChannelItem(answers, channel))) {
       bindChannel(bank, entry, channel);
       refreshDefaultLabel(bank, index);
       return;
     }
     found.underItem = resolvePathUnderItem(entry.item, entry.path, entry.pathCount);
   }
-  if (!answerItemOwns(answers, entry.item, found.underItem)) return;
+  if (!answerItemOwns(answers, entry.item, found.underItem) ||
+      isHeldByAnotherSlider(bank, index, found.underItem))
+    return;
   bindChannel(bank, entry, found.underItem);
   if (renamed) refreshDefaultLabel(bank, index);
 }
@@ -237,6 +243,12 @@ const char *listItemText(void *instance, int index) {
   return listItemBuffer;
 }
 
+bool isHeldByAnotherSlider(const SliderBank *bank, int index, ChannelId channel) {
+  for (int i = 0; i < bank->count; ++i)
+    if (i != index && bank->entries[i].channel == channel) return true;
+  return false;
+}
+
 int addChannel(SliderBank *bank, ChannelId channel) {
   if (!channel || bank->count >= MAX_SLIDERS) return 0;
   ItemId owner = findChannelItem(channel);
@@ -262,8 +274,7 @@ int addChannel(SliderBank *bank, ChannelId channel) {
   return 1;
 }
 
-// Acts on every slider that holds the channel: after a load two sliders
-// may hold the same one.
+// Acts on every slider that holds the channel, should two ever hold it.
 int channelEvent(void *instance, ChannelId channel, int eventCode) {
   auto *bank = static_cast<SliderBank *>(instance);
   for (int i = 0; i < bank->count; ++i) {

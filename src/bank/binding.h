@@ -31,6 +31,12 @@ void refreshDefaultLabel(SliderBank *bank, int index);
 // entryLabel, with a buffer of its own. bank is the list's user data.
 const char *listItemText(void *bank, int index);
 
+// Whether a slider of the bank other than the one at index holds the
+// channel. A time event or a load never binds a channel that another slider
+// holds: the first holder in slider order keeps it, and the other slider
+// stays unbound, keeping its path, until a channel of its own appears.
+bool isHeldByAnotherSlider(const SliderBank *bank, int index, ChannelId channel);
+
 // Adds a slider for channel at the end of the bank; 1 when added, 0 for no
 // channel, a full bank or a duplicate (which is shown as a warning).
 int addChannel(SliderBank *bank, ChannelId channel);

@@ -128,26 +128,32 @@ ItemId readStoredItem(const LoadState *state, int32_t version) {
   return itemFromStored(stored);
 }
 
-// Binds the slider to the channel found for its path. While the stored item
-// is in the scene, only a channel it owns may bind the slider: the one its
-// path names under the item's own group (underItem) when the path resolved
-// to another item's; otherwise the slider stays unbound, keeping path and
-// item for a later time event. Without a stored item the channel's owner is taken.
-void bindEntry(SliderBank *bank, SliderEntry &entry, ChannelId underItem, ItemAnswers &answers) {
+// Binds the slider to the channel found for its path (byPath). While the
+// stored item is in the scene, only a channel it owns may bind the slider:
+// the one its path names under the item's own group (underItem) when the
+// path resolved to another item's; nor may a channel that an earlier slider
+// holds. Otherwise the slider stays unbound, keeping path and item for a
+// later time event. Without a stored item the bound channel's owner is taken.
+void bindEntry(SliderBank *bank, int index, ChannelId byPath, ChannelId underItem,
+               ItemAnswers &answers) {
+  SliderEntry &entry = bank->entries[index];
   const ItemId stored = entry.item;
-  const ItemId owner = answerChannelItem(answers, entry.channel);
-  entry.item = stored ? stored : owner;
+  const ItemId owner = answerChannelItem(answers, byPath);
+  ChannelId channel = byPath;
   if (stored && stored != owner)
-    entry.channel = answerItemOwns(answers, stored, underItem) ? underItem : nullptr;
-  if (entry.channel) host.channels->setChannelEvent(entry.channel, channelEvent, bank);
+    channel = answerItemOwns(answers, stored, underItem) ? underItem : nullptr;
+  if (channel && isHeldByAnotherSlider(bank, index, channel)) channel = nullptr;
+  entry.channel = channel;
+  entry.item = stored || !channel ? stored : owner;
+  if (channel) host.channels->setChannelEvent(channel, channelEvent, bank);
 }
 
-// Reads the slider and finds the channel its path names; the stored item
+// Reads the slider and returns the channel its path names; the stored item
 // goes into item until bindEntry checks it.
-void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state,
-               SceneLookup &lookup) {
+ChannelId readEntry(SliderBank *bank, SliderEntry &entry, int32_t version,
+                    const LoadState *state, SceneLookup &lookup) {
   entry.pathCount = readPathNames(state, entry.path, MAX_PATH_NAMES);
-  entry.channel = lookupPath(lookup, entry.path, entry.pathCount);
+  const ChannelId byPath = lookupPath(lookup, entry.path, entry.pathCount);
   entry.item = readStoredItem(state, version);
   float range[2];
   readFloats(state, range, DEFAULT_RANGE, 2);
@@ -160,23 +166,25 @@ void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const Load
   readText(state, label, LABEL_READ_LIMIT);
   copyBounded(entry.label, label);
   fitLabelWidth(bank, entry.label);
+  return byPath;
 }
 
 // Every slider is read and its path resolved before any is bound, so that
-// one walk over the items finds the owners of all the channels.
+// one walk over the items finds the owners of all the channels. They are
+// bound in slider order: the first to a channel keeps it.
 void readEntries(SliderBank *bank, int32_t version, const LoadState *state) {
   SceneLookup lookup{};
   ItemAnswers answers{};
+  ChannelId byPath[MAX_SLIDERS] = {};
   ChannelId underItem[MAX_SLIDERS] = {};
   for (int i = 0; i < bank->count; ++i) {
     SliderEntry &entry = bank->entries[i];
-    readEntry(bank, entry, version, state, lookup);
-    askChannelItem(answers, entry.channel);
+    byPath[i] = readEntry(bank, entry, version, state, lookup);
+    askChannelItem(answers, byPath[i]);
     underItem[i] = resolvePathUnderItem(entry.item, entry.path, entry.pathCount);
     askItemOwns(answers, entry.item, underItem[i]);
   }
-  for (int i = 0; i < bank->count; ++i)
-    bindEntry(bank, bank->entries[i], underItem[i], answers);
+  for (int i = 0; i < bank->count; ++i) bindEntry(bank, i, byPath[i], underItem[i], answers);
   endAnswers(answers);
   endLookup(lookup);
 }

@@ -18,6 +18,7 @@ import shutil
 import stat
 import subprocess
 import sys
+import threading
 
 LIMIT_SECONDS = 120  # a row that runs longer is stuck, not slow
 
@@ -52,6 +53,18 @@ def folder(name):
 
 def fifo(name):
     return lambda where: os.mkfifo(os.path.join(where, name))
+
+
+def early_fifo(name):
+    """A FIFO whose reader (started by run_row) takes one byte and leaves."""
+    return fifo(name)
+
+
+def big_scene(name):
+    """A scene whose file is far larger than a pipe holds."""
+    keys = ", ".join(f'{{"time": {i / 30}, "value": {i}}}' for i in range(20000))
+    return file(name, '{"fps": 30, "time": 0, "items": {"objects": [{"name": "Big", '
+                      f'"channels": [{{"name": "Position.X", "keys": [{keys}]}}]}}]}}}}')
 
 
 def module_copy(where):
@@ -130,6 +143,8 @@ WHOLE_SCENE = b"{"
 PNG = b"\x89PNG"
 NO_DISPLAY = {"DISPLAY": ":4097", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}
 LONG = "7" * 100000
+# 5e-324 frames per second is above 0, and puts frame 1 beyond every time.
+SLOW_SCENE = file("slow.json", '{"fps": 5e-324, "time": 0, "items": {}}')
 
 # name: (needs, setup, arguments, script, exit status, stderr pattern, checks, env)
 # In arguments and scripts, {d} is the row's folder, {scene} the scene, {module} the
@@ -153,6 +168,10 @@ ROWS = {
                                     0, None, [kind("stdout", LINK), kind("null", CHAR)], {}),
     "dump_to_fifo": ("", [fifo("pipe")], ["run", "{scene}"], "bank\ndump {d}/pipe\n",
                      0, None, [read_fifo("pipe")], {}),
+    "save_to_fifo_whose_reader_leaves": ("", [big_scene("big.json"), early_fifo("early")],
+                                         ["run", "{d}/big.json"], "save {d}/early\n", 2,
+                                         r"row.script:1:1: .*early: cannot write the file: Broken pipe",
+                                         [kind("early", stat.S_ISFIFO)], {}),
     "save_through_link": ("", [file("kept.json", "old"), link("scene.json", "kept.json")],
                           ["run", "{scene}"], "save {d}/scene.json\n", 0, None,
                           [kind("scene.json", LINK), starts("kept.json", WHOLE_SCENE)], {}),
@@ -166,6 +185,24 @@ ROWS = {
     "failed_save_leaves_no_temporary": ("", [folder("taken.json")], ["run", "{scene}"],
                                         "save {d}/taken.json\n", 2, r"taken.json: cannot write the file",
                                         [only("taken.json")], {}),
+    # A path that names a folder is refused before anything is made.
+    "save_to_path_ending_in_separator": ("", [], ["run", "{scene}"], "save {d}/s.json/\n", 2,
+                                         r"row.script:1:1: .*s.json/: cannot write the file: .*names a folder",
+                                         [only()], {}),
+    "save_to_empty_name": ("", [], ["run", "{scene}"], 'save ""\n', 2,
+                           r'row.script:1:1: "": cannot write the file: no file name given', [only()], {}),
+    "dump_to_path_ending_in_separator": ("", [], ["run", "{scene}"], "bank\ndump {d}/d/\n", 2,
+                                         r"row.script:2:1: .*d/: cannot write the file: .*names a folder",
+                                         [only()], {}),
+    "dump_over_folder": ("", [folder("taken")], ["run", "{scene}"], "bank\ndump {d}/taken\n", 2,
+                         r"row.script:2:1: .*taken: cannot write the file: a folder stands there",
+                         [only("taken")], {}),
+    "render_to_path_ending_in_separator": ("renders", [], ["run", "{scene}"], "render {d}/r/\n", 2,
+                                           r"row.script:1:1: .*r/: cannot write the file: .*names a folder",
+                                           [only()], {}),
+    "simhost_render_to_path_ending_in_separator": ("renders", [], ["render", "{scene}", "--out", "{d}/r/"],
+                                                   None, 2, r"r/: cannot write the file: .*names a folder",
+                                                   [only()], {}),
     "dump_to_dash": ("", [], ["run", "{scene}", "--out", "{d}"], "bank\ndump -\n", 0, None,
                      [absent("-"), stdout_starts(b"{")], {}),
     "simhost_render_to_dash": ("renders", [], ["render", "{scene}", "--out", "-"], None, 0, None,
@@ -203,6 +240,18 @@ ROWS = {
                   None, 2, r"--seed 10+: ", [], {}),
     "empty_validate_out": ("validate", [], ["validate", "{module}", "--out", "", "--only", "^loading$"], None,
                            2, r"--out \"\": an empty value", [only()], {}),
+    "hexadecimal_steps": ("validate", [], ["validate", "{module}", "--steps", "0x10", "--only", "^loading$"],
+                          None, 2, r"--steps 0x10: expected a whole number from 0 to 100000000", [], {}),
+    "steps_in_exponent_form": ("validate", [], ["validate", "{module}", "--steps", "1e1", "--only",
+                                                "^loading$"], None, 0, None, [], {}),
+    "hexadecimal_strictness": ("validate", [], ["validate", "{module}", "--strictness", "0x5", "--only",
+                                                "^loading$"],
+                               None, 2, r"--strictness 0x5: expected a whole number from 1 to 10", [], {}),
+    "strictness_out_of_range": ("validate", [], ["validate", "{module}", "--strictness", "11", "--only",
+                                                 "^loading$"],
+                                None, 2, r"--strictness 11: expected a whole number from 1 to 10", [], {}),
+    "seed_in_exponent_form": ("validate", [], ["validate", "{module}", "--seed", "1e3", "--only", "^loading$"],
+                              None, 0, None, [], {}),
     "only_matching_nothing": ("validate", [], ["validate", "{module}", "--only", "^nothing$"], None,
                               2, r"--only.*loading.*fuzz", [], {}),
     "host_command_bad_number": ("", [], ["run", "{scene}"], 'command "GoToFrame 0x10"\nexpect time 0\n',
@@ -213,6 +262,13 @@ ROWS = {
                             2, r"row.script:1:6: .*\(1000000 bytes\)", [short_stderr(400)], {}),
     "long_option_value": ("", [], ["run", "{scene}", "--fail-control", LONG], None,
                           2, r"--fail-control 7+\.\.\. \(100000 bytes\)", [short_stderr(400)], {}),
+    # A frame at no finite time is refused where it is typed; nothing is saved.
+    "frame_at_tiny_frame_rate": ("", [SLOW_SCENE], ["run", "{d}/slow.json"], "frame 1\nsave {d}/s.json\n",
+                                 2, r"row.script:1:7: frame 1 has no finite time", [only("slow.json")], {}),
+    "host_command_frame_at_tiny_frame_rate": ("", [SLOW_SCENE], ["run", "{d}/slow.json"],
+                                              'command "GoToFrame 1"\nsave {d}/s.json\n', 2,
+                                              r"row.script:1:9: frame 1 has no finite time",
+                                              [only("slow.json")], {}),
     # Frame numbers are whole numbers in any decimal form.
     "frame_in_other_decimal_forms": ("", [], ["run", "{scene}"],
                                      "frame 20.0\nexpect time 0.666667\nframe 2e3\n"
@@ -222,6 +278,13 @@ ROWS = {
 
 class Run:
     pass
+
+
+def read_one_byte(path):
+    """The reader of an early FIFO: waits for a writer, takes one byte and leaves."""
+    fd = os.open(path, os.O_RDONLY)
+    os.read(fd, 1)
+    os.close(fd)
 
 
 def run_row(name, row, options):
@@ -250,6 +313,10 @@ def run_row(name, row, options):
     reader = None
     if os.path.exists(os.path.join(where, "pipe")):
         reader = os.open(os.path.join(where, "pipe"), os.O_RDONLY | os.O_NONBLOCK)
+    leaving = None
+    if os.path.exists(os.path.join(where, "early")):
+        leaving = threading.Thread(target=read_one_byte, args=(os.path.join(where, "early"),))
+        leaving.start()
     run = Run()
     try:
         done = subprocess.run(command, cwd=where, env=environment, capture_output=True,
@@ -264,6 +331,13 @@ def run_row(name, row, options):
             except BlockingIOError:
                 pass
             os.close(reader)
+        if leaving is not None:
+            # A writer of our own lets the reader go should simhost never have opened the FIFO.
+            try:
+                os.close(os.open(os.path.join(where, "early"), os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:  # no reader waits: it has left already
+                pass
+            leaving.join()
     run.stdout, run.stderr = done.stdout, done.stderr
     faults = []
     if done.returncode != status:
