@@ -4,6 +4,7 @@
 // holds still when a group opens, and playback loops over the bank's keys.
 #include <fstream>
 
+#include "simhost/view/view.h"
 #include "view_fixture.h"
 
 namespace simhost::view {
@@ -179,6 +180,38 @@ TEST_F(ViewTest, CtrlSWritesOverTheOpenedFileOnlyOnceToldSo) {
   handle(save);  // said once: no more questions
   EXPECT_FALSE(viewer->prompt());
   EXPECT_FALSE(viewer->unsaved());
+}
+
+// A bank saved where the window has room for it, but the host's smaller
+// default views would not, reopens where it was; saving it again unchanged
+// writes the same file.
+TEST_F(ViewTest, AReopenedBankIsWhereItWasSavedAndSavingItUnchangedWritesTheSameFile) {
+  viewer.reset();
+  session.host().viewports().at(0).width = DEFAULT_WIDTH;
+  session.host().viewports().at(0).height = DEFAULT_HEIGHT - TIMELINE_HEIGHT - STATUS_HEIGHT;
+  session.redraw();
+  const double x = dump()["x"].get<double>(), y = dump()["y"].get<double>();
+  run("drag move " + std::to_string(600 - x) + " " + std::to_string(450 - y) + "\n");
+  ASSERT_EQ(dump()["x"], 600);
+  ASSERT_EQ(dump()["y"], 450);
+  const std::filesystem::path file = out / "placed.json";
+  saveSceneFile(session.host(), file);
+  const std::string saved = fileText(file);
+  const Viewports fresh;  // the views as a host that just started has them
+  for (int v = 0; v < fresh.count(); ++v) {
+    session.host().viewports().at(v).width = fresh.at(v).width;
+    session.host().viewports().at(v).height = fresh.at(v).height;
+  }
+
+  auto window = std::make_unique<ScriptedWindow>();
+  // Ctrl+S over the opened file asks: Overwrite, then quit.
+  window->add({keyDown(SDLK_s, KMOD_LCTRL), keyDown(SDLK_LEFT), keyDown(SDLK_RETURN),
+               keyDown(SDLK_q, KMOD_LCTRL)});
+  viewScene(session, file, [&] { return std::unique_ptr<Frontend>(std::move(window)); });
+  EXPECT_EQ(dump()["x"], 600);
+  EXPECT_EQ(dump()["y"], 450);
+  EXPECT_EQ(dump()["viewWidth"], DEFAULT_WIDTH);
+  EXPECT_EQ(fileText(file), saved);
 }
 
 TEST_F(ViewTest, CtrlShiftSSavesUnderATypedName) {

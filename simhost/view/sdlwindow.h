@@ -37,8 +37,8 @@ class SdlWindow : public Frontend {
   void pointerOverHandle(bool over) override;
 
   // The size of the window's drawing area.
-  int width() const;
-  int height() const;
+  int width() const override;
+  int height() const override;
 
  private:
   SDL_Window *window_ = nullptr;

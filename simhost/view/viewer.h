@@ -65,6 +65,9 @@ class Frontend {
   virtual bool live() const = 0;
   // The pointer is over a handle a press would take, or no longer.
   virtual void pointerOverHandle(bool) {}
+  // The size of the drawing area.
+  virtual int width() const { return DEFAULT_WIDTH; }
+  virtual int height() const { return DEFAULT_HEIGHT; }
 };
 
 
