@@ -35,6 +35,7 @@ class SdlWindow : public Frontend {
   bool live() const override { return true; }
   // A hand over a handle, the arrow elsewhere.
   void pointerOverHandle(bool over) override;
+  void setTitle(const std::string &title) override;
 
   // The size of the window's drawing area.
   int width() const override;

@@ -10,7 +10,7 @@ namespace simhost::view {
 void runView(const std::string &modulePath, const std::string &scenePath, int width, int height) {
   Session session(modulePath);
   viewScene(session, scenePath, [&] {
-    return std::make_unique<SdlWindow>("simhost view - " + scenePath, width, height);
+    return std::make_unique<SdlWindow>(windowTitle(scenePath), width, height);
   });
 }
 
