@@ -72,9 +72,12 @@ std::optional<InputEvent> windowEvent(const SDL_WindowEvent &window) {
 
 std::optional<InputEvent> translate(const SDL_Event &sdl) {
   switch (sdl.type) {
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
       if (sdl.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      return pointer(InputEvent::Kind::Press, sdl.button.x, sdl.button.y);
+      InputEvent event = pointer(InputEvent::Kind::Press, sdl.button.x, sdl.button.y);
+      event.clicks = std::max<int>(1, sdl.button.clicks);
+      return event;
+    }
     case SDL_MOUSEBUTTONUP:
       if (sdl.button.button != SDL_BUTTON_LEFT) return std::nullopt;
       return pointer(InputEvent::Kind::Release, sdl.button.x, sdl.button.y);

@@ -20,6 +20,8 @@ namespace {
 constexpr int IDLE_WAIT_MS = 50;
 constexpr int PLAYING_WAIT_MS = 1;
 constexpr int MIN_VIEWPORT = 16;
+// Pictures closer together than this come in a stream (a drag, playback).
+constexpr double STREAM_GAP = 0.25;
 
 // The icon drawn around a window point: the last textured quad that holds
 // it, give or take a pixel (the point comes back through the projection).
@@ -129,7 +131,8 @@ void Viewer::run(Frontend &frontend) {
 
 void Viewer::present() {
   if (!frontend_) return;
-  const double start = frontend_->now();
+  const double start = clock_ = frontend_->now();
+  streaming_ = lastPresent_ >= 0 && start - lastPresent_ < STREAM_GAP;
   const Picture &picture = paint();
   const double painted = frontend_->now();
   frontend_->present(picture);
@@ -139,13 +142,9 @@ void Viewer::present() {
 // The time a picture takes to paint, smoothed over the pictures of a stream
 // (a drag, playback); after a pause nothing, until pictures stream again.
 void Viewer::countPresented(double now, double paintSeconds) {
-  constexpr double STREAM_GAP = 0.25, SMOOTHING = 0.1;
-  const double since = now - lastPresent_;
+  constexpr double SMOOTHING = 0.1;
   const double ms = paintSeconds * 1000;
-  if (lastPresent_ >= 0 && since < STREAM_GAP)
-    frameMs_ = frameMs_ > 0 ? frameMs_ + SMOOTHING * (ms - frameMs_) : ms;
-  else
-    frameMs_ = 0;
+  frameMs_ = streaming_ && frameMs_ > 0 ? frameMs_ + SMOOTHING * (ms - frameMs_) : ms;
   lastPresent_ = now;
   if (fpsStart_ < 0) fpsStart_ = now;
   ++fpsFrames_;
@@ -434,7 +433,7 @@ std::string Viewer::statusText() const {
   std::string text = "frame " + fixed(host_.time() * fps, 0) + "   " + fixed(host_.time(), 3) +
                      " s   " + fixed(fps, 0) + " fps" + (playing_ ? " (playing)" : "");
   if (measuredFps_ > 0) text += "   shown " + fixed(measuredFps_, 1) + "/s";
-  if (frameMs_ > 0)
+  if (streaming_ && frameMs_ > 0)
     text += (measuredFps_ > 0 ? ", " : "   ") + fixed(frameMs_, 1) + " ms a picture";
   if (bank_ >= 0)
     text += "   bank " + std::to_string(bank_ + 1) + "/" + std::to_string(host_.instanceCount()) +

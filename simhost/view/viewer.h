@@ -221,9 +221,11 @@ class Viewer {
   double fpsStart_ = -1;
   int fpsFrames_ = 0;
   double measuredFps_ = 0;
-  // Smoothed time a picture takes to paint, while pictures come in a stream.
+  // Smoothed time a picture takes to paint, shown while pictures come in a
+  // stream; whether the picture being painted is one of a stream.
   double lastPresent_ = -1;
   double frameMs_ = 0;
+  bool streaming_ = false;
 };
 
 }  // namespace simhost::view
