@@ -348,6 +348,7 @@ TEST_F(ViewTest, BracketsSetAPlayRangeThatPlaybackLoopsWithinAndTheTimelineShows
   run("frame 10\n");
   handle(keyDown(SDLK_LEFTBRACKET));
   EXPECT_FALSE(viewer->rangeStart());
+  EXPECT_NE(viewer->statusText().find("play range start no longer set"), std::string::npos);
   EXPECT_EQ(viewer->playRange().first, keys.first);
   EXPECT_EQ(viewer->playRange().last, 20);
   run("frame 20\n");

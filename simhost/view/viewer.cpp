@@ -370,9 +370,8 @@ void Viewer::setRangeEnd(bool start) {
   const int frame = static_cast<int>(std::lround(std::clamp(host_.time() * host_.fps(), -1e6, 1e6)));
   std::optional<int> &end = start ? rangeStart_ : rangeEnd_;
   end = end == frame ? std::nullopt : std::optional<int>(frame);
-  if (!rangeStart_ && !rangeEnd_) return say("play range: the bank's keys");
-  const FrameSpan range = playRange();
-  say("play range " + std::to_string(range.first) + "-" + std::to_string(range.last));
+  const std::string which = start ? "play range start" : "play range end";
+  say(end ? which + " at frame " + std::to_string(frame) : which + " no longer set");
 }
 
 FrameSpan Viewer::keysRange() const {
