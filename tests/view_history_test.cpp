@@ -181,6 +181,23 @@ TEST_F(HistoryTest, UndoingBackToTheSavedStateLeavesNothingToSave) {
   EXPECT_TRUE(viewer->quitting());  // nothing to ask about
 }
 
+TEST_F(HistoryTest, TheWindowKeepsItsLastHundredSteps) {
+  std::string afterFirst;
+  perform([&](ScriptedWindow &w) {
+    for (std::size_t i = 0; i <= MAX_STEPS; ++i)
+      w.add([&, i] {
+        if (i == 1) afterFirst = file();
+        const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+        return drag(at.x, at.y, i % 2 ? -10 : 10, 0);
+      });
+  });
+  EXPECT_EQ(viewer->history().undoable(), MAX_STEPS);
+  for (std::size_t i = 0; i < MAX_STEPS; ++i) press(SDLK_z, KMOD_LCTRL);
+  EXPECT_EQ(file(), afterFirst);  // the oldest step went
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_TRUE(says("nothing to undo"));
+}
+
 TEST(History, KeepsAtMostItsStepsAndBytesDroppingTheOldestFirst) {
   History steps(3, 1 << 20);
   steps.reset("s0");

@@ -20,8 +20,9 @@ void viewScene(Session &session, const std::filesystem::path &scenePath,
   // default views, smaller than the window.
   loadSceneFile(session.host(), scenePath);
   const std::unique_ptr<Frontend> window = openWindow();
-  Viewer viewer(session.host(), session.mouse(), scenePath, window->width(), window->height());
+  // The history and the state to compare for unsaved changes begin after it.
   session.host().setTime(session.host().time());
+  Viewer viewer(session.host(), session.mouse(), scenePath, window->width(), window->height());
   viewer.run(*window);
 }
 

@@ -20,9 +20,9 @@ class Frontend;
 void runView(const std::string &modulePath, const std::string &scenePath, int width, int height);
 
 // What runView does once the module is loaded: reads the scene file into
-// the session's host, opens the window openWindow makes, gives every view
-// the window's size, lets every bank hear the time, as a host does once a
-// scene is in, and works the window until the person quits. Nothing is
+// the session's host, opens the window openWindow makes, lets every bank
+// hear the time, as a host does once a scene is in, gives every view the
+// window's size and works the window until the person quits. Nothing is
 // drawn before the views have the window's size, so each bank is first
 // drawn, and kept, where the file places it.
 void viewScene(Session &session, const std::filesystem::path &scenePath,
