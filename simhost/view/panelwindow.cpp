@@ -39,6 +39,10 @@ bool isNumberCharacter(char c) {
 
 std::string reference(const Control &c) { return "#" + std::to_string(c.number); }
 
+bool isField(ControlType type) {
+  return type == ControlType::Edit || type == ControlType::Float || type == ControlType::MiniRgb;
+}
+
 bool hasRows(ControlType type) {
   return type == ControlType::ListBox || type == ControlType::Channel;
 }
@@ -286,23 +290,24 @@ void PanelWindow::editKey(const InputEvent &event) {
 // one by places from the field being edited (from the first or last when
 // none is), its edit kept, its whole text selected.
 void PanelWindow::moveToField(int by) {
-  std::vector<std::pair<Control *, int>> fields;
+  std::vector<std::pair<std::size_t, int>> fields;  // by place: keeping the edit may remake controls
   int at = -1;
-  for (const auto &c : panel_.controls) {
-    if (c->type != ControlType::Edit && c->type != ControlType::Float &&
-        c->type != ControlType::MiniRgb)
-      continue;
-    for (int component = 0; component < (c->type == ControlType::MiniRgb ? 3 : 1); ++component) {
-      if (editing_.control == c.get() && editing_.component == component)
+  for (std::size_t i = 0; i < panel_.controls.size(); ++i) {
+    const Control &c = *panel_.controls[i];
+    if (!isField(c.type)) continue;
+    for (int component = 0; component < (c.type == ControlType::MiniRgb ? 3 : 1); ++component) {
+      if (editing_.control == &c && editing_.component == component)
         at = static_cast<int>(fields.size());
-      fields.emplace_back(c.get(), component);
+      fields.emplace_back(i, component);
     }
   }
   if (fields.empty()) return;
   const int count = static_cast<int>(fields.size());
-  const int next = at < 0 ? (by > 0 ? 0 : count - 1) : ((at + by) % count + count) % count;
+  const auto [place, component] =
+      fields[static_cast<std::size_t>(at < 0 ? (by > 0 ? 0 : count - 1) : ((at + by) % count + count) % count)];
   commitEdit();
-  startEdit(*fields[static_cast<std::size_t>(next)].first, fields[static_cast<std::size_t>(next)].second);
+  if (place >= panel_.controls.size() || !isField(panel_.controls[place]->type)) return;
+  startEdit(*panel_.controls[place], component);
   editing_.anchor = 0;
 }
 
