@@ -18,7 +18,8 @@ class HistoryTest : public ViewTest {
   }
   void reopen() {
     viewer.reset();  // the old viewer lets go of the mouse before the new one takes it
-    viewer = std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
+    viewer =
+        std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
     viewer->paint();
   }
   std::string file() { return saveScene(session.host()); }
@@ -201,7 +202,8 @@ TEST_F(HistoryTest, TheWindowKeepsItsLastHundredSteps) {
 TEST(History, KeepsAtMostItsStepsAndBytesDroppingTheOldestFirst) {
   History steps(3, 1 << 20);
   steps.reset("s0");
-  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(steps.record("step " + std::to_string(i), "s" + std::to_string(i)));
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_TRUE(steps.record("step " + std::to_string(i), "s" + std::to_string(i)));
   EXPECT_FALSE(steps.record("again", "s5"));  // no change: no step
   EXPECT_EQ(steps.undoable(), 3u);
   std::vector<std::string> undone;

@@ -290,7 +290,8 @@ void PanelWindow::editKey(const InputEvent &event) {
 // one by places from the field being edited (from the first or last when
 // none is), its edit kept, its whole text selected.
 void PanelWindow::moveToField(int by) {
-  std::vector<std::pair<std::size_t, int>> fields;  // by place: keeping the edit may remake controls
+  // By place: keeping the edit may remake the controls.
+  std::vector<std::pair<std::size_t, int>> fields;
   int at = -1;
   for (std::size_t i = 0; i < panel_.controls.size(); ++i) {
     const Control &c = *panel_.controls[i];
@@ -303,8 +304,8 @@ void PanelWindow::moveToField(int by) {
   }
   if (fields.empty()) return;
   const int count = static_cast<int>(fields.size());
-  const auto [place, component] =
-      fields[static_cast<std::size_t>(at < 0 ? (by > 0 ? 0 : count - 1) : ((at + by) % count + count) % count)];
+  const auto [place, component] = fields[static_cast<std::size_t>(
+      at < 0 ? (by > 0 ? 0 : count - 1) : ((at + by) % count + count) % count)];
   commitEdit();
   if (place >= panel_.controls.size() || !isField(panel_.controls[place]->type)) return;
   startEdit(*panel_.controls[place], component);

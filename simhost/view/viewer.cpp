@@ -36,7 +36,8 @@ std::optional<Box> drawnIcon(const DisplayList &drawn, WindowPoint at) {
       l = std::min(l, static_cast<double>(p[0])), r = std::max(r, static_cast<double>(p[0]));
       t = std::min(t, static_cast<double>(p[1])), b = std::max(b, static_cast<double>(p[1]));
     }
-    if (at.x >= l - 1 && at.x <= r + 1 && at.y >= t - 1 && at.y <= b + 1) icon = Box{l, t, r - l, b - t};
+    if (at.x >= l - 1 && at.x <= r + 1 && at.y >= t - 1 && at.y <= b + 1)
+      icon = Box{l, t, r - l, b - t};
   }
   return icon;
 }
@@ -367,7 +368,8 @@ FrameSpan Viewer::playRange() const {
 
 // The start or the end at the current frame; again at the same frame, unset.
 void Viewer::setRangeEnd(bool start) {
-  const int frame = static_cast<int>(std::lround(std::clamp(host_.time() * host_.fps(), -1e6, 1e6)));
+  const double at = std::clamp(host_.time() * host_.fps(), -1e6, 1e6);
+  const int frame = static_cast<int>(std::lround(at));
   std::optional<int> &end = start ? rangeStart_ : rangeEnd_;
   end = end == frame ? std::nullopt : std::optional<int>(frame);
   const std::string which = start ? "play range start" : "play range end";
@@ -500,8 +502,8 @@ void Viewer::paintHover(cairo_t *cr, const DisplayList &drawn) const {
   cairo_set_source_rgb(cr, 1.0, 0.85, 0.25);
   cairo_set_line_width(cr, 2);
   if (icon)
-    cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2, std::ceil(icon->width) + 4,
-                    std::ceil(icon->height) + 4);
+    cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2,
+                    std::ceil(icon->width) + 4, std::ceil(icon->height) + 4);
   else
     cairo_arc(cr, at.x, at.y, 6, 0, 2 * M_PI);
   cairo_stroke(cr);
