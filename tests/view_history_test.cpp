@@ -261,7 +261,7 @@ TEST_F(HistoryTest, ShiftDeleteRemovesTheKeysOfEverySliderOfTheBankAtTheFrame) {
   run("key Head/Position.X 2 1\n");
   reopen();
   const std::size_t smile = keys("Head/MorphGroup/Smile");
-  pointAt(knob(1));
+  pointAt({dump()["x"].get<double>() + 15, knob(1).y});  // on Smile's label
   press(SDLK_DELETE, KMOD_LSHIFT);
   EXPECT_EQ(keys("Head/Position.X"), 1u);  // the key at frame 60 stays
   EXPECT_EQ(keys("Head/MorphGroup/Smile"), smile - 1);

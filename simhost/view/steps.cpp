@@ -178,8 +178,7 @@ void Viewer::deleteKeys(bool wholeBank) {
   const int count = bank["count"].get<int>();
   if (!wholeBank) {
     for (int s = 0; s < count && bank["collapsed"] == 0; ++s)
-      if (std::fabs(mouse_.sliderPoint(instance, view_, s, SliderPart::Knob).y - y) <= HALF_ROW)
-        row = s;
+      if (std::fabs(rowMiddle(instance, s) - y) <= HALF_ROW) row = s;
     if (row < 0) return say("no slider under the pointer");
   }
   int deleted = 0;
@@ -196,6 +195,11 @@ void Viewer::deleteKeys(bool wholeBank) {
                 : "delete of the key of " + bank["sliders"][row]["label"].get<std::string>() + at;
   endStep(what);
   say(what);
+}
+
+// Across the middle of the slider's knob as drawn.
+double Viewer::rowMiddle(int instance, int slider) const {
+  return reachCentre(view_, mouse_.sliderPoint(instance, view_, slider, SliderPart::Knob)).y;
 }
 
 void Viewer::say(std::string notice) {
