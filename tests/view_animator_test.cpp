@@ -1,9 +1,11 @@
 // The window as an animator works it: presses take where knobs and buttons
 // are drawn, the module's messages show over the dialog, work is not lost
 // on quit or overwritten unasked, field text fits its box, the channel tree
-// holds still when a group opens, and playback loops over the bank's keys.
+// holds still when a group opens, and playback loops over the bank's keys
+// or the play range.
 #include <fstream>
 
+#include "simhost/view/view.h"
 #include "view_fixture.h"
 
 namespace simhost::view {
@@ -163,13 +165,18 @@ TEST_F(ViewTest, CtrlSWritesOverTheOpenedFileOnlyOnceToldSo) {
   run("frame 5\nkey Head/Position.X 0.2 0.7\n");
 
   const SDL_Event save = keyDown(SDLK_s, KMOD_LCTRL);
-  handle(save);
-  ASSERT_TRUE(viewer->prompt());
-  EXPECT_EQ(viewer->prompt()->buttons().front(), "Overwrite");
-  handle(keyDown(SDLK_ESCAPE));
-  EXPECT_EQ(fileText(opened), original);  // cancelled: untouched
+  for (SDL_Keycode answer : {SDLK_RETURN, SDLK_ESCAPE}) {
+    handle(save);
+    ASSERT_TRUE(viewer->prompt());
+    EXPECT_EQ(viewer->prompt()->buttons().front(), "Overwrite");
+    EXPECT_EQ(viewer->prompt()->focus(), 1);  // Cancel: Enter out of habit writes nothing
+    handle(keyDown(answer));
+    EXPECT_FALSE(viewer->prompt());
+    EXPECT_EQ(fileText(opened), original) << SDL_GetKeyName(answer);  // cancelled: untouched
+  }
 
   handle(save);
+  handle(keyDown(SDLK_LEFT));
   handle(keyDown(SDLK_RETURN));  // overwrite
   EXPECT_FALSE(viewer->prompt());
   EXPECT_NE(fileText(opened), original);
@@ -179,6 +186,38 @@ TEST_F(ViewTest, CtrlSWritesOverTheOpenedFileOnlyOnceToldSo) {
   handle(save);  // said once: no more questions
   EXPECT_FALSE(viewer->prompt());
   EXPECT_FALSE(viewer->unsaved());
+}
+
+// A bank saved where the window has room for it, but the host's smaller
+// default views would not, reopens where it was; saving it again unchanged
+// writes the same file.
+TEST_F(ViewTest, AReopenedBankIsWhereItWasSavedAndSavingItUnchangedWritesTheSameFile) {
+  viewer.reset();
+  session.host().viewports().at(0).width = DEFAULT_WIDTH;
+  session.host().viewports().at(0).height = DEFAULT_HEIGHT - TIMELINE_HEIGHT - STATUS_HEIGHT;
+  session.redraw();
+  const double x = dump()["x"].get<double>(), y = dump()["y"].get<double>();
+  run("drag move " + std::to_string(600 - x) + " " + std::to_string(450 - y) + "\n");
+  ASSERT_EQ(dump()["x"], 600);
+  ASSERT_EQ(dump()["y"], 450);
+  const std::filesystem::path file = out / "placed.json";
+  saveSceneFile(session.host(), file);
+  const std::string saved = fileText(file);
+  const Viewports fresh;  // the views as a host that just started has them
+  for (int v = 0; v < fresh.count(); ++v) {
+    session.host().viewports().at(v).width = fresh.at(v).width;
+    session.host().viewports().at(v).height = fresh.at(v).height;
+  }
+
+  auto window = std::make_unique<ScriptedWindow>();
+  // Ctrl+S over the opened file asks: Overwrite, then quit.
+  window->add({keyDown(SDLK_s, KMOD_LCTRL), keyDown(SDLK_LEFT), keyDown(SDLK_RETURN),
+               keyDown(SDLK_q, KMOD_LCTRL)});
+  viewScene(session, file, [&] { return std::unique_ptr<Frontend>(std::move(window)); });
+  EXPECT_EQ(dump()["x"], 600);
+  EXPECT_EQ(dump()["y"], 450);
+  EXPECT_EQ(dump()["viewWidth"], DEFAULT_WIDTH);
+  EXPECT_EQ(fileText(file), saved);
 }
 
 TEST_F(ViewTest, CtrlShiftSSavesUnderATypedName) {
@@ -272,6 +311,51 @@ TEST_F(ViewTest, PlaybackLoopsOverTheBanksKeysAndKeepsTheTimelinesScale) {
     EXPECT_EQ(viewer->timelineSpan().last, shown.last);
   }
   EXPECT_EQ(frames, (std::vector<int>{29, 30, 0, 1}));
+}
+
+TEST_F(ViewTest, BracketsSetAPlayRangeThatPlaybackLoopsWithinAndTheTimelineShows) {
+  const double fps = session.host().fps();
+  const FrameSpan keys = viewer->playRange();
+  run("frame 10\n");
+  handle(keyDown(SDLK_LEFTBRACKET));
+  run("frame 20\n");
+  handle(keyDown(SDLK_RIGHTBRACKET));
+  EXPECT_EQ(viewer->rangeStart(), 10);
+  EXPECT_EQ(viewer->rangeEnd(), 20);
+  EXPECT_EQ(viewer->playRange().first, 10);
+  EXPECT_EQ(viewer->playRange().last, 20);
+  EXPECT_NE(viewer->statusText().find("range 10-20"), std::string::npos) << viewer->statusText();
+
+  const Rect strip = viewer->timelineArea();
+  const FrameSpan span = viewer->timelineSpan();
+  const Picture &frame = viewer->paint();
+  const int y = static_cast<int>(strip.y + 4);
+  const auto inside = frame.pixel(static_cast<int>(frameX(strip, span, 15)), y);
+  const auto outside = frame.pixel(static_cast<int>(frameX(strip, span, 25)), y);
+  EXPECT_GT(inside[2], outside[2] + 20);  // the range's blue band
+
+  run("frame 19\n");
+  handle(keyDown(SDLK_SPACE));
+  std::vector<int> frames;
+  for (int i = 0; i < 3; ++i) {
+    viewer->advance(1 / fps);
+    frames.push_back(static_cast<int>(std::lround(session.host().time() * fps)));
+  }
+  EXPECT_EQ(frames, (std::vector<int>{20, 10, 11}));
+  handle(keyDown(SDLK_SPACE));
+
+  // Again at the frame it stands at, an end is no longer set; the bank's keys stand in.
+  run("frame 10\n");
+  handle(keyDown(SDLK_LEFTBRACKET));
+  EXPECT_FALSE(viewer->rangeStart());
+  EXPECT_NE(viewer->statusText().find("play range start no longer set"), std::string::npos);
+  EXPECT_EQ(viewer->playRange().first, keys.first);
+  EXPECT_EQ(viewer->playRange().last, 20);
+  run("frame 20\n");
+  handle(keyDown(SDLK_RIGHTBRACKET));
+  EXPECT_FALSE(viewer->rangeEnd());
+  EXPECT_EQ(viewer->playRange().first, keys.first);
+  EXPECT_EQ(viewer->playRange().last, keys.last);
 }
 
 TEST_F(ViewTest, PWithNoBankSaysHowToMakeOneAndTheStatusShowsTheFrameTime) {

@@ -119,7 +119,9 @@ Mouse::Candidate Mouse::nearestHandle(const ToolEvent &event, double x, double y
       int number = instance.overlay.handle(instance.data, &event, index, world);
       if (number < 0) continue;
       viewports().project(event.view, world, window);
-      double distance = std::hypot(window[0] - x, window[1] - y);
+      WindowPoint from{window[0], window[1]};
+      if (reachCentre_) from = reachCentre_(event.view, from);
+      double distance = std::hypot(from.x - x, from.y - y);
       if (distance > pickRadius_) continue;
       if (best.instance >= 0 && !betterCandidate(distance, number, best.distance, best.number))
         continue;

@@ -23,7 +23,9 @@
 // press, one drag step on the spot and a release, so buttons act on it.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "host/api.h"
@@ -82,6 +84,11 @@ class Mouse {
   // How near a press must be to a handle to take it.
   void setPickRadius(double pixels) { pickRadius_ = pixels; }
   double pickRadius() const { return pickRadius_; }
+  // The point of a viewport that the pick radius is measured from for a
+  // handle at this window point (such as the middle of what is drawn
+  // there); the handle point itself unless set.
+  using ReachCentre = std::function<WindowPoint(int view, WindowPoint handle)>;
+  void setReachCentre(ReachCentre centre) { reachCentre_ = std::move(centre); }
   // The handle a press at (x, y) of viewport view would take unless an
   // overlay claims the press; asks only `count` and `handle`.
   HandleRef handleAt(int view, double x, double y) const;
@@ -119,6 +126,7 @@ class Mouse {
 
   Host &host_;
   double pickRadius_ = PICK_RADIUS;
+  ReachCentre reachCentre_;
   bool down_ = false;
   Grab grab_ = Grab::Nothing;
   int view_ = 0;

@@ -25,6 +25,11 @@ enum class Key {
   S,
   Q,
   N,
+  A,
+  Y,
+  Z,
+  LeftBracket,
+  RightBracket,
   View1,
   View2,
   View3,
@@ -44,6 +49,7 @@ struct InputEvent {
   };
   Kind kind = Kind::None;
   double x = 0, y = 0;
+  int clicks = 1;  // Press: 2 for the second press of a double-click
   int wheel = 0;
   Key key = Key::Other;
   bool ctrl = false;

@@ -3,12 +3,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 #include "simhost/host/fonts.h"
+#include "simhost/render/fontmetrics.h"
 #include "simhost/render/paint.h"
 #include "simhost/render/panelrender.h"
 
@@ -36,6 +38,10 @@ bool isNumberCharacter(char c) {
 }
 
 std::string reference(const Control &c) { return "#" + std::to_string(c.number); }
+
+bool isField(ControlType type) {
+  return type == ControlType::Edit || type == ControlType::Float || type == ControlType::MiniRgb;
+}
 
 bool hasRows(ControlType type) {
   return type == ControlType::ListBox || type == ControlType::Channel;
@@ -107,7 +113,7 @@ PanelHit PanelWindow::hitAt(double x, double y) const {
 void PanelWindow::handle(const InputEvent &event) {
   if (!open_) return;
   switch (event.kind) {
-    case InputEvent::Kind::Press: press(event.x, event.y); break;
+    case InputEvent::Kind::Press: press(event.x, event.y, event.clicks); break;
     case InputEvent::Kind::KeyDown: key(event); break;
     case InputEvent::Kind::Text: type(event.text); break;
     case InputEvent::Kind::Wheel: wheel(event.x, event.y, event.wheel); break;
@@ -117,7 +123,7 @@ void PanelWindow::handle(const InputEvent &event) {
   }
 }
 
-void PanelWindow::press(double x, double y) {
+void PanelWindow::press(double x, double y, int clicks) {
   if (menu_) {
     const std::vector<Rect> items = menuItems();
     int chosen = -1;
@@ -127,12 +133,16 @@ void PanelWindow::press(double x, double y) {
     if (chosen >= 0) perform(user::Choose{reference(menu), chosen});
     return;
   }
+  const PanelHit hit = hitAt(x, y);
+  if (editing_.control && clicks >= 2 && hit.control >= 0 &&
+      panel_.controls[static_cast<std::size_t>(hit.control)].get() == editing_.control &&
+      (editing_.control->type != ControlType::MiniRgb || hit.cell == editing_.component))
+    return selectWordAt(x);
   commitEdit();
   if (closeButton().contains(x, y)) {
     open_ = false;
     return;
   }
-  const PanelHit hit = hitAt(x, y);
   if (hit.control >= 0) pressControl(*panel_.controls[static_cast<std::size_t>(hit.control)], hit);
 }
 
@@ -184,24 +194,26 @@ void PanelWindow::key(const InputEvent &event) {
     if (event.key == Key::Escape) menu_ = nullptr;
     return;
   }
-  if (editing_.control) {
-    if (event.key == Key::Enter || event.key == Key::Tab) commitEdit();
-    if (event.key == Key::Escape) editing_ = {};
-    if (event.key == Key::Backspace && !editing_.text.empty()) editing_.text.pop_back();
-    return;
-  }
+  if (event.key == Key::Tab) return moveToField(event.shift ? -1 : 1);
+  if (editing_.control) return editKey(event);
   if (event.key == Key::Escape) open_ = false;
   if (event.key == Key::Up) moveListChoice(-1);
   if (event.key == Key::Down) moveListChoice(1);
 }
 
+// Typing replaces the selection, or goes in at the caret.
 void PanelWindow::type(const std::string &utf8) {
   if (!editing_.control) return;
   const std::optional<std::string> latin1 = utf8ToLatin1(utf8);
   if (!latin1) return;  // characters the host's text cannot hold
   const bool numeric = editing_.control->type != ControlType::Edit;
+  std::string typed;
   for (char c : *latin1)
-    if (!numeric || isNumberCharacter(c)) editing_.text.push_back(c);
+    if (!numeric || isNumberCharacter(c)) typed.push_back(c);
+  if (typed.empty()) return;
+  eraseSelection();
+  editing_.text.insert(editing_.caret, typed);
+  editing_.anchor = editing_.caret += typed.size();
 }
 
 void PanelWindow::wheel(double x, double y, int notches) {
@@ -230,6 +242,97 @@ void PanelWindow::startEdit(Control &c, int component) {
   if (c.type == ControlType::Edit) editing_.text = c.text;
   if (c.type == ControlType::Float) editing_.text = fieldNumber(c.real);
   if (c.type == ControlType::MiniRgb) editing_.text = std::to_string(c.rgb[component]);
+  editing_.caret = editing_.anchor = editing_.text.size();
+}
+
+std::pair<std::size_t, std::size_t> PanelWindow::selection() const {
+  return std::minmax(editing_.anchor, editing_.caret);
+}
+
+void PanelWindow::eraseSelection() {
+  const auto [from, to] = selection();
+  editing_.text.erase(from, to - from);
+  editing_.caret = editing_.anchor = from;
+}
+
+void PanelWindow::editKey(const InputEvent &event) {
+  Edit &e = editing_;
+  const bool selected = e.anchor != e.caret;
+  switch (event.key) {
+    case Key::Enter: commitEdit(); break;
+    case Key::Escape: editing_ = {}; break;
+    case Key::A:
+      if (event.ctrl) e.anchor = 0, e.caret = e.text.size();
+      break;
+    case Key::Backspace:
+      if (!selected && e.caret > 0) e.anchor = e.caret - 1;
+      eraseSelection();
+      break;
+    case Key::Delete:
+      if (!selected && e.caret < e.text.size()) e.anchor = e.caret + 1;
+      eraseSelection();
+      break;
+    case Key::Left:
+      e.caret = selected ? selection().first : e.caret - (e.caret > 0);
+      e.anchor = e.caret;
+      break;
+    case Key::Right:
+      e.caret = selected ? selection().second : e.caret + (e.caret < e.text.size());
+      e.anchor = e.caret;
+      break;
+    case Key::Home: e.caret = e.anchor = 0; break;
+    case Key::End: e.caret = e.anchor = e.text.size(); break;
+    default: break;
+  }
+}
+
+// The fields in the panel's order, each number of a colour its own; the
+// one by places from the field being edited (from the first or last when
+// none is), its edit kept, its whole text selected.
+void PanelWindow::moveToField(int by) {
+  // By place: keeping the edit may remake the controls.
+  std::vector<std::pair<std::size_t, int>> fields;
+  int at = -1;
+  for (std::size_t i = 0; i < panel_.controls.size(); ++i) {
+    const Control &c = *panel_.controls[i];
+    if (!isField(c.type)) continue;
+    for (int component = 0; component < (c.type == ControlType::MiniRgb ? 3 : 1); ++component) {
+      if (editing_.control == &c && editing_.component == component)
+        at = static_cast<int>(fields.size());
+      fields.emplace_back(i, component);
+    }
+  }
+  if (fields.empty()) return;
+  const int count = static_cast<int>(fields.size());
+  const auto [place, component] = fields[static_cast<std::size_t>(
+      at < 0 ? (by > 0 ? 0 : count - 1) : ((at + by) % count + count) % count)];
+  commitEdit();
+  if (place >= panel_.controls.size() || !isField(panel_.controls[place]->type)) return;
+  startEdit(*panel_.controls[place], component);
+  editing_.anchor = 0;
+}
+
+// The word (a run of letters and digits, or of anything else but spaces)
+// under the pointer, in the field being edited.
+void PanelWindow::selectWordAt(double x) {
+  Edit &e = editing_;
+  const double from = editField(layout()).x + FIELD_PADDING;
+  std::size_t at = 0;
+  while (at < e.text.size() &&
+         measureTextWidth(latin1ToUtf8(e.text.substr(0, at + 1)).c_str()) <= x - from)
+    ++at;
+  if (e.text.empty()) return;
+  at = std::min(at, e.text.size() - 1);
+  auto kind = [](char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isspace(u) ? 0 : std::isalnum(u) || u >= 0xC0 ? 1 : 2;
+  };
+  const int word = kind(e.text[at]);
+  std::size_t start = at, end = at + 1;
+  while (start > 0 && kind(e.text[start - 1]) == word) --start;
+  while (end < e.text.size() && kind(e.text[end]) == word) ++end;
+  e.anchor = start;
+  e.caret = end;
 }
 
 // Keeps what was typed; a number field given no number keeps its value.
@@ -284,21 +387,37 @@ void PanelWindow::paintFooter(cairo_t *cr) const {
   drawText(cr, "Close", close, EDIT_TEXT, Align::Center);
 }
 
-// The field being edited, over the painted one, with the text so far and a caret.
+// The box of the field being edited, in the window.
+Rect PanelWindow::editField(const PanelLayout &laidOut) const {
+  const ControlLayout &l = laidOut.of(*editing_.control);
+  return (editing_.control->type == ControlType::MiniRgb
+              ? l.cells[static_cast<std::size_t>(editing_.component)]
+              : l.body)
+      .moved(origin().x, origin().y);
+}
+
+// The field being edited, over the painted one, with the text so far, the
+// selection behind it and the caret.
 void PanelWindow::paintEdit(cairo_t *cr, const PanelLayout &painted) const {
   if (!editing_.control) return;
-  const ControlLayout &l = painted.of(*editing_.control);
-  const Rect field = (editing_.control->type == ControlType::MiniRgb
-                          ? l.cells[static_cast<std::size_t>(editing_.component)]
-                          : l.body)
-                         .moved(origin().x, origin().y);
+  const Rect field = editField(painted);
   drawBox(cr, field, EDIT_BACK, FOCUS_EDGE);
   const Rect inner{field.x + FIELD_PADDING, field.y, field.width - 2 * FIELD_PADDING, field.height};
   cairo_save(cr);
   cairo_rectangle(cr, inner.x, inner.y, inner.width, inner.height);
   cairo_clip(cr);
-  const double end = drawText(cr, editing_.text, inner, EDIT_TEXT);
-  drawCaret(cr, std::min(end + 1, inner.x + inner.width - 2), field);
+  auto xAt = [&](std::size_t chars) {
+    return inner.x + textAdvance(cr, latin1ToUtf8(editing_.text.substr(0, chars)));
+  };
+  const auto [from, to] = selection();
+  if (to > from) {
+    cairo_rectangle(cr, xAt(from), field.y + 3, xAt(to) - xAt(from), field.height - 6);
+    setColor(cr, HIGHLIGHT);
+    cairo_fill(cr);
+  }
+  drawText(cr, editing_.text, inner, EDIT_TEXT);
+  setColor(cr, EDIT_TEXT);
+  drawCaret(cr, std::min(xAt(editing_.caret) + 1, inner.x + inner.width - 2), field);
   cairo_restore(cr);
 }
 

@@ -8,16 +8,22 @@
 //  - list rows: a click chooses the row; Up and Down move the choice
 //  - the channel tree: a click on a group opens or closes it, on a channel picks it
 //  - text and number fields, and each of a colour's three numbers: a click
-//    starts editing; typing, Backspace, Enter (or Tab, or a click elsewhere)
-//    keeps the text, Escape drops it
+//    starts editing, with the caret at the end; Left, Right, Home and End
+//    move the caret, Ctrl+A selects the whole text, a double-click the word
+//    under the pointer, and typing replaces what is selected; Backspace and
+//    Delete take the selection or a character; Enter (or a click elsewhere)
+//    keeps the text, Escape drops it. Tab and Shift+Tab keep it and move to
+//    the next or previous field, its whole text selected
 //  - the pop-down: a click opens its menu of items, a click on an item chooses it
 //  - the wheel scrolls a list or the tree
 //  - "Close" below the panel, Escape with nothing being edited, or the
 //    window's close button closes the panel
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simhost/host/panels.h"
@@ -56,18 +62,23 @@ class PanelWindow {
   // What a press at this point of the window lands on.
   PanelHit hitAt(double x, double y) const;
 
-  // The control being edited, or none; its text so far.
+  // The control being edited, or none; its text so far, the caret and the
+  // selection (from, to; empty when nothing is selected), in characters.
   const Control *editing() const { return editing_.control; }
+  int editingComponent() const { return editing_.component; }
   const std::string &editText() const { return editing_.text; }
+  std::size_t caret() const { return editing_.caret; }
+  std::pair<std::size_t, std::size_t> selection() const;
 
  private:
   struct Edit {
     Control *control = nullptr;
     int component = 0;  // colour controls: which of the three numbers
-    std::string text;
+    std::string text;   // Latin-1, as the host's texts
+    std::size_t caret = 0, anchor = 0;  // the selection runs from anchor to caret
   };
 
-  void press(double x, double y);
+  void press(double x, double y, int clicks);
   void key(const InputEvent &event);
   void type(const std::string &utf8);
   void wheel(double x, double y, int notches);
@@ -75,6 +86,11 @@ class PanelWindow {
   void pressRow(Control &c, int row);
   void toggleGroup(Control &c, GroupId group);
   void startEdit(Control &c, int component);
+  void editKey(const InputEvent &event);
+  void eraseSelection();
+  void moveToField(int by);
+  void selectWordAt(double x);
+  Rect editField(const PanelLayout &laidOut) const;
   void commitEdit();
   void perform(const PanelAction &action);
   void moveListChoice(int by);

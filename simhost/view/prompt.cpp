@@ -38,6 +38,10 @@ const std::string &Prompt::fieldText() const {
   return field_ ? *field_ : none;
 }
 
+void Prompt::focusOn(int index) {
+  focus_ = std::clamp(index, 0, static_cast<int>(buttons_.size()) - 1);
+}
+
 // ---- Geometry ---------------------------------------------------------------------
 
 Rect Prompt::bounds() const {

@@ -3,7 +3,8 @@
 // (a file name). Input goes to the box until one of its buttons is chosen:
 //  - a click on a button chooses it
 //  - Left, Right and Tab move the focus between the buttons (the first has
-//    it at the start); Enter chooses the focused button
+//    it at the start, unless given to another); Enter chooses the focused
+//    button
 //  - Escape and the window's close button choose the last button (Cancel,
 //    or OK for a message)
 //  - typing and Backspace edit the line, when there is one
@@ -45,6 +46,8 @@ class Prompt {
   bool hasField() const { return field_.has_value(); }
   const std::string &fieldText() const;
   int focus() const { return focus_; }
+  // Gives the button the focus, so that Enter chooses it.
+  void focusOn(int index);
 
   // Where things are in the window, for the mouse and for tests.
   Rect bounds() const;

@@ -1,9 +1,8 @@
 // The viewer's saving and quitting: nothing is written over a file without
 // the person saying so, and nothing unsaved is dropped without asking.
-#include <nlohmann/json.hpp>
-
 #include <system_error>
 
+#include "simhost/host/files.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/view/viewer.h"
 
@@ -18,38 +17,38 @@ bool sameFile(const std::filesystem::path &a, const std::filesystem::path &b) {
 
 }  // namespace
 
-// The scene as the file would hold it, but for the current time: stepping
-// through frames changes nothing worth saving.
-std::string Viewer::sceneState() const {
-  nlohmann::ordered_json scene = nlohmann::ordered_json::parse(saveScene(host_));
-  scene.erase("time");
-  return scene.dump();
-}
-
-bool Viewer::unsaved() const { return sceneState() != savedState_; }
+// The scene differs from the file but for the current time: stepping
+// through frames changes nothing worth saving. Undoing back to the state
+// last saved leaves nothing to save.
+bool Viewer::unsaved() const { return sceneSnapshot(host_) != savedState_; }
 
 bool Viewer::writeTo(const std::filesystem::path &path) {
+  std::string text;
   try {
-    saveSceneFile(host_, path);
+    text = saveScene(host_);
+    writeWholeFile(path, text);
   } catch (const std::exception &error) {
-    notice_ = std::string("not saved: ") + error.what();
+    say(std::string("not saved: ") + error.what());
     return false;
   }
-  notice_ = "saved " + path.string();
-  savedState_ = sceneState();
+  say("saved " + path.string());
+  savedState_ = withoutTime(text);
   confirmedPath_ = path;
   return true;
 }
 
 // Runs then at once for a new file or one the person already agreed to
-// write over; otherwise asks first.
+// write over; otherwise asks first, with Cancel chosen unless the person
+// moves to Overwrite.
 void Viewer::afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then) {
   std::error_code error;
   if (!std::filesystem::exists(path, error) || sameFile(path, confirmedPath_)) return then();
-  ask(Prompt("Save", {"The file " + path.string() + " exists.", "Write the scene over it?"},
-             {"Overwrite", "Cancel"}, std::nullopt, [then](const Prompt::Choice &choice) {
-               if (choice.button == 0) then();
-             }));
+  Prompt question("Save", {"The file " + path.string() + " exists.", "Write the scene over it?"},
+                  {"Overwrite", "Cancel"}, std::nullopt, [then](const Prompt::Choice &choice) {
+                    if (choice.button == 0) then();
+                  });
+  question.focusOn(1);
+  ask(std::move(question));
 }
 
 void Viewer::save() {
@@ -61,19 +60,19 @@ void Viewer::saveAs() {
   ask(Prompt("Save As", {"Save the scene under this file name:"}, {"Save", "Cancel"},
              scenePath_.string(), [this](const Prompt::Choice &choice) {
                if (choice.button != 0) return;
-               if (choice.text.empty()) {
-                 notice_ = "not saved: no file name";
-                 return;
-               }
+               if (choice.text.empty()) return say("not saved: no file name");
                const std::filesystem::path path = choice.text;
                afterOverwriteCheck(path, [this, path] {
-                 if (writeTo(path)) scenePath_ = path;
+                 if (!writeTo(path)) return;
+                 scenePath_ = path;
+                 if (frontend_) frontend_->setTitle(windowTitle(path));
                });
              }));
 }
 
 void Viewer::quit() {
   if (quit_) return;
+  takeStep();
   if (!unsaved()) return finishQuit();
   ask(Prompt("Quit", {"The scene has changes that are not saved.",
                       "Save them to " + scenePath_.string() + " first?"},

@@ -30,6 +30,11 @@ Key keyOf(SDL_Keycode code) {
     case SDLK_s: return Key::S;
     case SDLK_q: return Key::Q;
     case SDLK_n: return Key::N;
+    case SDLK_a: return Key::A;
+    case SDLK_y: return Key::Y;
+    case SDLK_z: return Key::Z;
+    case SDLK_LEFTBRACKET: return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET: return Key::RightBracket;
     case SDLK_1: return Key::View1;
     case SDLK_2: return Key::View2;
     case SDLK_3: return Key::View3;
@@ -67,9 +72,12 @@ std::optional<InputEvent> windowEvent(const SDL_WindowEvent &window) {
 
 std::optional<InputEvent> translate(const SDL_Event &sdl) {
   switch (sdl.type) {
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
       if (sdl.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      return pointer(InputEvent::Kind::Press, sdl.button.x, sdl.button.y);
+      InputEvent event = pointer(InputEvent::Kind::Press, sdl.button.x, sdl.button.y);
+      event.clicks = std::max<int>(1, sdl.button.clicks);
+      return event;
+    }
     case SDL_MOUSEBUTTONUP:
       if (sdl.button.button != SDL_BUTTON_LEFT) return std::nullopt;
       return pointer(InputEvent::Kind::Release, sdl.button.x, sdl.button.y);
@@ -205,6 +213,8 @@ void SdlWindow::pointerOverHandle(bool over) {
   if (!handCursor_) handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (handCursor_) SDL_SetCursor(over ? handCursor_ : SDL_GetDefaultCursor());
 }
+
+void SdlWindow::setTitle(const std::string &title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 double SdlWindow::now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /

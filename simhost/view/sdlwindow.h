@@ -35,10 +35,11 @@ class SdlWindow : public Frontend {
   bool live() const override { return true; }
   // A hand over a handle, the arrow elsewhere.
   void pointerOverHandle(bool over) override;
+  void setTitle(const std::string &title) override;
 
   // The size of the window's drawing area.
-  int width() const;
-  int height() const;
+  int width() const override;
+  int height() const override;
 
  private:
   SDL_Window *window_ = nullptr;

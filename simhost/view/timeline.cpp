@@ -65,6 +65,23 @@ void paintKeys(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps
   cairo_fill(cr);
 }
 
+// A band under the ruler from the range's first to its last frame, with an
+// edge at each end.
+void paintRange(cairo_t *cr, const Rect &strip, const FrameSpan &span, const FrameSpan &range) {
+  const double left = std::round(frameX(strip, span, range.first)) + 0.5;
+  const double right = std::round(frameX(strip, span, range.last)) + 0.5;
+  cairo_set_source_rgba(cr, 0.35, 0.60, 0.95, 0.28);
+  cairo_rectangle(cr, left, strip.y, right - left, strip.height);
+  cairo_fill(cr);
+  setColor(cr, 0.40, 0.65, 1.0);
+  cairo_set_line_width(cr, 2);
+  for (double x : {left, right}) {
+    cairo_move_to(cr, x, strip.y);
+    cairo_line_to(cr, x, strip.y + strip.height);
+  }
+  cairo_stroke(cr);
+}
+
 void paintCurrent(cairo_t *cr, const Rect &strip, const FrameSpan &span, double frame) {
   const double x = std::round(frameX(strip, span, frame)) + 0.5;
   setColor(cr, 0.90, 0.30, 0.25);
@@ -120,12 +137,13 @@ int frameAtX(const Rect &strip, const FrameSpan &span, double x) {
 }
 
 void paintTimeline(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps, double time,
-                   const std::vector<double> &keys) {
+                   const std::vector<double> &keys, const std::optional<FrameSpan> &range) {
   cairo_save(cr);
   cairo_rectangle(cr, strip.x, strip.y, strip.width, strip.height);
   cairo_clip(cr);
   setColor(cr, 0.20, 0.21, 0.23);
   cairo_paint(cr);
+  if (range) paintRange(cr, strip, span, *range);
   paintRuler(cr, strip, span);
   paintCurrent(cr, strip, span, time * fps);
   paintKeys(cr, strip, span, fps, keys);  // over the marker: a key at the current frame shows

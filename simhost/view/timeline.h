@@ -1,8 +1,10 @@
 // The timeline strip under the viewport: a frame ruler, a tick at every key
-// of the current bank's channels and a marker at the current frame; and the
+// of the current bank's channels, the play range and a marker at the
+// current frame; and the
 // status line under it. Both paint with Cairo into the window's picture.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ FrameSpan frameSpan(double fps, double time, const std::vector<double> &keys);
 double frameX(const Rect &strip, const FrameSpan &span, double frame);
 int frameAtX(const Rect &strip, const FrameSpan &span, double x);
 
+// range: the play range, shaded, when one is set.
 void paintTimeline(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps, double time,
-                   const std::vector<double> &keys);
+                   const std::vector<double> &keys, const std::optional<FrameSpan> &range = {});
 void paintStatus(cairo_t *cr, const Rect &strip, const std::string &text);
 
 }  // namespace simhost::view

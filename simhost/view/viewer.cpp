@@ -20,6 +20,27 @@ namespace {
 constexpr int IDLE_WAIT_MS = 50;
 constexpr int PLAYING_WAIT_MS = 1;
 constexpr int MIN_VIEWPORT = 16;
+// Pictures closer together than this come in a stream (a drag, playback).
+constexpr double STREAM_GAP = 0.25;
+
+// The icon drawn around a window point: the last textured quad that holds
+// it, give or take a pixel (the point comes back through the projection).
+std::optional<Box> drawnIcon(const DisplayList &drawn, WindowPoint at) {
+  bool textured = false;
+  std::optional<Box> icon;
+  for (const DrawCommand &command : drawn.commands()) {
+    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
+    if (command.op != DrawOp::Quad || !textured || command.points.size() != 4) continue;
+    double l = command.points[0][0], t = command.points[0][1], r = l, b = t;
+    for (const DrawPoint &p : command.points) {
+      l = std::min(l, static_cast<double>(p[0])), r = std::max(r, static_cast<double>(p[0]));
+      t = std::min(t, static_cast<double>(p[1])), b = std::max(b, static_cast<double>(p[1]));
+    }
+    if (at.x >= l - 1 && at.x <= r + 1 && at.y >= t - 1 && at.y <= b + 1)
+      icon = Box{l, t, r - l, b - t};
+  }
+  return icon;
+}
 
 std::string fixed(double value, int decimals) {
   char text[64];
@@ -36,17 +57,24 @@ Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int wi
       width_(width),
       height_(height),
       savedPickRadius_(mouse.pickRadius()),
-      savedState_(sceneState()),
       messagesSeen_(host.messages.size()) {
+  history_.reset(sceneSnapshot(host_));
+  savedState_ = history_.current();
   bank_ = host_.instanceCount() > 0 ? 0 : -1;
   host_.panels().setInteractive([this](Panel &panel) { return runPanel(panel); });
   mouse_.setPickRadius(REACH_RADIUS);
+  mouse_.setReachCentre([this](int view, WindowPoint handle) { return reachCentre(view, handle); });
   resize(width, height);
 }
 
 Viewer::~Viewer() {
   host_.panels().setInteractive(nullptr);
   mouse_.setPickRadius(savedPickRadius_);
+  mouse_.setReachCentre(nullptr);
+}
+
+std::string windowTitle(const std::filesystem::path &scenePath) {
+  return "simhost view - " + scenePath.string();
 }
 
 // ---- Layout -------------------------------------------------------------------------
@@ -69,7 +97,7 @@ Rect Viewer::statusArea() const {
 void Viewer::resize(int width, int height) {
   width_ = std::max(MIN_VIEWPORT, width);
   height_ = std::max(MIN_VIEWPORT + TIMELINE_HEIGHT + STATUS_HEIGHT, height);
-  const Rect area = viewportArea();
+  const Rect area = viewportArea();  // every view takes the window's size
   for (int v = 0; v < host_.viewports().count(); ++v) {
     host_.viewports().at(v).width = static_cast<int>(area.width);
     host_.viewports().at(v).height = static_cast<int>(area.height);
@@ -97,22 +125,27 @@ void Viewer::run(Frontend &frontend) {
     collectMessages();
     before = now;
     if ((changed || playing_) && !quit_) present();
+    takeStep();  // once the step's picture is shown
   }
   frontend_ = nullptr;
 }
 
 void Viewer::present() {
   if (!frontend_) return;
-  frontend_->present(paint());
-  countPresented(clock_ = frontend_->now());
+  const double start = clock_ = frontend_->now();
+  streaming_ = lastPresent_ >= 0 && start - lastPresent_ < STREAM_GAP;
+  const Picture &picture = paint();
+  const double painted = frontend_->now();
+  frontend_->present(picture);
+  countPresented(clock_ = frontend_->now(), painted - start);
 }
 
-void Viewer::countPresented(double now) {
-  // Pictures in a stream (a drag, playback) count; a pause between them does not.
-  constexpr double STREAM_GAP = 0.25, SMOOTHING = 0.1;
-  const double since = now - lastPresent_;
-  if (lastPresent_ >= 0 && since < STREAM_GAP)
-    frameMs_ = frameMs_ > 0 ? frameMs_ + SMOOTHING * (since * 1000 - frameMs_) : since * 1000;
+// The time a picture takes to paint, smoothed over the pictures of a stream
+// (a drag, playback); after a pause nothing, until pictures stream again.
+void Viewer::countPresented(double now, double paintSeconds) {
+  constexpr double SMOOTHING = 0.1;
+  const double ms = paintSeconds * 1000;
+  frameMs_ = streaming_ && frameMs_ > 0 ? frameMs_ + SMOOTHING * (ms - frameMs_) : ms;
   lastPresent_ = now;
   if (fpsStart_ < 0) fpsStart_ = now;
   ++fpsFrames_;
@@ -154,6 +187,7 @@ int Viewer::runPanel(Panel &panel) {
     if (changed) present();
   }
   panel_ = nullptr;
+  if (pointerX_ >= 0) hoverAt(pointerX_, pointerY_);  // the bank shows again
   return 1;
 }
 
@@ -171,6 +205,7 @@ void Viewer::answer(const InputEvent &event) {
   Prompt::Answer then = std::move(prompts_.front().answer);
   prompts_.pop_front();
   if (then) then(*choice);
+  if (prompts_.empty() && !panel_ && pointerX_ >= 0) hoverAt(pointerX_, pointerY_);
 }
 
 // A box for each message the module gave since the last look.
@@ -191,6 +226,12 @@ void Viewer::collectMessages() {
 
 void Viewer::handle(const InputEvent &event) {
   if (event.kind == InputEvent::Kind::Resize) return resize(event.width, event.height);
+  if (event.kind != InputEvent::Kind::Move && event.kind != InputEvent::Kind::None) takeStep();
+  if (event.kind == InputEvent::Kind::Press || event.kind == InputEvent::Kind::Move ||
+      event.kind == InputEvent::Kind::Release) {
+    pointerX_ = event.x;
+    pointerY_ = event.y;
+  }
   if (!prompts_.empty()) {
     scrubbing_ = false;  // a gesture under a box ends where it was
     if (mouse_.buttonDown()) mouse_.release();
@@ -214,6 +255,7 @@ void Viewer::press(double x, double y) {
   const Rect area = viewportArea();
   if (area.contains(x, y)) {
     mouse_.press(view_, x - area.x, y - area.y);
+    beginGesture();
   } else if (timelineArea().contains(x, y)) {
     scrubbing_ = true;
     scrubTo(x);
@@ -249,8 +291,9 @@ void Viewer::release(double x, double y) {
   const std::size_t graphed = host_.graphEditor.size();
   mouse_.dragTo(x - area.x, y - area.y);
   mouse_.release();
+  endGesture();
   if (host_.graphEditor.size() > graphed)
-    notice_ = "graph editor: " + std::to_string(host_.graphEditor.size() - graphed) + " channels";
+    say("graph editor: " + std::to_string(host_.graphEditor.size() - graphed) + " channels");
   hoverAt(x, y);
 }
 
@@ -258,27 +301,38 @@ void Viewer::key(const InputEvent &event) {
   if (event.ctrl) {
     if (event.key == Key::S) event.shift ? saveAs() : save();
     if (event.key == Key::Q) quit();
+    if (mouse_.buttonDown()) return;  // the gesture ends first
+    if (event.key == Key::Z) event.shift ? redo() : undo();
+    if (event.key == Key::Y) redo();
     return;
   }
   switch (event.key) {
+    case Key::Delete:
+      if (!mouse_.buttonDown()) deleteKeys(event.shift);
+      break;
+    case Key::LeftBracket: setRangeEnd(true); break;
+    case Key::RightBracket: setRangeEnd(false); break;
     case Key::Left: stepFrame(-1); break;
     case Key::Right: stepFrame(1); break;
     case Key::Home: goToKey(false); break;
     case Key::End: goToKey(true); break;
     case Key::Space: togglePlaying(); break;
     case Key::P:
-      if (bank_ < 0) notice_ = "no bank: press N to add one";
+      if (bank_ < 0) say("no bank: press N to add one");
       if (bank_ >= 0 && !mouse_.buttonDown()) {
         playing_ = false;
-        if (const char *error = host_.openOptions(bank_)) notice_ = error;
+        if (const char *error = host_.openOptions(bank_)) say(error);
         mouse_.redrawAll();
+        endStep("configuration panel of bank " + std::to_string(bank_ + 1));
       }
       break;
     case Key::N: {
+      if (mouse_.buttonDown()) break;
       const int made = host_.createInstance();
-      notice_ = made < 0 ? "no new bank: " + host_.lastError : "made bank " + std::to_string(made + 1);
+      say(made < 0 ? "no new bank: " + host_.lastError : "made bank " + std::to_string(made + 1));
       if (made >= 0) bank_ = made;
       mouse_.redrawAll();
+      if (made >= 0) endStep("new bank");
       break;
     }
     case Key::Tab:
@@ -295,10 +349,34 @@ void Viewer::key(const InputEvent &event) {
 // ---- Time -------------------------------------------------------------------------------
 
 FrameSpan Viewer::timelineSpan() const {
-  return playing_ ? heldSpan_ : frameSpan(host_.fps(), host_.time(), bankKeyTimes(host_, bank_));
+  if (playing_) return heldSpan_;
+  FrameSpan span = frameSpan(host_.fps(), host_.time(), bankKeyTimes(host_, bank_));
+  for (const std::optional<int> &end : {rangeStart_, rangeEnd_})
+    if (end) span.last = std::max(span.last, *end + 1);
+  return span;
 }
 
+// The range set with [ and ], either end standing in for the bank's keys' own.
 FrameSpan Viewer::playRange() const {
+  FrameSpan range = keysRange();
+  if (!rangeStart_ && !rangeEnd_) return range;
+  range.first = rangeStart_.value_or(range.first);
+  range.last = rangeEnd_.value_or(std::max(range.last, range.first));
+  if (range.last < range.first) std::swap(range.first, range.last);
+  return range;
+}
+
+// The start or the end at the current frame; again at the same frame, unset.
+void Viewer::setRangeEnd(bool start) {
+  const double at = std::clamp(host_.time() * host_.fps(), -1e6, 1e6);
+  const int frame = static_cast<int>(std::lround(at));
+  std::optional<int> &end = start ? rangeStart_ : rangeEnd_;
+  end = end == frame ? std::nullopt : std::optional<int>(frame);
+  const std::string which = start ? "play range start" : "play range end";
+  say(end ? which + " at frame " + std::to_string(frame) : which + " no longer set");
+}
+
+FrameSpan Viewer::keysRange() const {
   const double fps = host_.fps();
   const std::vector<double> keys = bankKeyTimes(host_, bank_);
   FrameSpan range{0, static_cast<int>(std::max(1.0, std::ceil(fps)))};
@@ -322,7 +400,7 @@ void Viewer::stepFrame(int by) {
 void Viewer::goToKey(bool last) {
   const std::vector<double> keys = bankKeyTimes(host_, bank_);
   if (keys.empty()) {
-    notice_ = "the bank's channels have no keys";
+    say("the bank's channels have no keys");
     return;
   }
   host_.setTime(last ? keys.back() : keys.front());
@@ -356,7 +434,7 @@ std::string Viewer::statusText() const {
   std::string text = "frame " + fixed(host_.time() * fps, 0) + "   " + fixed(host_.time(), 3) +
                      " s   " + fixed(fps, 0) + " fps" + (playing_ ? " (playing)" : "");
   if (measuredFps_ > 0) text += "   shown " + fixed(measuredFps_, 1) + "/s";
-  if (frameMs_ > 0)
+  if (streaming_ && frameMs_ > 0)
     text += (measuredFps_ > 0 ? ", " : "   ") + fixed(frameMs_, 1) + " ms a picture";
   if (bank_ >= 0)
     text += "   bank " + std::to_string(bank_ + 1) + "/" + std::to_string(host_.instanceCount()) +
@@ -368,7 +446,11 @@ std::string Viewer::statusText() const {
     text += "   " + last.kind + ": " + latin1ToUtf8(last.text) +
             (last.text2.empty() ? "" : " | " + latin1ToUtf8(last.text2));
   }
-  if (!notice_.empty()) text += "   " + notice_;
+  if (rangeStart_ || rangeEnd_) {
+    const FrameSpan range = playRange();
+    text += "   range " + std::to_string(range.first) + "-" + std::to_string(range.last);
+  }
+  if (const std::string said = notice(); !said.empty()) text += "   " + said;
   return text;
 }
 
@@ -381,8 +463,10 @@ const Picture &Viewer::paint() {
   paintViewport(cr, host_, view_, drawn);
   paintHover(cr, drawn);
   cairo_restore(cr);
+  std::optional<FrameSpan> range;
+  if (rangeStart_ || rangeEnd_) range = playRange();
   paintTimeline(cr, timelineArea(), timelineSpan(), host_.fps(), host_.time(),
-                bankKeyTimes(host_, bank_));
+                bankKeyTimes(host_, bank_), range);
   paintStatus(cr, statusArea(), statusText());
   if (panel_) panel_->paint(cr, width_, height_);
   if (!prompts_.empty()) {
@@ -412,33 +496,26 @@ void Viewer::paintHover(cairo_t *cr, const DisplayList &drawn) const {
   } catch (const std::out_of_range &) {
     return;  // the handle went away since the pointer moved
   }
-  bool textured = false, found = false;
-  double left = 0, top = 0, right = 0, bottom = 0;
-  for (const DrawCommand &command : drawn.commands()) {
-    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
-    if (command.op != DrawOp::Quad || !textured || command.points.size() != 4) continue;
-    double l = command.points[0][0], t = command.points[0][1], r = l, b = t;
-    for (const DrawPoint &p : command.points) {
-      l = std::min(l, p[0]), r = std::max(r, p[0]);
-      t = std::min(t, p[1]), b = std::max(b, p[1]);
-    }
-    // A pixel's slack: the handle point comes back through the viewport's projection.
-    if (at.x >= l - 1 && at.x <= r + 1 && at.y >= t - 1 && at.y <= b + 1) {
-      found = true;
-      left = l, top = t, right = r, bottom = b;
-    }
-  }
+  const std::optional<Box> icon = drawnIcon(drawn, at);
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_set_source_rgb(cr, 1.0, 0.85, 0.25);
   cairo_set_line_width(cr, 2);
-  if (found)
-    cairo_rectangle(cr, std::floor(left) - 2, std::floor(top) - 2, std::ceil(right - left) + 4,
-                    std::ceil(bottom - top) + 4);
+  if (icon)
+    cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2,
+                    std::ceil(icon->width) + 4, std::ceil(icon->height) + 4);
   else
     cairo_arc(cr, at.x, at.y, 6, 0, 2 * M_PI);
   cairo_stroke(cr);
   cairo_restore(cr);
+}
+
+// A press is measured from the middle of the icon drawn at a handle, so it
+// reaches as far to each side of a knob; a handle with no icon keeps its point.
+WindowPoint Viewer::reachCentre(int view, WindowPoint handle) const {
+  const std::optional<Box> icon = drawnIcon(mouse_.displayList(view), handle);
+  if (!icon) return handle;
+  return {icon->x + icon->width / 2, icon->y + icon->height / 2};
 }
 
 }  // namespace simhost::view

@@ -7,13 +7,22 @@
 // In the main window:
 //  - the mouse in the viewport presses, drags and releases through the
 //    host's Mouse, as scripted gestures do, but a press takes the nearest
-//    handle within REACH_RADIUS, so it takes anywhere on a drawn knob or
-//    button; the handle under the pointer is outlined. In the timeline the
-//    mouse scrubs
+//    handle within REACH_RADIUS of the middle of the icon drawn at it, so it
+//    takes anywhere on a drawn knob or button; the handle under the pointer
+//    is outlined. In the timeline the mouse scrubs
 //  - Left / Right step a frame; Home / End go to the bank's first / last key
 //  - Space plays at the scene's frames per second, a time event per frame,
-//    looping over the bank's first to last key (the first second when it
-//    has fewer than two); the timeline keeps its scale while playing
+//    looping within the play range; the timeline keeps its scale while
+//    playing. [ and ] set the play range's start and end at the current
+//    frame (again at the same frame: no longer set); without them playback
+//    loops over the bank's first to last key (the first second when it has
+//    fewer than two). The range is the window's, not the scene's
+//  - Delete deletes the key at the current frame of the slider whose row is
+//    under the pointer, Shift+Delete the keys there of every slider of the
+//    bank under the pointer; the bank then hears a time event
+//  - Ctrl+Z undoes the last step, Ctrl+Shift+Z and Ctrl+Y redo (history.h).
+//    A step is a press-to-release gesture on a bank, N, a configuration
+//    panel session or a deletion of keys that changed the scene
 //  - P opens the current bank's configuration panel (a modal dialog)
 //  - N makes a new bank, Tab makes the next bank current
 //  - 1, 2, 3 show the perspective, top or front viewport
@@ -22,7 +31,8 @@
 //    Ctrl+Q or the close button quits, asking first when there are changes
 //    that are not saved
 // Every message of the module opens a box over whatever is shown, the
-// panel dialog included, and stays in the status line for a few seconds.
+// panel dialog included, and stays in the status line for MESSAGE_SECONDS,
+// as the window's own notices do.
 // A box, or a question of the window's own, takes all input until answered.
 #pragma once
 
@@ -32,10 +42,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "simhost/host/host.h"
 #include "simhost/host/mouse.h"
 #include "simhost/render/render.h"
+#include "simhost/view/history.h"
 #include "simhost/view/input.h"
 #include "simhost/view/panelwindow.h"
 #include "simhost/view/prompt.h"
@@ -65,7 +78,15 @@ class Frontend {
   virtual bool live() const = 0;
   // The pointer is over a handle a press would take, or no longer.
   virtual void pointerOverHandle(bool) {}
+  // The size of the drawing area.
+  virtual int width() const { return DEFAULT_WIDTH; }
+  virtual int height() const { return DEFAULT_HEIGHT; }
+  // The window's title.
+  virtual void setTitle(const std::string &) {}
 };
+
+// The window's title for a scene file.
+std::string windowTitle(const std::filesystem::path &scenePath);
 
 
 class Viewer {
@@ -109,6 +130,12 @@ class Viewer {
   bool unsaved() const;
   // The frames playback loops over.
   FrameSpan playRange() const;
+  // The play range's start and end as set with [ and ], if set.
+  std::optional<int> rangeStart() const { return rangeStart_; }
+  std::optional<int> rangeEnd() const { return rangeEnd_; }
+  // The undo history; a step that ended is in it once the next input
+  // comes, the picture after it is shown, or this is asked.
+  const History &history();
   // The frames the timeline spans now.
   FrameSpan timelineSpan() const;
 
@@ -117,6 +144,8 @@ class Viewer {
   Rect statusArea() const;
   // Frame, time, playback, measured frames per second and the module's latest message.
   std::string statusText() const;
+  // The window's own latest notice, while the status line shows it.
+  std::string notice() const;
 
  private:
   void press(double x, double y);
@@ -130,16 +159,30 @@ class Viewer {
   void saveAs();
   bool writeTo(const std::filesystem::path &path);
   void afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then);
-  std::string sceneState() const;
   void quit();
   void finishQuit();
   void hoverAt(double x, double y);
   void togglePlaying();
+  void setRangeEnd(bool start);
+  FrameSpan keysRange() const;
+  // Steps of the undo history.
+  void beginGesture();
+  void endGesture();
+  void endStep(std::string what);
+  void takeStep();
+  void undo();
+  void redo();
+  void travel(bool back);
+  void restore(const std::string &state);
+  void deleteKeys(bool wholeBank);
+  void say(std::string notice);
+  WindowPoint reachCentre(int view, WindowPoint handle) const;
+  double rowMiddle(int instance, int slider) const;
   void ask(Prompt prompt);
   void answer(const InputEvent &event);
   void collectMessages();
   int runPanel(Panel &panel);
-  void countPresented(double now);
+  void countPresented(double now, double paintSeconds);
   void present();
   void paintHover(cairo_t *cr, const DisplayList &drawn) const;
 
@@ -155,9 +198,18 @@ class Viewer {
   double playClock_ = 0;  // seconds of playback not yet turned into frames
   FrameSpan heldSpan_;    // the timeline's frames while playing
   std::string notice_;    // the viewer's own last word for the status line
+  double noticeAt_ = 0;   // when it was said
+  std::optional<int> rangeStart_, rangeEnd_;
+  double pointerX_ = -1, pointerY_ = -1;  // where the pointer was last seen
+  History history_;
+  std::optional<std::string> pendingStep_;  // a step that ended, not yet in the history
+  std::string gesture_;                      // the step the held gesture makes
+  int gestureBank_ = -1;                     // the bank it holds
+  bool gestureKnob_ = false;                 // whether it holds a knob
+  std::vector<std::vector<std::pair<double, double>>> keysAtPress_;  // the bank's keys then
   HandleRef hover_;
   double savedPickRadius_;
-  std::string savedState_;              // sceneState() when last read or written
+  std::string savedState_;              // the scene's snapshot when last read or written
   std::filesystem::path confirmedPath_;  // a file Ctrl+S may write over without asking
   std::deque<Prompt> prompts_;
   std::size_t messagesSeen_ = 0;
@@ -170,9 +222,11 @@ class Viewer {
   double fpsStart_ = -1;
   int fpsFrames_ = 0;
   double measuredFps_ = 0;
-  // Smoothed time between shown pictures while they come in a stream.
+  // Smoothed time a picture takes to paint, shown while pictures come in a
+  // stream; whether the picture being painted is one of a stream.
   double lastPresent_ = -1;
   double frameMs_ = 0;
+  bool streaming_ = false;
 };
 
 }  // namespace simhost::view

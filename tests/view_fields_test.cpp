@@ -1,0 +1,174 @@
+// The configuration panel's fields edit as fields do everywhere (Tab and
+// Shift+Tab, Ctrl+A, a double-click on a word, typing over a selection),
+// and the window's small things: its title follows Save As, its notices
+// expire, the hover outline returns after a dialog, a press reaches as far
+// to each side of a knob, "ms a picture" is the painting's own time, and a
+// knob drag that keyed nothing says so.
+#include "simhost/render/fontmetrics.h"
+#include "view_fixture.h"
+
+namespace simhost::view {
+namespace {
+
+SDL_Event doubleClickPress(double x, double y) {
+  SDL_Event e = mouseButton(SDL_MOUSEBUTTONDOWN, x, y);
+  e.button.clicks = 2;
+  return e;
+}
+
+// A window that remembers the titles it was given.
+class TitledWindow : public ScriptedWindow {
+ public:
+  void setTitle(const std::string &title) override { titles.push_back(title); }
+  std::vector<std::string> titles;
+};
+
+// ---- Fields ----------------------------------------------------------------------------
+
+TEST_F(ViewTest, TabAndShiftTabMoveBetweenFieldsKeepingEditsAndCtrlASelectsAll) {
+  PanelSteps on{*viewer, session};
+  ScriptedWindow window;
+  const Control *label = nullptr;
+  std::string seen;
+  window.add({keyDown(SDLK_p)});
+  window.add([&] {
+    label = &on.panel().control("Label");
+    std::vector<SDL_Event> events = PanelSteps::clickIn(on.body("Label"));
+    events.push_back(keyDown(SDLK_a, KMOD_LCTRL));
+    events.push_back(textInput("Hop"));  // over the whole text
+    events.push_back(keyDown(SDLK_TAB));
+    return events;
+  });
+  window.add([&] {
+    const PanelWindow &w = on.window();
+    EXPECT_TRUE(w.editing() && w.editing() != label);  // the next field
+    EXPECT_EQ(w.selection(), std::make_pair(std::size_t{0}, w.editText().size()));
+    return std::vector<SDL_Event>{keyDown(SDLK_TAB, KMOD_LSHIFT)};
+  });
+  window.add([&] {
+    const PanelWindow &w = on.window();
+    EXPECT_EQ(w.editing(), label);
+    seen = w.editText();  // the edit was kept
+    EXPECT_EQ(w.selection(), std::make_pair(std::size_t{0}, std::size_t{3}));
+    return std::vector<SDL_Event>{textInput("Jaw"), keyDown(SDLK_RETURN), keyDown(SDLK_ESCAPE)};
+  });
+  viewer->run(window);
+  EXPECT_EQ(seen, "Hop");
+  EXPECT_EQ(dump()["sliders"][dump()["selected"].get<int>()]["label"], "Jaw");
+}
+
+TEST_F(ViewTest, ADoubleClickSelectsTheWordUnderThePointerAndTypingReplacesIt) {
+  PanelSteps on{*viewer, session};
+  ScriptedWindow window;
+  window.add({keyDown(SDLK_p)});
+  window.add([&] { return typed(on.body("Label"), "Head up high"); });
+  window.add([&] {
+    const Rect field = on.body("Label");
+    const double middleOfUp = field.x + FIELD_PADDING + measureTextWidth("Head ") +
+                              measureTextWidth("up") / 2.0;
+    std::vector<SDL_Event> events = PanelSteps::clickIn(field);
+    events.push_back(doubleClickPress(middleOfUp, field.y + field.height / 2));
+    events.push_back(mouseButton(SDL_MOUSEBUTTONUP, middleOfUp, field.y + field.height / 2));
+    return events;
+  });
+  window.add([&] {
+    EXPECT_EQ(on.window().selection(), std::make_pair(std::size_t{5}, std::size_t{7}));
+    return std::vector<SDL_Event>{textInput("down"), keyDown(SDLK_LEFT), keyDown(SDLK_LEFT),
+                                  keyDown(SDLK_BACKSPACE), keyDown(SDLK_RETURN),
+                                  keyDown(SDLK_ESCAPE)};
+  });
+  viewer->run(window);
+  EXPECT_EQ(dump()["sliders"][dump()["selected"].get<int>()]["label"], "Head dwn high");
+}
+
+// ---- Small things ----------------------------------------------------------------------
+
+TEST_F(ViewTest, TheTitleFollowsSaveAs) {
+  TitledWindow window;
+  window.add({keyDown(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT)});
+  window.add([&] {
+    std::vector<SDL_Event> events(10, keyDown(SDLK_BACKSPACE));  // "scene.json"
+    events.push_back(textInput("other.json"));
+    events.push_back(keyDown(SDLK_RETURN));
+    return events;
+  });
+  viewer->run(window);
+  ASSERT_EQ(window.titles.size(), 1u);
+  EXPECT_EQ(window.titles.back(), windowTitle(out / "other.json"));
+}
+
+TEST_F(ViewTest, ANoticeLeavesTheStatusLineAfterItsSeconds) {
+  ScriptedWindow window;
+  window.add({keyDown(SDLK_n)});
+  window.add([&] {
+    EXPECT_NE(viewer->statusText().find("made bank 2"), std::string::npos);
+    window.clock += MESSAGE_SECONDS;
+    return std::vector<SDL_Event>{keyDown(SDLK_RIGHT)};
+  });
+  viewer->run(window);
+  EXPECT_EQ(viewer->statusText().find("made bank 2"), std::string::npos) << viewer->statusText();
+}
+
+TEST_F(ViewTest, TheHoverOutlineComesBackWhenTheDialogCloses) {
+  const WindowPoint at = knob(0);
+  ScriptedWindow window;
+  window.add({motion(at.x, at.y), keyDown(SDLK_p)});
+  window.add([&] {
+    EXPECT_EQ(viewer->hovered(), HandleRef{});  // the dialog covers the bank
+    return std::vector<SDL_Event>{keyDown(SDLK_ESCAPE)};
+  });
+  viewer->run(window);
+  EXPECT_EQ(viewer->hovered(), (HandleRef{0, 0}));
+}
+
+// The knob's handle point is a corner of its icon: a press as far to the
+// right of the icon's middle as another to its left takes it too.
+TEST_F(ViewTest, APressReachesAsFarToEachSideOfAKnobsMiddle) {
+  const WindowPoint point = knob(1);
+  const DisplayList &drawn = session.mouse().displayList(0);
+  std::optional<Box> icon;
+  bool textured = false;
+  for (const DrawCommand &command : drawn.commands()) {
+    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
+    if (command.op != DrawOp::Quad || !textured) continue;
+    const DrawPoint &from = command.points[0], &to = command.points[2];
+    if (point.x >= from[0] - 1 && point.x <= to[0] + 1 && point.y >= from[1] - 1 &&
+        point.y <= to[1] + 1)
+      icon = Box{from[0], from[1], to[0] - from[0], to[1] - from[1]};
+  }
+  ASSERT_TRUE(icon);
+  const double middle = icon->x + icon->width / 2, y = icon->y + icon->height / 2;
+  for (double reach : {-0.8 * REACH_RADIUS, 0.8 * REACH_RADIUS}) {
+    SCOPED_TRACE(reach);
+    EXPECT_EQ(session.mouse().handleAt(0, middle + reach, y), (HandleRef{0, 3}));
+    handle(mouseButton(SDL_MOUSEBUTTONDOWN, middle + reach, y));
+    EXPECT_EQ(session.mouse().grabbedHandle(), 3);
+    handle(mouseButton(SDL_MOUSEBUTTONUP, middle + reach, y));
+  }
+}
+
+TEST_F(ViewTest, MsAPictureIsThePaintingsOwnTimeAndNothingWhenIdle) {
+  ScriptedWindow window;  // its clock moves 0.01 s at every look
+  for (int i = 0; i < 4; ++i) window.add({keyDown(SDLK_RIGHT)});
+  viewer->run(window);
+  const std::string streaming = viewer->statusText();
+  EXPECT_NE(streaming.find("10.0 ms a picture"), std::string::npos) << streaming;
+  ScriptedWindow later;  // a picture after a pause
+  later.clock = window.clock + 5;
+  viewer->run(later);
+  EXPECT_EQ(later.presented, 1);
+  EXPECT_EQ(viewer->statusText().find("ms a picture"), std::string::npos) << viewer->statusText();
+}
+
+TEST_F(ViewTest, AKnobDragThatKeyedNothingSaysSo) {
+  run("panel open\nauto-key off\npanel close\nframe 4\n");
+  const WindowPoint at = knob(0);
+  ScriptedWindow window;
+  window.add(drag(at.x, at.y, 100, 0));
+  viewer->run(window);
+  EXPECT_NE(viewer->statusText().find("no key changed at frame 4"), std::string::npos)
+      << viewer->statusText();
+}
+
+}  // namespace
+}  // namespace simhost::view

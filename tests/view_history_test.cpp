@@ -1,0 +1,287 @@
+// The window's undo history and the keys an animator deletes: each step a
+// person takes undoes to the scene file it came from, byte for byte, and
+// redoes to the one it made; the history keeps its bound; unsaved changes
+// follow it; Delete and Shift+Delete remove the keys at the current frame.
+#include "simhost/host/scenefile.h"
+#include "view_fixture.h"
+
+namespace simhost::view {
+namespace {
+
+// The fixture's bank with the pose-key button, keys at frame 0 on both
+// sliders, and a viewer that begins its history there.
+class HistoryTest : public ViewTest {
+ protected:
+  HistoryTest() {
+    run("panel open\npose-key on\npanel close\nkey Head/Position.X 0 0.5\n");
+    reopen();
+  }
+  void reopen() {
+    viewer.reset();  // the old viewer lets go of the mouse before the new one takes it
+    viewer =
+        std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
+    viewer->paint();
+  }
+  std::string file() { return saveScene(session.host()); }
+  void perform(const std::function<void(ScriptedWindow &)> &steps) {
+    ScriptedWindow window;
+    steps(window);
+    viewer->run(window);
+  }
+  void press(SDL_Keycode key, Uint16 mod = KMOD_NONE) { handle(keyDown(key, mod)); }
+  // The pointer over a slider's knob, as a person rests it before Delete.
+  void pointAt(WindowPoint at) { handle(motion(at.x, at.y)); }
+  bool says(const std::string &text) {
+    return viewer->statusText().find(text) != std::string::npos;
+  }
+};
+
+struct StepCase {
+  const char *name;
+  int frame;  // where the step is taken
+  std::function<void(ScriptedWindow &)> steps;
+  const char *undone;  // what the status line says was undone
+};
+
+TEST_F(HistoryTest, UndoAndRedoLeaveTheSceneFileAsItWasBeforeAndAfter) {
+  const StepCase cases[] = {
+      {"knob drag", 0,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+         w.add(drag(at.x, at.y, 120, 0));
+       },
+       "undo: drag of Head:Position.X"},
+      {"resize", 0,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+         w.add(drag(at.x, at.y, 60, 0));
+       },
+       "undo: resize of bank 1"},
+      {"move", 0,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Move);
+         w.add(drag(at.x, at.y, 40, 30));
+       },
+       "undo: move of bank 1"},
+      {"pose key", 12,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::PoseKey);
+         w.add(click(at.x, at.y));
+       },
+       "undo: pose key of bank 1"},
+      {"collapse", 0,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Collapse);
+         w.add(click(at.x, at.y));
+         w.add([this] {  // and open again: a second step
+           const WindowPoint again = session.mouse().panelPoint(0, 0, PanelPart::Collapse);
+           return click(again.x, again.y);
+         });
+       },
+       "undo: collapse of bank 1"},
+      {"panel session", 0,
+       [this](ScriptedWindow &w) {
+         PanelSteps on{*viewer, session};
+         w.add({keyDown(SDLK_p)});
+         w.add([on]() mutable { return typed(on.body("Label"), "Hop"); });
+         w.add([on]() mutable { return PanelSteps::clickIn(on.window().closeButton()); });
+       },
+       "undo: configuration panel of bank 1"},
+      {"new bank", 0, [](ScriptedWindow &w) { w.add({keyDown(SDLK_n)}); },
+       "undo: new bank"},
+      {"delete a key", 0,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().sliderPoint(0, 0, 1, SliderPart::Knob);
+         w.add({motion(at.x, at.y), keyDown(SDLK_DELETE)});
+       },
+       "undo: delete of the key of MorphGroup:Smile at frame 0"},
+      {"delete the bank's keys", 12,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+         w.add({motion(at.x, at.y), keyDown(SDLK_DELETE, KMOD_LSHIFT)});
+       },
+       "undo: delete of 2 keys at frame 12 of bank 1"},
+  };
+  for (const StepCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    run("frame " + std::to_string(c.frame) + "\n");
+    const std::size_t steps = viewer->history().undoable();
+    const std::string before = file();
+    perform(c.steps);
+    const std::string after = file();
+    ASSERT_NE(after, before);
+    EXPECT_GT(viewer->history().undoable(), steps);
+    const std::size_t taken = viewer->history().undoable() - steps;
+    for (std::size_t i = 0; i < taken; ++i) press(SDLK_z, KMOD_LCTRL);
+    EXPECT_EQ(file(), before);
+    EXPECT_TRUE(says(c.undone)) << viewer->statusText();
+    for (std::size_t i = 0; i < taken; ++i) press(SDLK_z, KMOD_LCTRL | KMOD_LSHIFT);
+    EXPECT_EQ(file(), after);
+    EXPECT_TRUE(says("redo: ")) << viewer->statusText();
+    press(SDLK_z, KMOD_LCTRL);
+    press(SDLK_y, KMOD_LCTRL);
+    EXPECT_EQ(file(), after);
+  }
+}
+
+TEST_F(HistoryTest, UndoKeepsTheTimeTheViewAndTheBanksHearIt) {
+  const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+  perform([&](ScriptedWindow &w) { w.add(drag(at.x, at.y, 120, 0)); });
+  handle(keyDown(SDLK_2));
+  run("frame 7\n");
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_DOUBLE_EQ(session.host().time(), 7 / session.host().fps());
+  EXPECT_DOUBLE_EQ(dump()["evalTime"].get<double>(), session.host().time());
+  EXPECT_DOUBLE_EQ(dump()["sliders"][0]["value"].get<double>(), 0.5);  // the key at 0 holds
+  EXPECT_EQ(viewer->view(), 1);
+  EXPECT_EQ(dump()["viewWidth"], 800);
+}
+
+TEST_F(HistoryTest, NothingToUndoOrRedoSaysSoAndAStepChangingNothingIsNoStep) {
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_TRUE(says("nothing to undo"));
+  press(SDLK_y, KMOD_LCTRL);
+  EXPECT_TRUE(says("nothing to redo"));
+  const WindowPoint graph = session.mouse().panelPoint(0, 0, PanelPart::Graph);
+  perform([&](ScriptedWindow &w) { w.add(click(graph.x, graph.y)); });
+  EXPECT_EQ(viewer->history().undoable(), 0u);
+}
+
+TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheStepsThatCouldBeRedone) {
+  const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+  perform([&](ScriptedWindow &w) { w.add(drag(at.x, at.y, 120, 0)); });
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_EQ(viewer->history().redoable(), 1u);
+  press(SDLK_n);
+  EXPECT_EQ(viewer->history().redoable(), 0u);
+  EXPECT_EQ(viewer->history().undoable(), 1u);
+  press(SDLK_y, KMOD_LCTRL);
+  EXPECT_TRUE(says("nothing to redo"));
+}
+
+TEST_F(HistoryTest, UndoingBackToTheSavedStateLeavesNothingToSave) {
+  const WindowPoint resize = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+  perform([&](ScriptedWindow &w) {
+    w.add(drag(resize.x, resize.y, 30, 0));
+    w.add({keyDown(SDLK_s, KMOD_LCTRL)});  // a new file: no question
+  });
+  EXPECT_FALSE(viewer->unsaved());
+  perform([&](ScriptedWindow &w) {
+    w.add([&] {
+      const WindowPoint again = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+      return drag(again.x, again.y, 30, 0);
+    });
+  });
+  EXPECT_TRUE(viewer->unsaved());
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_FALSE(viewer->unsaved());
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_TRUE(viewer->unsaved());  // before the save
+  press(SDLK_y, KMOD_LCTRL);
+  press(SDLK_q, KMOD_LCTRL);
+  EXPECT_TRUE(viewer->quitting());  // nothing to ask about
+}
+
+TEST_F(HistoryTest, TheWindowKeepsItsLastHundredSteps) {
+  std::string afterFirst;
+  perform([&](ScriptedWindow &w) {
+    for (std::size_t i = 0; i <= MAX_STEPS; ++i)
+      w.add([&, i] {
+        if (i == 1) afterFirst = file();
+        const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+        return drag(at.x, at.y, i % 2 ? -10 : 10, 0);
+      });
+  });
+  EXPECT_EQ(viewer->history().undoable(), MAX_STEPS);
+  for (std::size_t i = 0; i < MAX_STEPS; ++i) press(SDLK_z, KMOD_LCTRL);
+  EXPECT_EQ(file(), afterFirst);  // the oldest step went
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_TRUE(says("nothing to undo"));
+}
+
+TEST(History, KeepsAtMostItsStepsAndBytesDroppingTheOldestFirst) {
+  History steps(3, 1 << 20);
+  steps.reset("s0");
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_TRUE(steps.record("step " + std::to_string(i), "s" + std::to_string(i)));
+  EXPECT_FALSE(steps.record("again", "s5"));  // no change: no step
+  EXPECT_EQ(steps.undoable(), 3u);
+  std::vector<std::string> undone;
+  while (const std::string *what = steps.undo()) undone.push_back(*what);
+  EXPECT_EQ(undone, (std::vector<std::string>{"step 5", "step 4", "step 3"}));
+  EXPECT_EQ(steps.current(), "s2");
+  EXPECT_EQ(steps.redoable(), 3u);
+
+  History bytes(100, 1000);
+  bytes.reset(std::string(400, 'a'));
+  for (char c : {'b', 'c', 'd'}) bytes.record(std::string(1, c), std::string(400, c));
+  EXPECT_LE(bytes.bytes(), 1000u);
+  EXPECT_EQ(bytes.undoable(), 1u);  // "d" over "c"; "a" and "b" dropped
+  bytes.undo();
+  EXPECT_EQ(bytes.current(), std::string(400, 'c'));
+  // One step is kept however large, so the latest can always be undone.
+  History huge(100, 10);
+  huge.reset("small");
+  huge.record("big", std::string(100, 'x'));
+  EXPECT_EQ(huge.undoable(), 1u);
+}
+
+TEST(History, TheSceneTimeIsNoPartOfAState) {
+  EXPECT_EQ(withoutTime("{\n  \"fps\": 30.0,\n  \"time\": 1.25,\n  \"items\": {\"time\": 3}}"),
+            "{\n  \"fps\": 30.0,\n  \"time\": 0,\n  \"items\": {\"time\": 3}}");
+}
+
+// ---- Deleting keys ---------------------------------------------------------------------
+
+TEST_F(HistoryTest, DeleteRemovesTheKeyOfTheSliderUnderThePointerAndTheBankFollows) {
+  run("frame 10\nkey Head/Position.X 0.3333333333333333 1.5\nkey Head/Position.X 1 -1\n");
+  reopen();
+  Scene &scene = session.host().scene();
+  const Envelope &curve =
+      *scene.envelope(scene.channelEnvelope(scene.findChannel("Head/Position.X")));
+  ASSERT_EQ(curve.keys().size(), 3u);
+  pointAt(knob(0));
+  press(SDLK_DELETE);
+  EXPECT_EQ(curve.keys().size(), 2u);
+  EXPECT_EQ(curve.find(1.0 / 3), -1);
+  // The bank heard the time: its value is the channel's between the keys left.
+  EXPECT_DOUBLE_EQ(dump()["sliders"][0]["value"].get<double>(), curve.evaluate(1.0 / 3));
+  EXPECT_TRUE(says("delete of the key of Head:Position.X at frame 10"));
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("no key at frame 10"));
+  EXPECT_EQ(curve.keys().size(), 2u);
+  EXPECT_EQ(viewer->history().undoable(), 1u);
+}
+
+TEST_F(HistoryTest, ShiftDeleteRemovesTheKeysOfEverySliderOfTheBankAtTheFrame) {
+  Scene &scene = session.host().scene();
+  auto keys = [&](const char *path) {
+    return scene.envelope(scene.channelEnvelope(scene.findChannel(path)))->keys().size();
+  };
+  run("key Head/Position.X 2 1\n");
+  reopen();
+  const std::size_t smile = keys("Head/MorphGroup/Smile");
+  pointAt({dump()["x"].get<double>() + 15, knob(1).y});  // on Smile's label
+  press(SDLK_DELETE, KMOD_LSHIFT);
+  EXPECT_EQ(keys("Head/Position.X"), 1u);  // the key at frame 60 stays
+  EXPECT_EQ(keys("Head/MorphGroup/Smile"), smile - 1);
+  EXPECT_TRUE(says("delete of 2 keys at frame 0 of bank 1")) << viewer->statusText();
+  press(SDLK_DELETE, KMOD_LSHIFT);
+  EXPECT_TRUE(says("no key at frame 0"));
+}
+
+TEST_F(HistoryTest, DeleteAwayFromABankOrItsRowsDeletesNothing) {
+  const std::string before = file();
+  const WindowPoint at = knob(0);
+  pointAt({at.x, at.y + 300});  // below the bank
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("no bank under the pointer"));
+  const WindowPoint title = session.mouse().panelPoint(0, 0, PanelPart::Move);
+  pointAt({title.x + 40, title.y + 4});  // the title strip, no slider's row
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("no slider under the pointer")) << viewer->statusText();
+  EXPECT_EQ(file(), before);
+}
+
+}  // namespace
+}  // namespace simhost::view
