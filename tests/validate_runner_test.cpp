@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "simhost/validate/checks.h"
+#include "simhost/validate/profile.h"
 #include "simhost/validate/runner.h"
 #include "validate_children.h"
 
@@ -55,6 +56,21 @@ const Check GIVEN{.name = "given", .title = "notes its options", .seeded = false
                     c.note(c.options.resultFolder);
                   }};
 
+const simhost::validate::Profile &profile() { return simhost::validate::slidersProfile(); }
+
+// Whether this system starts a child of this program: a 32-bit Windows
+// program under Wine through an emulator cannot, and its checks run in the
+// runner's own process, where a crash would end the test program.
+bool childrenStart() {
+  Options o;
+  o.module = "unused";
+  const auto report = simhost::validate::runIsolated(FINE, o, profile());
+  return report.outcome.status == Status::Passed && report.outcome.warnings.empty();
+}
+
+#define SKIP_WITHOUT_CHILDREN() \
+  if (!childrenStart()) GTEST_SKIP() << "this system starts no child of this program"
+
 Options options() {
   Options o;
   o.module = "unused";
@@ -74,20 +90,21 @@ std::string crashText() {
 }
 
 TEST(ValidateRunner, ReportsACrashAHangAndAMissingResultAsFailuresAndGoesOn) {
-  const auto crashed = simhost::validate::runIsolated(CRASH, options());
+  SKIP_WITHOUT_CHILDREN();
+  const auto crashed = simhost::validate::runIsolated(CRASH, options(), profile());
   EXPECT_EQ(crashed.outcome.status, Status::Failed);
   EXPECT_NE(crashed.outcome.detail.find(crashText()), std::string::npos) << crashed.outcome.detail;
   EXPECT_EQ(crashed.outcome.step, 17);
 
-  const auto hung = simhost::validate::runIsolated(HANG, options());
+  const auto hung = simhost::validate::runIsolated(HANG, options(), profile());
   EXPECT_EQ(hung.outcome.status, Status::Failed);
   EXPECT_EQ(hung.outcome.detail, "hung: no progress for 1 s");
 
-  const auto exited = simhost::validate::runIsolated(EXITS, options());
+  const auto exited = simhost::validate::runIsolated(EXITS, options(), profile());
   EXPECT_EQ(exited.outcome.status, Status::Failed);
   EXPECT_EQ(exited.outcome.detail, "the check ended without a result (exit status 3)");
 
-  const auto passed = simhost::validate::runIsolated(FINE, options());
+  const auto passed = simhost::validate::runIsolated(FINE, options(), profile());
   EXPECT_EQ(passed.outcome.status, Status::Passed);
   EXPECT_EQ(passed.outcome.notes, std::vector<std::string>{"ran"});
 }
@@ -95,10 +112,11 @@ TEST(ValidateRunner, ReportsACrashAHangAndAMissingResultAsFailuresAndGoesOn) {
 // One run of every kind: each check has its own report, in order, and the
 // run fails.
 TEST(ValidateRunner, ReportsEachCheckOfARunByItself) {
+  SKIP_WITHOUT_CHILDREN();
   Options json = options();
   json.json = true;
   std::ostringstream out;
-  EXPECT_EQ(simhost::validate::runChecks({CRASH, FINE, EXITS, FINE}, json, out), 1);
+  EXPECT_EQ(simhost::validate::runChecks({CRASH, FINE, EXITS, FINE}, json, profile(), out), 1);
   const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
   ASSERT_TRUE(parsed.is_object()) << out.str();
   ASSERT_EQ(parsed["checks"].size(), 4u);
@@ -110,7 +128,8 @@ TEST(ValidateRunner, ReportsEachCheckOfARunByItself) {
 // A crash names what the check was doing: the operation and the failing
 // allocation's number, as the allocation-failure check gives them.
 TEST(ValidateRunner, ACrashNamesWhatTheCheckWasDoing) {
-  const auto crashed = simhost::validate::runIsolated(DOING, options());
+  SKIP_WITHOUT_CHILDREN();
+  const auto crashed = simhost::validate::runIsolated(DOING, options(), profile());
   EXPECT_EQ(crashed.outcome.status, Status::Failed);
   EXPECT_NE(crashed.outcome.detail.find("during \"load a stored block\" with module allocation 3 failing"),
             std::string::npos)
@@ -125,7 +144,7 @@ TEST(ValidateRunner, GivesTheChildTheOptions) {
   o.steps = 123456;
   o.strictness = 9;
   o.resultFolder = "results folder\\";
-  const auto report = simhost::validate::runIsolated(GIVEN, o);
+  const auto report = simhost::validate::runIsolated(GIVEN, o, profile());
   EXPECT_EQ(report.outcome.status, Status::Passed) << report.outcome.detail;
   // The notes come back escaped, a backslash doubled.
   EXPECT_EQ(report.outcome.notes,
@@ -137,7 +156,7 @@ TEST(ValidateRunner, GivesTheChildTheOptions) {
 // reported, its bytes escaped, in the text and the JSON output alike.
 TEST(ValidateRunner, ReportsAMessageOfAnyBytes) {
   const std::string escaped = "channel \"Head/Sm\\xe9le\\xff\\x01\\\\\" has no subscription";
-  const auto report = simhost::validate::runIsolated(NAMED, options());
+  const auto report = simhost::validate::runIsolated(NAMED, options(), profile());
   EXPECT_EQ(report.outcome.status, Status::Failed);
   EXPECT_EQ(report.outcome.detail, escaped);
   EXPECT_EQ(report.outcome.notes, std::vector<std::string>{"renamed to \"Sm\\xe9le\""});
@@ -145,13 +164,13 @@ TEST(ValidateRunner, ReportsAMessageOfAnyBytes) {
   Options json = options();
   json.json = true;
   std::ostringstream out;
-  EXPECT_EQ(simhost::validate::runChecks({NAMED}, json, out), 1);
+  EXPECT_EQ(simhost::validate::runChecks({NAMED}, json, profile(), out), 1);
   const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
   ASSERT_TRUE(parsed.is_object()) << out.str();
   EXPECT_EQ(parsed["checks"][0]["detail"], escaped);
 
   std::ostringstream text;
-  simhost::validate::runChecks({NAMED}, options(), text);
+  simhost::validate::runChecks({NAMED}, options(), profile(), text);
   EXPECT_NE(text.str().find(escaped), std::string::npos) << text.str();
 }
 

@@ -136,7 +136,7 @@ TEST(ValidateChecks, LifecycleCatchesALeakOnEverySeed) {
   o.strictness = 1;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     o.seed = seed;
-    const auto report = simhost::validate::runIsolated(*lifecycle, o);
+    const auto report = simhost::validate::runIsolated(*lifecycle, o, simhost::validate::slidersProfile());
     EXPECT_EQ(report.outcome.status, Status::Failed) << "seed " << seed;
     EXPECT_NE(report.outcome.detail.find("leak"), std::string::npos) << "seed " << seed << ": " << report.outcome.detail;
   }

@@ -151,7 +151,7 @@ int runValidate(const Options &given) {
     throw std::runtime_error(options.module + ": cannot load the module: " + why);
   const ResultFolder results(options.out);
   options.resultFolder = results.path();
-  return runChecks(checks, options, std::cout);
+  return runChecks(checks, options, slidersProfile(), std::cout);
 }
 
 }  // namespace simhost::validate

@@ -261,11 +261,10 @@ const std::string &progressHandle() {
   return sharedHandle();
 }
 
-int runInChild(const Check &check, const Options &options, const Profile &profile, const std::string &progress,
-               const std::string &pipe) {
-  endAtOnceOnCrash();
-  if (void *memory = openInheritedMemory(progress, sizeof(SharedProgress)))
-    sharedPointer() = static_cast<SharedProgress *>(memory);
+namespace {
+
+// Runs the check here, its outcome escaped for the reports.
+Outcome runHere(const Check &check, const Options &options, const Profile &profile) {
   Outcome outcome;
   CheckContext context{options, profile, outcome};
   try {
@@ -275,12 +274,23 @@ int runInChild(const Check &check, const Options &options, const Profile &profil
   }
   if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded) outcome.step = *sharedStep();
   escapeOutcome(outcome);
+  return outcome;
+}
+
+}  // namespace
+
+int runInChild(const Check &check, const Options &options, const Profile &profile, const std::string &progress,
+               const std::string &pipe) {
+  endAtOnceOnCrash();
+  if (void *memory = openInheritedMemory(progress, sizeof(SharedProgress)))
+    sharedPointer() = static_cast<SharedProgress *>(memory);
+  const Outcome outcome = runHere(check, options, profile);
   std::cout.flush();
   std::cerr.flush();
   return writeToParent(pipe, outcomeJson(outcome).dump()) ? 0 : 1;
 }
 
-Report runIsolated(const Check &check, const Options &options) {
+Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
   Report report{.name = check.name, .title = check.title, .outcome = {}, .seeded = check.seeded, .seconds = 0};
   SharedProgress &progress = sharedProgress();
   progress.step = -1;
@@ -290,7 +300,13 @@ Report runIsolated(const Check &check, const Options &options) {
   const auto began = std::chrono::steady_clock::now();
   ChildProcess child(thisProgram(), checkChildArguments(check.name, options, progressHandle(), ChildProcess::PIPE));
   if (!child.error().empty()) {
-    report.outcome = Outcome::failure("cannot start a child for the check: " + child.error());
+    const std::string why = "cannot start a child for the check (" + escapedText(child.error()) +
+                            "): it ran in the validator's own process, where a crash or hang ends the run";
+    std::cerr << "simhost validate: " << check.name << ": " << why << std::endl;
+    report.outcome = runHere(check, options, profile);
+    report.outcome.warnings.insert(report.outcome.warnings.begin(), why);
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!check.seeded) report.outcome.step = -1;
     return report;
   }
 
@@ -347,13 +363,14 @@ Report runIsolated(const Check &check, const Options &options) {
   return report;
 }
 
-int runChecks(const std::vector<Check> &checks, const Options &options, std::ostream &out) {
+int runChecks(const std::vector<Check> &checks, const Options &options, const Profile &profile,
+              std::ostream &out) {
   const std::regex only(options.only.empty() ? std::string(".*") : options.only);
   std::vector<Report> reports;
   if (!options.json) printHeader(options, out);
   for (const Check &check : checks) {
     if (!std::regex_search(check.name, only)) continue;
-    reports.push_back(runIsolated(check, options));
+    reports.push_back(runIsolated(check, options, profile));
     if (!options.json) printReport(reports.back(), options, out);
   }
   if (options.json) printJson(reports, options, out);

@@ -87,12 +87,16 @@ struct Report {
 
 // Runs one check in a child, this program started again in its check mode
 // (checkchild.h), which runs its own check of that name: a crash (signal or
-// exception) or a hang past the limit is reported as a failure.
-Report runIsolated(const Check &check, const Options &options);
+// exception) or a hang past the limit is reported as a failure. Where no
+// child can be started (a 32-bit Windows program under Wine that runs through
+// an emulator starts none), the check runs in this process with profile,
+// with a warning that says so.
+Report runIsolated(const Check &check, const Options &options, const Profile &profile);
 
 // Runs the checks that match options.only, each in its child, prints the
 // reports; 0 when every check passed or was skipped, 1 otherwise.
-int runChecks(const std::vector<Check> &checks, const Options &options, std::ostream &out);
+int runChecks(const std::vector<Check> &checks, const Options &options, const Profile &profile,
+              std::ostream &out);
 
 // In a check's child: runs the check and writes its outcome into the
 // parent's pipe; the progress shared with the parent is the memory named
