@@ -66,7 +66,7 @@ class ChildProcess {
 bool writeToParent(const std::string &pipe, const std::string &text);
 
 // Why the system cannot open the library file at path, or "" when it opens
-// (its symbols bound as late as the system allows; it stays open).
+// (its symbols bound as late as the system allows; closed again).
 std::string libraryOpenError(const std::string &path);
 
 // In a child: a crash ends the process at once with the fault's own status,

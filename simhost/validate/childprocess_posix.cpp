@@ -147,7 +147,10 @@ bool writeToParent(const std::string &pipe, const std::string &text) {
 }
 
 std::string libraryOpenError(const std::string &path) {
-  if (dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) return {};
+  if (void *library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+    dlclose(library);
+    return {};
+  }
   const char *why = dlerror();
   return why ? why : "unknown error";
 }

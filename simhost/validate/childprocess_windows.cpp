@@ -205,7 +205,10 @@ bool writeToParent(const std::string &pipe, const std::string &text) {
 
 std::string libraryOpenError(const std::string &path) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  if (LoadLibraryW(wideText(path).c_str())) return {};
+  if (HMODULE library = LoadLibraryW(wideText(path).c_str())) {
+    FreeLibrary(library);
+    return {};
+  }
   const DWORD code = GetLastError();
   char text[512] = "";
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,

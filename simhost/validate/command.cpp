@@ -44,10 +44,12 @@ void refuseUnmatchedOnly(const std::vector<Check> &checks, const std::string &on
 
 // Why the file cannot be loaded at all (missing, no shared object), or ""
 // when it can. It is opened in a child, this program in its check mode, so
-// that a module that crashes as it loads ends no more than that child.
+// that a module that crashes as it loads ends no more than that child; here
+// where no child can be started, as the checks then run here too.
 std::string whyNotLoadable(const std::string &path) {
-  ChildProcess child(thisProgram(), {CHECK_CHILD_COMMAND, "--open-only=" + path, "--result-pipe=" + std::string(ChildProcess::PIPE)});
-  if (!child.error().empty()) return child.error();
+  ChildProcess child(thisProgram(),
+                     {CHECK_CHILD_COMMAND, "--open-only=" + path, "--result-pipe=" + std::string(ChildProcess::PIPE)});
+  if (!child.error().empty()) return libraryOpenError(path);
   std::string why = child.readAll();
   child.wait();  // a crash as it opens is left to the checks, each of which reports it
   return why;
