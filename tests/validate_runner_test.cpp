@@ -83,7 +83,9 @@ std::string crashText() {
   // AddressSanitizer takes the fault itself, reports it and exits with 1.
   return "ended without a result (exit status 1)";
 #elif defined(_WIN32)
-  return "crashed with exception 0xC0000005 (access violation)";
+  // An access violation, which Wine running through qemu-i386 reports as an
+  // illegal instruction (0xC000001D).
+  return "crashed with exception 0xC0000";
 #else
   return "crashed with signal 11 (SIGSEGV)";
 #endif

@@ -50,6 +50,7 @@ int checkChildMain(int argc, char **argv, const std::vector<Check> &checks, cons
     app.exit(error);
     return 2;
   }
+  greetParent(pipe);
   if (!library.empty()) return writeToParent(pipe, libraryOpenError(library)) ? 0 : 1;
   for (const Check &check : checks)
     if (check.name == name) return runInChild(check, options, profile, progress, pipe);

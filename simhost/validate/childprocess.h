@@ -13,7 +13,7 @@ namespace simhost::validate {
 // The file of the running program, to start again.
 std::string thisProgram();
 
-// Memory that every child started afterwards inherits: its address (none
+// Memory that every child started afterwards can open: its address (none
 // when it cannot be made) and the text a child opens it by.
 void *makeInheritedMemory(std::size_t size, std::string &handle);
 // The parent's memory in a child, by the text the parent gave; none when the
@@ -61,6 +61,9 @@ class ChildProcess {
 #endif
 };
 
+// In a child, first: opens the pipe the parent named and says who it is
+// (Windows, where the parent may know the child only so).
+void greetParent(const std::string &pipe);
 // In a child: writes text into the pipe the parent named, then closes it;
 // false when that cannot be done.
 bool writeToParent(const std::string &pipe, const std::string &text);

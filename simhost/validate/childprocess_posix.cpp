@@ -132,6 +132,8 @@ Ending ChildProcess::wait() {
   return ending;
 }
 
+void greetParent(const std::string &) {}
+
 bool writeToParent(const std::string &pipe, const std::string &text) {
   const std::optional<int> fd = descriptorNamed(pipe);
   if (!fd) return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -29,14 +30,6 @@ std::string utf8Text(const std::wstring &wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
                         nullptr);
   return text;
-}
-
-std::string handleText(HANDLE handle) { return std::to_string(reinterpret_cast<std::uintptr_t>(handle)); }
-
-std::optional<HANDLE> handleNamed(const std::string &text) {
-  const std::optional<std::uint64_t> number = parseUnsigned(text);
-  if (!number || *number == 0 || *number > UINTPTR_MAX) return std::nullopt;
-  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(*number));
 }
 
 // One argument as the C runtime's parser of a command line reads it back:
@@ -88,63 +81,120 @@ std::string thisProgram() {
   return utf8Text(name);
 }
 
+// Named objects, not inherited handles: a child that Wine starts through the
+// launcher (see ChildProcess) is no child of this process and inherits none.
+std::string objectName(const char *kind) {
+  static unsigned serial = 0;
+  return std::string(kind) + "simhost-validate-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(++serial);
+}
+
 void *makeInheritedMemory(std::size_t size, std::string &handle) {
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const std::string name = objectName("Local\\");
   const auto high = static_cast<DWORD>(static_cast<std::uint64_t>(size) >> 32);
-  const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, high,
-                                            static_cast<DWORD>(size), nullptr);
+  const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, high,
+                                            static_cast<DWORD>(size), wideText(name).c_str());
   if (!mapping) return nullptr;
   void *memory = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
   if (!memory) {
     CloseHandle(mapping);
     return nullptr;
   }
-  handle = handleText(mapping);
+  handle = name;  // the mapping stays open as long as this process
   return memory;
 }
 
 void *openInheritedMemory(const std::string &handle, std::size_t size) {
-  const std::optional<HANDLE> mapping = handleNamed(handle);
+  if (handle.empty()) return nullptr;
+  const HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, wideText(handle).c_str());
   if (!mapping) return nullptr;
-  void *memory = MapViewOfFile(*mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
-  CloseHandle(*mapping);
+  void *memory = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
+  CloseHandle(mapping);
   return memory;
 }
 
+namespace {
+
+// Waits for an overlapped operation on the pipe, or for the process to end
+// (none: for the limit alone); false when it did not complete.
+bool completed(HANDLE pipe, OVERLAPPED &overlapped, HANDLE process, DWORD limit, DWORD &got) {
+  const HANDLE events[2] = {overlapped.hEvent, process};
+  const DWORD woke = WaitForMultipleObjects(process ? 2 : 1, events, FALSE, limit);
+  if (woke != WAIT_OBJECT_0) {
+    CancelIo(pipe);
+    GetOverlappedResult(pipe, &overlapped, &got, TRUE);
+    return false;
+  }
+  return GetOverlappedResult(pipe, &overlapped, &got, FALSE) != 0;
+}
+
+// How long a child started through the launcher may take to greet.
+constexpr DWORD GREETING_MILLISECONDS = 120000;
+
+}  // namespace
+
+// The child greets through the pipe with its process id, then writes its
+// result; a child that Wine starts through a launcher (ZORVO_WINE_LAUNCHER,
+// set where Wine runs under an emulator, which a Windows program cannot start
+// again directly) is found by that id.
 ChildProcess::ChildProcess(const std::string &program, const std::vector<std::string> &args) {
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
+  const std::string name = objectName("\\\\.\\pipe\\");
+  const HANDLE pipe = CreateNamedPipeW(wideText(name).c_str(),
+                                       PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                       PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536, 0, nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) {
     error_ = "cannot make a pipe: error " + std::to_string(GetLastError());
     return;
   }
-  // Only the child's end is inherited.
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  pipe_ = pipe;
+  const char *launcher = std::getenv("ZORVO_WINE_LAUNCHER");
+  const std::string starter = launcher && *launcher ? launcher : program;
   std::wstring line;
-  appendQuoted(line, wideText(program));
-  for (const std::string &arg : args) {
+  appendQuoted(line, wideText(starter));
+  if (starter != program) {
     line += L' ';
+    appendQuoted(line, wideText(program));
+  }
+  for (const std::string &arg : args) {
     std::string given = arg;
-    if (const std::size_t at = given.find(PIPE); at != std::string::npos)
-      given.replace(at, std::strlen(PIPE), handleText(writeEnd));
+    if (const std::size_t at = given.find(PIPE); at != std::string::npos) given.replace(at, std::strlen(PIPE), name);
+    line += L' ';
     appendQuoted(line, wideText(given));
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  const std::wstring file = wideText(program);
-  const BOOL ok =
-      CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
-  const DWORD why = GetLastError();
-  CloseHandle(writeEnd);
-  if (!ok) {
-    CloseHandle(readEnd);
-    error_ = "cannot start " + program + ": error " + std::to_string(why);
+  const std::wstring file = wideText(starter);
+  if (!CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+    error_ = "cannot start " + starter + ": error " + std::to_string(GetLastError());
     return;
   }
-  CloseHandle(started.hThread);
-  process_ = started.hProcess;
-  pipe_ = readEnd;
+  if (started.hThread) CloseHandle(started.hThread);
+  process_ = started.hProcess;  // none for a program Wine starts outside Windows
+
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD got = 0;
+  bool connected = ConnectNamedPipe(pipe, &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
+  if (!connected && GetLastError() == ERROR_IO_PENDING)
+    connected = completed(pipe, overlapped, static_cast<HANDLE>(process_), process_ ? INFINITE : GREETING_MILLISECONDS,
+                          got);
+  // The greeting: the child's process id, then a new line.
+  std::string greeting;
+  char byte = 0;
+  while (connected && greeting.size() < 16) {
+    ResetEvent(overlapped.hEvent);
+    if (!ReadFile(pipe, &byte, 1, &got, &overlapped) && GetLastError() != ERROR_IO_PENDING) break;
+    if (!completed(pipe, overlapped, static_cast<HANDLE>(process_), INFINITE, got) || got != 1 || byte == '\n') break;
+    greeting += byte;
+  }
+  CloseHandle(overlapped.hEvent);
+  if (!process_) {
+    const std::optional<std::uint64_t> id = parseUnsigned(greeting);
+    if (id) process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                   static_cast<DWORD>(*id));
+    if (!process_) error_ = "the check's child, started by " + starter + ", did not answer";
+  }
 }
 
 ChildProcess::~ChildProcess() {
@@ -158,9 +208,19 @@ ChildProcess::~ChildProcess() {
 
 std::string ChildProcess::readAll() {
   std::string text;
+  if (!pipe_ || !process_) return text;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   char buffer[4096];
-  DWORD got = 0;
-  while (pipe_ && ReadFile(pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  for (;;) {
+    DWORD got = 0;
+    ResetEvent(overlapped.hEvent);
+    if (!ReadFile(pipe_, buffer, sizeof buffer, &got, &overlapped) && GetLastError() != ERROR_IO_PENDING) break;
+    // Ends when the child closes its end, by exiting or dying.
+    if (!GetOverlappedResult(pipe_, &overlapped, &got, TRUE) || got == 0) break;
+    text.append(buffer, got);
+  }
+  CloseHandle(overlapped.hEvent);
   return text;
 }
 
@@ -189,17 +249,31 @@ Ending ChildProcess::wait() {
   return ending;
 }
 
+namespace {
+HANDLE parentPipe = INVALID_HANDLE_VALUE;
+}  // namespace
+
+void greetParent(const std::string &pipe) {
+  if (pipe.empty()) return;
+  parentPipe = CreateFileW(wideText(pipe).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (parentPipe == INVALID_HANDLE_VALUE) return;
+  const std::string id = std::to_string(GetCurrentProcessId()) + "\n";
+  DWORD wrote = 0;
+  WriteFile(parentPipe, id.data(), static_cast<DWORD>(id.size()), &wrote, nullptr);
+}
+
 bool writeToParent(const std::string &pipe, const std::string &text) {
-  const std::optional<HANDLE> handle = handleNamed(pipe);
-  if (!handle) return false;
+  if (parentPipe == INVALID_HANDLE_VALUE) greetParent(pipe);
+  if (parentPipe == INVALID_HANDLE_VALUE) return false;
   std::size_t done = 0;
   while (done < text.size()) {
     DWORD wrote = 0;
     const auto part = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
-    if (!WriteFile(*handle, text.data() + done, part, &wrote, nullptr) || wrote == 0) break;
+    if (!WriteFile(parentPipe, text.data() + done, part, &wrote, nullptr) || wrote == 0) break;
     done += wrote;
   }
-  CloseHandle(*handle);
+  CloseHandle(parentPipe);
+  parentPipe = INVALID_HANDLE_VALUE;
   return done == text.size();
 }
 
