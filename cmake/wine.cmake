@@ -43,6 +43,17 @@ else()
     # Without WINELOADERNOEXEC the loader would start itself again outside
     # the emulator.
     set(ZORVO_WINE_LOADER "env WINELOADERNOEXEC=1 '${ZORVO_QEMU10_I386}' -L / '${ZORVO_WINE32}'")
+    # Wine would start a Windows program's child with the 32-bit loader
+    # outside the emulator, where it cannot run; a program of ours that starts
+    # itself again (the validator's checks) starts this script instead, which
+    # Wine runs as a Unix program, and finds its child by the id it reports.
+    wine_script(wine-child [[#!/bin/sh
+# Starts a Windows program of this build under Wine through the emulator.
+export @ZORVO_WINE_ENV@
+exec @ZORVO_WINE_LOADER@ "$@"
+]])
+    string(REPLACE "/" "\\" ZORVO_WINE_CHILD_WINDOWS "Z:${CMAKE_BINARY_DIR}/wine-child")
+    set(ZORVO_WINE_ENV "${ZORVO_WINE_ENV} ZORVO_WINE_LAUNCHER='${ZORVO_WINE_CHILD_WINDOWS}'")
   endif()
   string(REPLACE "/" "\\" ZORVO_WINE_INF_WINDOWS "Z:${ZORVO_WINE_INF}")
   # The prefix, made once: wine64 makes its 64-bit half, and its 32-bit half

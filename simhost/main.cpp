@@ -25,7 +25,10 @@
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
 #ifdef ZORVO_VALIDATE
+#include "simhost/validate/checkchild.h"
+#include "simhost/validate/checks.h"
 #include "simhost/validate/command.h"
+#include "simhost/validate/profile.h"
 #endif
 #ifdef SIMHOST_WITH_VIEW
 #include "simhost/view/view.h"
@@ -271,6 +274,12 @@ void addCommonOptions(CLI::App &command, Options &options) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef ZORVO_VALIDATE
+  // The validator starts this program again for each of its checks.
+  if (simhost::validate::isCheckChild(argc, argv))
+    return simhost::validate::checkChildMain(argc, argv, simhost::validate::allChecks(),
+                                             simhost::validate::slidersProfile());
+#endif
   CLI::App app{std::string("simhost: the reference host for the ") + simhost::MODULE_SERVER_NAME +
                " slider bank"};
   // Paths such as /work/scene.json are arguments, not "/option" switches, on

@@ -1,5 +1,5 @@
-// The module validator: each check in its child, and the whole program run
-// on the real module and on modules that break one rule each.
+// The module validator's program run on the real module and on modules that
+// break one rule each (the runner itself: validate_runner_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,79 +73,6 @@ Options options() {
   Options o;
   o.module = "unused";
   return o;
-}
-
-TEST(ValidateRunner, ReportsACrashAndAHangAsFailuresAndGoesOn) {
-  const auto &profile = simhost::validate::slidersProfile();
-  const Check crash{"crash", "crashes", true, 5, [](CheckContext &c) {
-                      *CheckContext::stepCounter() = 17;
-                      (void)c;
-                      std::raise(SIGSEGV);
-                    }};
-  const Check hang{"hang", "hangs", false, 1, [](CheckContext &) {
-                     for (;;) pause();
-                   }};
-  const Check fine{"fine", "passes", false, 5, [](CheckContext &c) { c.note("ran"); }};
-
-  const auto crashed = simhost::validate::runIsolated(crash, options(), profile);
-  EXPECT_EQ(crashed.outcome.status, Status::Failed);
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer takes the signal itself, reports it and exits with 1.
-  EXPECT_NE(crashed.outcome.detail.find("ended without a result (exit status 1)"), std::string::npos)
-      << crashed.outcome.detail;
-#else
-  EXPECT_NE(crashed.outcome.detail.find("crashed with signal"), std::string::npos) << crashed.outcome.detail;
-  EXPECT_NE(crashed.outcome.detail.find("SIGSEGV"), std::string::npos) << crashed.outcome.detail;
-#endif
-  EXPECT_EQ(crashed.outcome.step, 17);
-
-  const auto hung = simhost::validate::runIsolated(hang, options(), profile);
-  EXPECT_EQ(hung.outcome.status, Status::Failed);
-  EXPECT_NE(hung.outcome.detail.find("hung"), std::string::npos) << hung.outcome.detail;
-
-  const auto passed = simhost::validate::runIsolated(fine, options(), profile);
-  EXPECT_EQ(passed.outcome.status, Status::Passed);
-  EXPECT_EQ(passed.outcome.notes, std::vector<std::string>{"ran"});
-}
-
-// A crash names what the check was doing: the operation and the failing
-// allocation's number, as the allocation-failure check gives them.
-TEST(ValidateRunner, ACrashNamesWhatTheCheckWasDoing) {
-  const Check crash{"crash", "crashes", false, 5, [](CheckContext &) {
-                      CheckContext::doing("\"load a stored block\" with module allocation 3 failing");
-                      std::raise(SIGSEGV);
-                    }};
-  const auto crashed = simhost::validate::runIsolated(crash, options(), simhost::validate::slidersProfile());
-  EXPECT_EQ(crashed.outcome.status, Status::Failed);
-  EXPECT_NE(crashed.outcome.detail.find("during \"load a stored block\" with module allocation 3 failing"),
-            std::string::npos)
-      << crashed.outcome.detail;
-}
-
-// Channel names are bytes: a failure naming one that is not UTF-8 is
-// reported, its bytes escaped, in the text and the JSON output alike.
-TEST(ValidateRunner, ReportsAMessageOfAnyBytes) {
-  const Check named{"named", "fails naming a channel", true, 5, [](CheckContext &c) {
-                      c.note("renamed to \"Sm\xe9le\"");
-                      c.fail("channel \"Head/Sm\xe9le\xff\x01\\\" has no subscription");
-                    }};
-  const std::string escaped = "channel \"Head/Sm\\xe9le\\xff\\x01\\\\\" has no subscription";
-  const auto report = simhost::validate::runIsolated(named, options(), simhost::validate::slidersProfile());
-  EXPECT_EQ(report.outcome.status, Status::Failed);
-  EXPECT_EQ(report.outcome.detail, escaped);
-  EXPECT_EQ(report.outcome.notes, std::vector<std::string>{"renamed to \"Sm\\xe9le\""});
-
-  Options json = options();
-  json.json = true;
-  std::ostringstream out;
-  EXPECT_EQ(simhost::validate::runChecks({named}, json, simhost::validate::slidersProfile(), out), 1);
-  const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
-  ASSERT_TRUE(parsed.is_object()) << out.str();
-  EXPECT_EQ(parsed["checks"][0]["detail"], escaped);
-
-  std::ostringstream text;
-  simhost::validate::runChecks({named}, options(), simhost::validate::slidersProfile(), text);
-  EXPECT_NE(text.str().find(escaped), std::string::npos) << text.str();
 }
 
 TEST(ValidateProgram, PassesTheRealModule) {

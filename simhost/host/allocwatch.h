@@ -1,8 +1,10 @@
-// Watches the heap calls a loaded module makes, from outside the module.
+// Watches the heap calls a loaded module makes, from outside the module: a
+// counting core (allocwatch.cpp) and, by platform, the way the module's
+// calls reach it (allocwatch_libc.cpp, allocwatch_imports.cpp).
 //
-// A program that calls these functions links this file from the host's
-// library, and with it replacements of malloc, calloc, realloc and free:
-// thin wrappers around glibc's own (__libc_malloc ...). Programs that call
+// On Linux a program that calls these functions links, from the host's
+// library, replacements of malloc, calloc, realloc and free: thin wrappers
+// around glibc's own (__libc_malloc ...). Programs that call
 // none of them (the benchmarks, with a malloc of their own) keep the C
 // runtime's allocator untouched. A wrapper looks at its return address: a
 // call made from the code of the objects loaded with the module (the module

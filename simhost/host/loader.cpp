@@ -22,10 +22,10 @@ std::string hex(uint32_t value) {
 
 bool sameText(const char *text, std::string_view wanted) { return text && wanted == text; }
 
-// The platform's own loader, as the host uses it: LoadLibrary and
-// GetProcAddress on Windows (paths in UTF-8, either slash), dlopen elsewhere.
-// On failure, openLibrary gives none and sets error to the system's text.
+}  // namespace
+
 #ifdef _WIN32
+namespace {
 std::string systemMessage(DWORD code) {
   char text[512] = "";
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -36,6 +36,7 @@ std::string systemMessage(DWORD code) {
   if (length == 0) return "error " + std::to_string(code);
   return std::string(text, length);
 }
+}  // namespace
 
 void *openLibrary(const std::string &path, std::string &error) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
@@ -65,8 +66,6 @@ const void *findSymbol(void *library, const char *name) { return dlsym(library, 
 
 void closeLibrary(void *library) { dlclose(library); }
 #endif
-
-}  // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::load(const std::string &path) {
   std::unique_ptr<LoadedModule> module(new LoadedModule());

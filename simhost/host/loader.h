@@ -12,6 +12,14 @@
 
 namespace simhost {
 
+// The platform's own loader, as the host uses it: LoadLibrary and
+// GetProcAddress on Windows (paths in UTF-8, either slash), dlopen with every
+// symbol bound at once elsewhere. On failure, openLibrary gives none and sets
+// error to the system's text.
+void *openLibrary(const std::string &path, std::string &error);
+const void *findSymbol(void *library, const char *name);
+void closeLibrary(void *library);
+
 class LoadedModule {
  public:
   // Loads and starts the module; throws std::runtime_error with a clear text

@@ -216,8 +216,7 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
 
 void allocationFailure(CheckContext &c) {
   if (!allocWatchAvailable())
-    return (void)(c.outcome.status = Status::Skipped,
-                  c.outcome.detail = "the sanitizer owns malloc in this build, so no allocation can be made to fail");
+    return c.skip("the sanitizer owns malloc in this build, so no allocation can be made to fail");
   const std::unique_ptr<World> world = activeWorld(c);
   if (!world) return;
   World &w = *world;
@@ -428,15 +427,26 @@ void damagedBlocks(CheckContext &c) {
 }  // namespace
 
 void addBankChecks(std::vector<Check> &checks) {
-  checks.push_back({"lifecycle", "many instances made and destroyed; a copy outlives its source; no leak", true, 60,
-                    lifecycle});
-  checks.push_back({"allocation-failure",
-                    "the Nth allocation fails, once or from there on, in every operation that allocates", true, 120,
-                    allocationFailure});
-  checks.push_back({"round-trip", "random instances: save, load into a new one, save again: the same block", true, 60,
-                    roundTrip});
-  checks.push_back({"damaged-blocks", "empty, cut, wrong-version, huge-count and random blocks load safely", true, 60,
-                    damagedBlocks});
+  checks.push_back({.name = "lifecycle",
+                    .title = "many instances made and destroyed; a copy outlives its source; no leak",
+                    .seeded = true,
+                    .seconds = 60,
+                    .run = lifecycle});
+  checks.push_back({.name = "allocation-failure",
+                    .title = "the Nth allocation fails, once or from there on, in every operation that allocates",
+                    .seeded = true,
+                    .seconds = 120,
+                    .run = allocationFailure});
+  checks.push_back({.name = "round-trip",
+                    .title = "random instances: save, load into a new one, save again: the same block",
+                    .seeded = true,
+                    .seconds = 60,
+                    .run = roundTrip});
+  checks.push_back({.name = "damaged-blocks",
+                    .title = "empty, cut, wrong-version, huge-count and random blocks load safely",
+                    .seeded = true,
+                    .seconds = 60,
+                    .run = damagedBlocks});
 }
 
 }  // namespace simhost::validate

@@ -1,13 +1,12 @@
 // Loading, the version gate and missing services: what a host sees of a
 // module before any instance exists.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 #include <random>
 #include <sstream>
 
 #include "simhost/host/allocwatch.h"
+#include "simhost/host/loader.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/elfsymbols.h"
 #include "simhost/validate/lookups.h"
@@ -27,9 +26,15 @@ std::string hex(uint32_t value) {
 
 // ---- Loading ---------------------------------------------------------------------
 
+#ifdef _WIN32
+constexpr const char *OPENS_RESOLVED = "opens with every import resolved (LoadLibrary)";
+#else
+constexpr const char *OPENS_RESOLVED = "opens with every symbol resolved at once (RTLD_NOW)";
+#endif
+
 void checkExports(CheckContext &c) {
   auto symbols = exportedSymbols(c.options.module);
-  if (!symbols) return c.fail("cannot read the dynamic symbol table of " + c.options.module);
+  if (!symbols) return c.fail("cannot read the exported symbols of " + c.options.module);
   // AddressSanitizer adds an indicator symbol beside each global it guards.
   std::erase_if(*symbols, [](const std::string &name) { return name.rfind("__odr_asan", 0) == 0; });
   if (symbols->size() != 1 || symbols->front() != c.profile.exportedSymbol) {
@@ -65,14 +70,11 @@ void loading(CheckContext &c) {
   const Profile &p = c.profile;
   checkExports(c);
   if (c.failed()) return;
-  void *handle = dlopen(c.options.module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char *error = dlerror();
-    return c.fail(std::string("the module does not open with every symbol resolved: ") +
-                  (error ? error : "unknown error"));
-  }
-  c.note("opens with every symbol resolved at once (RTLD_NOW)");
-  const auto *d = static_cast<const ModuleDescriptor *>(dlsym(handle, p.exportedSymbol));
+  std::string error;
+  void *handle = openLibrary(c.options.module, error);
+  if (!handle) return c.fail("the module does not open with every symbol resolved: " + error);
+  c.note(OPENS_RESOLVED);
+  const auto *d = static_cast<const ModuleDescriptor *>(findSymbol(handle, p.exportedSymbol));
   if (!d) return c.fail(std::string("no ") + p.exportedSymbol);
   if (d->sync != p.sync) return c.fail("synchronisation word: expected " + hex(p.sync) + ", found " + hex(d->sync));
   if (d->version != p.moduleVersion)
@@ -90,7 +92,7 @@ void loading(CheckContext &c) {
                   std::to_string(reinterpret_cast<intptr_t>(started)));
   d->shutdown(started);
   c.note("startup gives " + std::to_string(p.startupValue) + "; shutdown runs");
-  dlclose(handle);
+  closeLibrary(handle);
 }
 
 // ---- Records that must stay untouched ---------------------------------------------
@@ -284,12 +286,21 @@ void missingServices(CheckContext &c) {
 }  // namespace
 
 void addHostChecks(std::vector<Check> &checks) {
-  checks.push_back({"loading", "opens, exports one descriptor, right words and servers, startup and shutdown",
-                    false, 30, loading});
-  checks.push_back({"version-gate", "refuses other interface versions and leaves the host's records untouched",
-                    false, 30, versionGate});
-  checks.push_back({"missing-services", "a missing service: status, message or silence, records untouched, lookups stop",
-                    true, 60, missingServices});
+  checks.push_back({.name = "loading",
+                    .title = "opens, exports one descriptor, right words and servers, startup and shutdown",
+                    .seeded = false,
+                    .seconds = 30,
+                    .run = loading});
+  checks.push_back({.name = "version-gate",
+                    .title = "refuses other interface versions and leaves the host's records untouched",
+                    .seeded = false,
+                    .seconds = 30,
+                    .run = versionGate});
+  checks.push_back({.name = "missing-services",
+                    .title = "a missing service: status, message or silence, records untouched, lookups stop",
+                    .seeded = true,
+                    .seconds = 60,
+                    .run = missingServices});
 }
 
 }  // namespace simhost::validate

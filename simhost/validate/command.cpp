@@ -1,16 +1,10 @@
 #include "simhost/validate/command.h"
 
-#include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -18,7 +12,9 @@
 
 #include "simhost/host/files.h"
 #include "simhost/host/usertext.h"
+#include "simhost/validate/checkchild.h"
 #include "simhost/validate/checks.h"
+#include "simhost/validate/childprocess.h"
 #include "simhost/validate/profile.h"
 
 namespace simhost::validate {
@@ -49,33 +45,15 @@ void refuseUnmatchedOnly(const std::vector<Check> &checks, const std::string &on
 }
 
 // Why the file cannot be loaded at all (missing, no shared object), or ""
-// when it can. It is opened in a child process, so that this one stays
-// without the module, as the checks expect to find it; symbols are bound
-// lazily, so that what a loadable module gets wrong is left to the checks.
+// when it can. It is opened in a child, this program in its check mode, so
+// that a module that crashes as it loads ends no more than that child; here
+// where no child can be started, as the checks then run here too.
 std::string whyNotLoadable(const std::string &path) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ends[0]);
-    if (!::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
-      const char *why = ::dlerror();
-      if (why && ::write(ends[1], why, std::strlen(why)) < 0) _exit(1);
-    }
-    _exit(0);
-  }
-  ::close(ends[1]);
-  std::string why;
-  char buffer[512];
-  while (child > 0) {
-    const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-    if (got > 0)
-      why.append(buffer, static_cast<std::size_t>(got));
-    else if (got == 0 || errno != EINTR)
-      break;
-  }
-  ::close(ends[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
+  ChildProcess child(thisProgram(),
+                     {CHECK_CHILD_COMMAND, "--open-only=" + path, "--result-pipe=" + std::string(ChildProcess::PIPE)});
+  if (!child.error().empty()) return libraryOpenError(path);
+  std::string why = child.readAll();
+  child.wait();  // a crash as it opens is left to the checks, each of which reports it
   return why;
 }
 
@@ -106,13 +84,23 @@ class ResultFolder {
       return;
     }
     std::error_code error;
-    const std::filesystem::path under = std::filesystem::temp_directory_path(error);
-    std::string pattern = ((error ? std::filesystem::path("/tmp") : under) / "simhost-validate-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-      throw std::runtime_error("cannot make a temporary folder for result files in " +
-                               std::filesystem::path(pattern).parent_path().string() + ": " +
-                               std::strerror(errno));
-    path_ = pattern;
+    std::filesystem::path under = std::filesystem::temp_directory_path(error);
+    if (error) under = "/tmp";
+    // A fresh name, made by this run alone: creating the folder fails when
+    // the name is taken.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::string name = "simhost-validate-";
+      for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+      const std::filesystem::path candidate = under / name;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+      else if (error) break;
+    }
+    if (path_.empty())
+      throw std::runtime_error("cannot make a temporary folder for result files in " + under.string() +
+                               (error ? ": " + error.message() : std::string()));
   }
   ~ResultFolder() {
     std::error_code ignored;

@@ -1,6 +1,9 @@
 #include "simhost/validate/elfsymbols.h"
 
+#if __has_include(<elf.h>)
 #include <elf.h>
+#define ZORVO_HAS_ELF_H 1
+#endif
 
 #include <cstring>
 #include <fstream>
@@ -8,6 +11,7 @@
 
 namespace simhost::validate {
 
+#ifdef ZORVO_HAS_ELF_H
 namespace {
 
 template <typename Ehdr, typename Shdr, typename Sym, unsigned char (*Bind)(unsigned char),
@@ -52,16 +56,25 @@ unsigned char visibility64(unsigned char other) { return ELF64_ST_VISIBILITY(oth
 
 }  // namespace
 
-std::optional<std::vector<std::string>> exportedSymbols(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::optional<std::vector<std::string>> elfExports(const std::string &file) {
   if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) return std::nullopt;
   if (file[EI_CLASS] == ELFCLASS64)
     return readSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym, bind64, visibility64>(file);
   if (file[EI_CLASS] == ELFCLASS32)
     return readSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym, bind32, visibility32>(file);
   return std::nullopt;
+}
+#else
+// A platform without the ELF headers loads no ELF module.
+std::optional<std::vector<std::string>> elfExports(const std::string &) { return std::nullopt; }
+#endif
+
+std::optional<std::vector<std::string>> exportedSymbols(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (auto names = peExports(file)) return names;
+  return elfExports(file);
 }
 
 }  // namespace simhost::validate

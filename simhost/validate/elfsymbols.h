@@ -1,5 +1,6 @@
-// The symbols a shared object file exports: defined, global or weak, and
-// visible in its dynamic symbol table.
+// The symbols a module file exports: of an ELF shared object, those of its
+// dynamic symbol table that are defined, global or weak, and visible; of a
+// PE file (a Windows DLL), the names of its export table.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,12 @@
 
 namespace simhost::validate {
 
-// None when the file is no ELF shared object this reader understands.
+// None when the file is neither an ELF shared object nor a PE file this
+// reader understands.
 std::optional<std::vector<std::string>> exportedSymbols(const std::string &path);
+
+// The same of the file's bytes, by format; none for a file of another.
+std::optional<std::vector<std::string>> elfExports(const std::string &file);
+std::optional<std::vector<std::string>> peExports(const std::string &file);
 
 }  // namespace simhost::validate

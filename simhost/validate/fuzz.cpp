@@ -375,7 +375,11 @@ void fuzz(CheckContext &c) {
 }  // namespace
 
 void addFuzzCheck(std::vector<Check> &checks) {
-  checks.push_back({"fuzz", "seeded user and host actions, every invariant checked after each step", true, 60, fuzz});
+  checks.push_back({.name = "fuzz",
+                    .title = "seeded user and host actions, every invariant checked after each step",
+                    .seeded = true,
+                    .seconds = 60,
+                    .run = fuzz});
 }
 
 }  // namespace simhost::validate

@@ -1,23 +1,22 @@
 #include "simhost/validate/runner.h"
 
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <algorithm>
-#include <csignal>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <iostream>
+#include <mutex>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "simhost/host/files.h"
+#include "simhost/validate/checkchild.h"
+#include "simhost/validate/childprocess.h"
 
 namespace simhost::validate {
 
@@ -57,17 +56,29 @@ Outcome outcomeFrom(const Json &json) {
 }
 
 // What the parent must still know when the child crashes or hangs: the
-// step a seeded check has reached and what the check is doing.
+// step a seeded check has reached and what the check is doing. The parent
+// makes it in memory its children inherit; a child opens the parent's.
 struct SharedProgress {
   long step = -1;
   char doing[1024] = {};
 };
 
+std::string &sharedHandle() {
+  static std::string handle;
+  return handle;
+}
+
+SharedProgress *&sharedPointer() {
+  static SharedProgress *shared = nullptr;
+  return shared;
+}
+
 SharedProgress &sharedProgress() {
-  static SharedProgress *shared = [] {
-    void *page = mmap(nullptr, sizeof(SharedProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    return page == MAP_FAILED ? new SharedProgress : new (page) SharedProgress;
-  }();
+  SharedProgress *&shared = sharedPointer();
+  if (!shared) {
+    void *memory = makeInheritedMemory(sizeof(SharedProgress), sharedHandle());
+    shared = memory ? new (memory) SharedProgress : new SharedProgress;
+  }
   return *shared;
 }
 
@@ -141,42 +152,11 @@ void escapeOutcome(Outcome &outcome) {
   for (std::string &note : outcome.notes) note = escapedText(note);
 }
 
-void writeAll(int fd, const std::string &text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote <= 0) return;
-    done += static_cast<std::size_t>(wrote);
-  }
-}
-
-[[noreturn]] void childMain(const Check &check, const Options &options, const Profile &profile,
-                            int fd) {
-  Outcome outcome;
-  CheckContext context{options, profile, outcome};
-  try {
-    check.run(context);
-  } catch (const std::exception &error) {
-    context.fail(std::string("the host stopped the check: ") + error.what());
-  }
-  if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded) outcome.step = *sharedStep();
-  escapeOutcome(outcome);
-  writeAll(fd, outcomeJson(outcome).dump());
-  close(fd);
-  _exit(0);
-}
-
 // Seconds a check may go without progress: without finishing or, for a
 // check that counts its steps, without taking the next one.
 int timeLimit(const Check &check, const Options &options) {
   const double strictness = options.strictness > 5 ? options.strictness / 5.0 : 1.0;
   return static_cast<int>(check.seconds * strictness);
-}
-
-std::string signalText(int signal) {
-  const char *name = sigabbrev_np(signal);
-  return std::string("crashed with signal ") + std::to_string(signal) +
-         (name ? std::string(" (SIG") + name + ")" : std::string());
 }
 
 std::string reproduceLine(const Report &report, const Options &options) {
@@ -276,74 +256,107 @@ void CheckContext::doing(const std::string &what) {
   into[length] = '\0';
 }
 
-Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
-  Report report{check.name, check.title, {}, check.seeded, 0};
-  *sharedStep() = -1;
-  sharedProgress().doing[0] = '\0';
-  int fds[2];
-  if (pipe(fds) != 0) {
-    report.outcome = {Status::Failed, "cannot make a pipe for the check", {}, -1, {}};
-    return report;
+const std::string &progressHandle() {
+  sharedProgress();
+  return sharedHandle();
+}
+
+namespace {
+
+// Runs the check here, its outcome escaped for the reports.
+Outcome runHere(const Check &check, const Options &options, const Profile &profile) {
+  Outcome outcome;
+  CheckContext context{options, profile, outcome};
+  try {
+    check.run(context);
+  } catch (const std::exception &error) {
+    context.fail(std::string("the host stopped the check: ") + error.what());
   }
+  if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded) outcome.step = *sharedStep();
+  escapeOutcome(outcome);
+  return outcome;
+}
+
+}  // namespace
+
+int runInChild(const Check &check, const Options &options, const Profile &profile, const std::string &progress,
+               const std::string &pipe) {
+  endAtOnceOnCrash();
+  if (void *memory = openInheritedMemory(progress, sizeof(SharedProgress)))
+    sharedPointer() = static_cast<SharedProgress *>(memory);
+  const Outcome outcome = runHere(check, options, profile);
+  std::cout.flush();
+  std::cerr.flush();
+  return writeToParent(pipe, outcomeJson(outcome).dump()) ? 0 : 1;
+}
+
+Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
+  Report report{.name = check.name, .title = check.title, .outcome = {}, .seeded = check.seeded, .seconds = 0};
+  SharedProgress &progress = sharedProgress();
+  progress.step = -1;
+  progress.doing[0] = '\0';
   std::cout.flush();
   std::cerr.flush();
   const auto began = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    childMain(check, options, profile, fds[1]);
-  }
-  close(fds[1]);
-  if (child < 0) {
-    close(fds[0]);
-    report.outcome = {Status::Failed, "cannot start a child for the check", {}, -1, {}};
+  ChildProcess child(thisProgram(), checkChildArguments(check.name, options, progressHandle(), ChildProcess::PIPE));
+  if (!child.error().empty()) {
+    const std::string why = "cannot start a child for the check (" + escapedText(child.error()) +
+                            "): it ran in the validator's own process, where a crash or hang ends the run";
+    std::cerr << "simhost validate: " << check.name << ": " << why << std::endl;
+    report.outcome = runHere(check, options, profile);
+    report.outcome.warnings.insert(report.outcome.warnings.begin(), why);
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!check.seeded) report.outcome.step = -1;
     return report;
   }
 
-  const int limit = timeLimit(check, options);
+  // The pipe is read to its end beside the watch for progress; the end comes
+  // when the child exits, crashes or is stopped.
+  std::mutex mutex;
+  std::condition_variable endOfResult;
+  bool ended = false;
   std::string text;
+  std::thread reader([&] {
+    std::string got = child.readAll();
+    const std::lock_guard<std::mutex> lock(mutex);
+    text = std::move(got);
+    ended = true;
+    endOfResult.notify_one();
+  });
+  const int limit = timeLimit(check, options);
   bool hung = false;
   auto progressed = began;
-  long lastStep = *sharedStep();
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (*sharedStep() != lastStep) {
-      lastStep = *sharedStep();
-      progressed = now;
+  long lastStep = progress.step;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!endOfResult.wait_for(lock, std::chrono::milliseconds(200), [&] { return ended; })) {
+      const auto now = std::chrono::steady_clock::now();
+      if (progress.step != lastStep) {
+        lastStep = progress.step;
+        progressed = now;
+      }
+      if (std::chrono::duration<double>(now - progressed).count() >= limit) {
+        hung = true;
+        child.stop();
+        break;
+      }
     }
-    const double idle = std::chrono::duration<double>(now - progressed).count();
-    if (idle >= limit) {
-      hung = true;
-      break;
-    }
-    pollfd wait{fds[0], POLLIN, 0};
-    const int ready = poll(&wait, 1, 200);
-    if (ready <= 0) continue;
-    char buffer[4096];
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
   }
-  close(fds[0]);
-  if (hung) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  reader.join();
+  const Ending ending = child.wait();
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-  const long step = *sharedStep();
+  const long step = progress.step;
   const std::string doing = sharedDoing().empty() ? std::string() : " during " + escapedText(sharedDoing());
   if (hung) {
-    report.outcome = {Status::Failed, "hung: no progress for " + std::to_string(limit) + " s" + doing, {}, step, {}};
-  } else if (WIFSIGNALED(status)) {
-    report.outcome = {Status::Failed, signalText(WTERMSIG(status)) + doing, {}, step, {}};
+    report.outcome = Outcome::failure("hung: no progress for " + std::to_string(limit) + " s" + doing, step);
+  } else if (ending.crashed) {
+    report.outcome = Outcome::failure(ending.text + doing, step);
   } else {
     try {
       report.outcome = outcomeFrom(Json::parse(text));
     } catch (const std::exception &) {
-      report.outcome = {Status::Failed,
-                        "the check ended without a result (exit status " +
-                            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")" + doing,
-                        {}, step, {}};
+      report.outcome = Outcome::failure("the check ended without a result (" + ending.text + ")" + doing, step);
     }
   }
   if (!check.seeded) report.outcome.step = -1;

@@ -3,6 +3,7 @@
 // vary, so a figure beyond its limit is a warning, never a failure.
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ namespace simhost::validate {
 
 namespace {
 
+// The platform's monotonic clock: clock_gettime on Linux, the performance
+// counter on Windows.
 using Clock = std::chrono::steady_clock;
 
 // Machines vary, and a busy one is slower at times: a figure beyond its
@@ -79,92 +82,109 @@ void replay(const DisplayList &from, DrawAccess &to) {
   }
 }
 
-void timing(CheckContext &c) {
-  const Profile &p = c.profile;
-  const auto began = Clock::now();
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const double coldMillis = secondsSince(began) * 1000;
-  c.note("cold load and activation: " + figure(coldMillis, "ms"));
-  if (coldMillis > p.coldLoadMillis)
-    c.warn("cold load took " + figure(coldMillis, "ms") + ", limit " + figure(p.coldLoadMillis, "ms") + ONLY_A_WARNING);
+// The median of rounds of a measured run against its floor, each round one
+// run of each: a busy moment of the machine moves one round, not the result.
+struct Figures {
+  double seconds = 0;  // the median time of the measured work
+  double ratio = 0;    // the median of each round's work against its floor
+  int rounds = 0;
+};
 
-  const std::vector<ChannelId> channels = addBenchChannels(w.host.scene(), p.maxSliders);
-  const int bank = w.host.createInstance();
-  w.addThroughPanel(p.panel, bank, channels);
-  const int bound = static_cast<int>(p.inspect(w.host.instanceData(bank)).boundChannels.size());
-  if (bound != p.maxSliders) {
-    c.warn("only " + std::to_string(bound) + " sliders could be added; the figures are for those");
+template <typename Work, typename Floor>
+Figures againstFloor(int rounds, int repeats, Work work, Floor floor) {
+  std::vector<double> ratios, times;
+  for (int round = 0; round < rounds; ++round) {
+    auto t0 = Clock::now();
+    for (int r = 0; r < repeats; ++r) work();
+    const double measured = secondsSince(t0) / repeats;
+    t0 = Clock::now();
+    for (int r = 0; r < repeats; ++r) floor();
+    ratios.push_back(measured / (secondsSince(t0) / repeats));
+    times.push_back(measured);
   }
+  return {median(times), median(ratios), rounds};
+}
 
-  // Time event against the same look-ups and evaluations made directly.
+// Loading the module and activating its servers, from nothing.
+std::unique_ptr<World> coldLoad(CheckContext &c) {
+  const auto began = Clock::now();
+  std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return world;
+  const double millis = secondsSince(began) * 1000;
+  c.note("cold load and activation: " + figure(millis, "ms"));
+  if (millis > c.profile.coldLoadMillis)
+    c.warn("cold load took " + figure(millis, "ms") + ", limit " + figure(c.profile.coldLoadMillis, "ms") +
+           ONLY_A_WARNING);
+  return world;
+}
+
+// The time event against the same look-ups and evaluations made directly.
+void timeEvent(CheckContext &c, World &w, int bank, const std::vector<ChannelId> &channels, int bound) {
   const auto *envelopes = static_cast<const EnvelopeFuncs *>(w.host.service(SERVICE_ENVELOPES));
   const auto *channelInfo = static_cast<const ChannelInfo *>(w.host.service(SERVICE_CHANNELS));
   const MasterAccess access{MASTER_EVENT_TIME, nullptr};
   void *data = w.host.instanceData(bank);
-  const int reps = 200;
-  std::vector<double> ratios, eventTimes;
   volatile double sink = 0;
-  for (int round = 0; round < static_cast<int>(c.scaled(30)); ++round) {
-    auto t0 = Clock::now();
-    for (int r = 0; r < reps; ++r) w.host.handler().event(data, &access);
-    const double event = secondsSince(t0) / reps;
-    t0 = Clock::now();
-    for (int r = 0; r < reps; ++r)
-      for (ChannelId channel : channels)
-        sink = sink + envelopes->evaluate(channelInfo->channelEnvelope(channel), w.host.time());
-    const double floor = secondsSince(t0) / reps;
-    ratios.push_back(event / floor);
-    eventTimes.push_back(event);
-  }
-  const double eventRatio = median(ratios);
-  c.note("time event, " + std::to_string(bound) + " bound sliders: " + figure(median(eventTimes) * 1e6, "µs") +
-         ", " + ratioText(eventRatio) + " times the floor");
-  if (eventRatio > p.timeEventRatio)
-    c.warn("time event costs " + ratioText(eventRatio) + " times the floor, limit " + ratioText(p.timeEventRatio) +
-           ONLY_A_WARNING);
+  const Figures event = againstFloor(
+      static_cast<int>(c.scaled(30)), 200, [&] { w.host.handler().event(data, &access); },
+      [&] {
+        for (ChannelId channel : channels)
+          sink = sink + envelopes->evaluate(channelInfo->channelEnvelope(channel), w.host.time());
+      });
+  c.note("time event, " + std::to_string(bound) + " bound sliders: " + figure(event.seconds * 1e6, "µs") + ", " +
+         ratioText(event.ratio) + " times the floor");
+  if (event.ratio > c.profile.timeEventRatio)
+    c.warn("time event costs " + ratioText(event.ratio) + " times the floor, limit " +
+           ratioText(c.profile.timeEventRatio) + ONLY_A_WARNING);
+}
 
-  // Draw against replaying the very calls it made: each round times a run of
-  // draws and a run of replays; the figure is the median of the rounds, so
-  // that a busy moment of the machine moves one round, not the result.
+// The draw of the full instance against replaying the very calls it made.
+void draw(CheckContext &c, World &w, int bank) {
   Instance &held = w.host.instance(bank);
   DisplayList drawn(0);
   DrawAccess into = drawn.access();
   held.overlay.draw(held.data, &into);  // warms up; its calls are the ones replayed
-  constexpr int DRAWS = 4;
-  ratios.clear();
-  std::vector<double> drawTimes;
-  for (int round = 0; round < static_cast<int>(c.scaled(30)); ++round) {
-    auto t0 = Clock::now();
-    for (int r = 0; r < DRAWS; ++r) {
-      DisplayList list(0);
-      DrawAccess access = list.access();
-      held.overlay.draw(held.data, &access);
-    }
-    const double draw = secondsSince(t0) / DRAWS;
-    t0 = Clock::now();
-    for (int r = 0; r < DRAWS; ++r) {
-      DisplayList copy(0);
-      DrawAccess again = copy.access();
-      replay(drawn, again);
-    }
-    const double floor = secondsSince(t0) / DRAWS;
-    ratios.push_back(draw / floor);
-    drawTimes.push_back(draw);
-  }
-  const double drawRatio = median(ratios);
-  c.note("draw of the full instance: " + figure(median(drawTimes) * 1e6, "µs") + ", " + ratioText(drawRatio) +
-         " times replaying its calls (median of " + std::to_string(ratios.size()) + " rounds)");
-  if (drawRatio > p.drawRatio)
-    c.warn("draw costs " + ratioText(drawRatio) + " times its replay, limit " + ratioText(p.drawRatio) + ONLY_A_WARNING);
+  const Figures figures = againstFloor(
+      static_cast<int>(c.scaled(30)), 4,
+      [&] {
+        DisplayList list(0);
+        DrawAccess access = list.access();
+        held.overlay.draw(held.data, &access);
+      },
+      [&] {
+        DisplayList copy(0);
+        DrawAccess again = copy.access();
+        replay(drawn, again);
+      });
+  c.note("draw of the full instance: " + figure(figures.seconds * 1e6, "µs") + ", " + ratioText(figures.ratio) +
+         " times replaying its calls (median of " + std::to_string(figures.rounds) + " rounds)");
+  if (figures.ratio > c.profile.drawRatio)
+    c.warn("draw costs " + ratioText(figures.ratio) + " times its replay, limit " + ratioText(c.profile.drawRatio) +
+           ONLY_A_WARNING);
+}
+
+void timing(CheckContext &c) {
+  const std::unique_ptr<World> world = coldLoad(c);
+  if (!world) return;
+  World &w = *world;
+  const std::vector<ChannelId> channels = addBenchChannels(w.host.scene(), c.profile.maxSliders);
+  const int bank = w.host.createInstance();
+  w.addThroughPanel(c.profile.panel, bank, channels);
+  const int bound = static_cast<int>(c.profile.inspect(w.host.instanceData(bank)).boundChannels.size());
+  if (bound != c.profile.maxSliders)
+    c.warn("only " + std::to_string(bound) + " sliders could be added; the figures are for those");
+  timeEvent(c, w, bank, channels, bound);
+  draw(c, w, bank);
 }
 
 }  // namespace
 
 void addTimingCheck(std::vector<Check> &checks) {
-  checks.push_back({"timing", "cold load, time event and draw cost against the benchmark limits (warnings only)",
-                    false, 60, timing});
+  checks.push_back({.name = "timing",
+                    .title = "cold load, time event and draw cost against the benchmark limits (warnings only)",
+                    .seeded = false,
+                    .seconds = 60,
+                    .run = timing});
 }
 
 }  // namespace simhost::validate

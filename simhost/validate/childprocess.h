@@ -1,0 +1,80 @@
+// This program started again as a check's child: a pipe it writes its result
+// into, memory it shares with the parent, and how it ended. One interface;
+// posix_spawn and waitpid on Linux (childprocess_posix.cpp), CreateProcess
+// and exit codes on Windows (childprocess_windows.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace simhost::validate {
+
+// The file of the running program, to start again.
+std::string thisProgram();
+
+// Memory that every child started afterwards can open: its address (none
+// when it cannot be made) and the text a child opens it by.
+void *makeInheritedMemory(std::size_t size, std::string &handle);
+// The parent's memory in a child, by the text the parent gave; none when the
+// text names none.
+void *openInheritedMemory(const std::string &handle, std::size_t size);
+
+// How a child ended.
+struct Ending {
+  bool crashed = false;  // by a signal or an exception, not by exiting
+  int status = -1;       // the exit status; -1 when crashed or unknown
+  std::string text = "exit status -1";  // "crashed with signal 11 (SIGSEGV)", "exit status 3"
+};
+
+class ChildProcess {
+ public:
+  // Stands in an argument for the result pipe.
+  static constexpr const char *PIPE = "{result-pipe}";
+
+  // Starts program with args; PIPE in an argument becomes the text by which
+  // the child opens the write end of a pipe this process reads. The
+  // child inherits the standard streams and the inherited memory.
+  ChildProcess(const std::string &program, const std::vector<std::string> &args);
+  ~ChildProcess();  // stops a child still running and waits for it
+  ChildProcess(const ChildProcess &) = delete;
+  ChildProcess &operator=(const ChildProcess &) = delete;
+
+  // Empty when the child runs; otherwise why it could not be started.
+  const std::string &error() const { return error_; }
+  // Reads what the child writes into the pipe until every writer closed it.
+  std::string readAll();
+  // Stops the child at once.
+  void stop();
+  // Waits for the child to end.
+  Ending wait();
+
+ private:
+  std::string error_;
+  bool waited_ = false;
+#ifdef _WIN32
+  void *process_ = nullptr;
+  void *pipe_ = nullptr;
+#else
+  int pid_ = -1;
+  int pipe_ = -1;
+#endif
+};
+
+// In a child, first: opens the pipe the parent named and says who it is
+// (Windows, where the parent may know the child only so).
+void greetParent(const std::string &pipe);
+// In a child: writes text into the pipe the parent named, then closes it;
+// false when that cannot be done.
+bool writeToParent(const std::string &pipe, const std::string &text);
+
+// Why the system cannot open the library file at path, or "" when it opens
+// (its symbols bound as late as the system allows; closed again).
+std::string libraryOpenError(const std::string &path);
+
+// In a child: a crash ends the process at once with the fault's own status,
+// for the parent to report, with no debugger or dialog in between (Windows);
+// the default action of the signal does that already elsewhere.
+void endAtOnceOnCrash();
+
+}  // namespace simhost::validate
