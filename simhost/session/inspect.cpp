@@ -77,6 +77,21 @@ bool allZero(const void *data, std::size_t size) {
   return true;
 }
 
+std::string fieldText(const char *field, std::size_t size) { return {field, strnlen(field, size)}; }
+
+SliderFacts sliderFacts(const sliders::SliderEntry &entry) {
+  SliderFacts facts;
+  facts.channel = entry.channel;
+  facts.item = entry.item;
+  facts.value = entry.value;
+  facts.rangeMin = entry.rangeMin;
+  facts.rangeMax = entry.rangeMax;
+  std::copy(entry.color, entry.color + 3, facts.color);
+  facts.flags = entry.flags;
+  facts.label = fieldText(entry.label, sizeof entry.label);
+  return facts;
+}
+
 bool pathWhole(const sliders::SliderEntry &entry) {
   if (entry.pathCount < 0 || entry.pathCount > sliders::MAX_PATH_NAMES) return false;
   for (int i = 0; i < entry.pathCount; ++i)
@@ -105,12 +120,23 @@ BankRecordFacts bankRecordFacts(const void *instance) {
     }
     facts.textsTerminated = facts.textsTerminated && terminated(entry.label, sizeof entry.label);
     facts.pathsWhole = facts.pathsWhole && pathWhole(entry);
+    facts.sliders.push_back(sliderFacts(entry));
     if (entry.channel) {
       facts.boundChannels.push_back(entry.channel);
       facts.boundRanges.emplace_back(entry.rangeMin, entry.rangeMax);
     }
   }
   facts.clamped = !(bank.flags & sliders::BANK_UNCLAMPED);
+  facts.flags = bank.flags;
+  facts.collapsed = bank.collapsed;
+  facts.evalTime = bank.evalTime;
+  facts.x = bank.x;
+  facts.y = bank.y;
+  facts.width = bank.width;
+  facts.trackX = bank.trackX;
+  facts.trackLength = bank.trackLength;
+  facts.title = fieldText(bank.name, sizeof bank.name);
+  std::copy(bank.titleColor, bank.titleColor + 3, facts.titleColor);
   return facts;
 }
 

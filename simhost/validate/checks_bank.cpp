@@ -40,24 +40,6 @@ std::string blockText(const ValueStream &block) {
   return text;
 }
 
-// Where two blocks first differ, or -1.
-long firstDifference(const ValueStream &a, const ValueStream &b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (a[i].index() != b[i].index()) return static_cast<long>(i);
-    const bool same = std::visit(
-        [&](const auto &v) -> bool {
-          using T = std::decay_t<decltype(v)>;
-          const T &w = std::get<T>(b[i]);
-          if constexpr (std::is_same_v<T, float>) return std::memcmp(&v, &w, sizeof v) == 0;
-          else return v == w;
-        },
-        a[i]);
-    if (!same) return static_cast<long>(i);
-  }
-  return a.size() == b.size() ? -1 : static_cast<long>(common);
-}
-
 // A block from make in which at least one slider binds.
 ValueStream boundBlock(CheckContext &c, World &w, const std::function<ValueStream()> &make) {
   for (int attempt = 0; attempt < 200; ++attempt) {

@@ -127,7 +127,7 @@ KeySnapshot keySnapshot(Scene &scene, const std::vector<ChannelId> &channels) {
 }
 
 std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeySnapshot &after,
-                             const std::string &by) {
+                             const std::string &by, const std::string &rule) {
   for (const ChannelKeys &now : after) {
     const ChannelKeys *was = keysOf(before, now.channel);
     if (!was) continue;
@@ -136,7 +136,7 @@ std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeyS
     if (!same)
       return by + " changed the keys of channel \"" + scene.channelPath(now.channel) + "\" (" +
              std::to_string(was->keys.size()) + " keys before, " + std::to_string(now.keys.size()) +
-             " after); only a knob drag, a key button or a panel action may";
+             " after); " + rule;
   }
   return {};
 }
@@ -154,6 +154,82 @@ std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySn
     }
   }
   return {};
+}
+
+// The item whose group holds the channel nearest above it, or none.
+ItemId channelOwner(Scene &scene, ChannelId channel, const std::vector<ItemId> &items) {
+  for (GroupId g = scene.channelParent(channel); g; g = scene.groupParent(g))
+    for (ItemId item : items)
+      if (scene.itemGroup(item) == g) return item;
+  return nullptr;
+}
+
+std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<ItemId> &items,
+                          long &checked) {
+  Scene &scene = host.scene();
+  for (int i = 0; i < static_cast<int>(host.instanceCount()); ++i) {
+    const InstanceView view = profile.inspect(host.instanceData(i));
+    const std::string which = "instance " + std::to_string(i) + ", slider ";
+    for (std::size_t s = 0; s < view.sliders.size(); ++s) {
+      const SliderView &slider = view.sliders[s];
+      if (!slider.channel || !scene.channel(slider.channel)) continue;
+      if (!slider.item || !scene.item(slider.item)) continue;
+      ++checked;
+      const ItemId owner = channelOwner(scene, slider.channel, items);
+      if (owner != slider.item)
+        return which + std::to_string(s) + " keeps to the item \"" + scene.itemName(slider.item) +
+               "\" but holds channel \"" + scene.channelPath(slider.channel) + "\" of " +
+               (owner ? "another item of the name \"" + std::string(scene.itemName(owner)) + "\""
+                      : std::string("no item"));
+    }
+  }
+  return {};
+}
+
+std::string storedChange(const InstanceView &before, const InstanceView &after) {
+  auto was = [](const std::string &what, const std::string &from, const std::string &to) {
+    return what + " went from " + from + " to " + to;
+  };
+  auto asStored = [](double v) { return number(static_cast<float>(v)); };
+  auto pixel = [](double v) { return std::to_string(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0))); };
+  if (before.title != after.title) return was("the title", "\"" + before.title + "\"", "\"" + after.title + "\"");
+  if (before.count != after.count) return was("the count", std::to_string(before.count), std::to_string(after.count));
+  if (before.flags != after.flags) return was("the flags", std::to_string(before.flags), std::to_string(after.flags));
+  if (before.collapsed != after.collapsed)
+    return was("collapsed", std::to_string(before.collapsed), std::to_string(after.collapsed));
+  if (asStored(before.width) != asStored(after.width)) return was("the width", asStored(before.width), asStored(after.width));
+  if (pixel(before.x) != pixel(after.x) || pixel(before.y) != pixel(after.y))
+    return was("the position", pixel(before.x) + ", " + pixel(before.y), pixel(after.x) + ", " + pixel(after.y));
+  if (std::memcmp(before.titleColor, after.titleColor, sizeof after.titleColor) != 0) return "the title colour changed";
+  for (std::size_t s = 0; s < before.sliders.size() && s < after.sliders.size(); ++s) {
+    const SliderView &a = before.sliders[s], &b = after.sliders[s];
+    const std::string slider = "slider " + std::to_string(s) + "'s ";
+    if (a.item != b.item) return slider + "item changed";
+    if (asStored(a.rangeMin) != asStored(b.rangeMin) || asStored(a.rangeMax) != asStored(b.rangeMax))
+      return was(slider + "range", asStored(a.rangeMin) + " .. " + asStored(a.rangeMax),
+                 asStored(b.rangeMin) + " .. " + asStored(b.rangeMax));
+    if (std::memcmp(a.color, b.color, sizeof a.color) != 0) return slider + "colour changed";
+    if (a.flags != b.flags) return was(slider + "flags", std::to_string(a.flags), std::to_string(b.flags));
+    if (a.label != b.label) return was(slider + "label", "\"" + a.label + "\"", "\"" + b.label + "\"");
+  }
+  return {};
+}
+
+long firstDifference(const ValueStream &a, const ValueStream &b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i].index() != b[i].index()) return static_cast<long>(i);
+    const bool same = std::visit(
+        [&](const auto &v) -> bool {
+          using T = std::decay_t<decltype(v)>;
+          const T &w = std::get<T>(b[i]);
+          if constexpr (std::is_same_v<T, float>) return std::memcmp(&v, &w, sizeof v) == 0;
+          else return v == w;
+        },
+        a[i]);
+    if (!same) return static_cast<long>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<long>(common);
 }
 
 std::string listRowsFault(const std::string &list, int count, const std::function<const char *(int)> &rowText,

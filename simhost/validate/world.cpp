@@ -14,14 +14,25 @@ void collect(const Scene &scene, GroupId group, std::vector<ChannelId> &out) {
     collect(scene, g, out);
 }
 
+// A character: an object with a jaw bone and a morph group of face shapes.
+ItemId addCharacter(Scene &scene, const char *name) {
+  const ItemId head = scene.addObject(name);
+  scene.addBone(head, "Jaw");
+  const GroupId morphs = scene.addGroup(scene.itemGroup(head), "MorphGroup");
+  for (const char *shape : {"Smile", "Blink", "Frown"})
+    scene.addChannel(morphs, shape, CHANNEL_TYPE_PERCENT);
+  return head;
+}
+
+// The head is loaded twice, as a character is: two items of one name, each
+// with a bone of one name, whose channels differ only by their owner. With
+// them the scene offers more channels than a bank holds.
 void buildScene(Scene &scene) {
-  const ItemId head = scene.addObject("Head");
-  const ItemId jaw = scene.addBone(head, "Jaw");
+  addCharacter(scene, "Head");
   scene.addObject("Body");
   scene.addLight("Key Light");
   scene.addCamera("Camera");
-  const GroupId morphs = scene.addGroup(scene.itemGroup(head), "MorphGroup");
-  for (const char *name : {"Smile", "Blink", "Frown"}) scene.addChannel(morphs, name, CHANNEL_TYPE_PERCENT);
+  const ItemId clone = addCharacter(scene, "Head");
   int n = 0;
   for (ChannelId channel : std::vector<ChannelId>{scene.findChannel("Head/Position.X"),
                                                   scene.findChannel("Head/Jaw/Rotation.P"),
@@ -31,7 +42,13 @@ void buildScene(Scene &scene) {
     for (int frame = 0; frame <= 60; frame += 15) envelope->set(frame / 30.0, 0.1 * (frame + n));
     ++n;
   }
-  (void)jaw;
+  // The clone is keyed at other frames, so that its sliders mark other keys.
+  const GroupId cloneGroup = scene.itemGroup(clone);
+  for (ChannelId c = scene.nextChannel(cloneGroup, nullptr); c; c = scene.nextChannel(cloneGroup, c))
+    if (Envelope *envelope = scene.envelope(scene.channelEnvelope(c))) {
+      envelope->set(10 / 30.0, 0.5);
+      break;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One child's world: the module loaded from its file with its code marked
 // for the heap watch, the reference host with its mouse, and a small scene
-// (two objects, a bone, a morph group, a light and a camera, with keys).
+// (a character loaded twice, each a head with a jaw bone and a morph group,
+// a body, a light and a camera, with keys: more channels than a bank holds).
 #pragma once
 
 #include <memory>
