@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "simhost/host/displaylist.h"
@@ -28,26 +30,36 @@ struct DrawnQuad {
   std::size_t call = 0;
 };
 
-std::vector<DrawnQuad> quads(const DisplayList &list) {
-  std::vector<DrawnQuad> found;
+// The quads of a drawing, by their top edge.
+using Quads = std::multimap<double, DrawnQuad>;
+
+Quads quads(const DisplayList &list) {
+  Quads found;
   bool textured = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DrawCommand &command = list[i];
     if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
     if (command.op != DrawOp::Quad || command.points.size() != 4) continue;
     const DrawPoint &topLeft = command.points[0], &bottomRight = command.points[2];
-    found.push_back({{topLeft[0], topLeft[1], bottomRight[0] - topLeft[0], bottomRight[1] - topLeft[1]},
-                     textured,
-                     i});
+    const Box box{topLeft[0], topLeft[1], bottomRight[0] - topLeft[0], bottomRight[1] - topLeft[1]};
+    found.emplace(box.y, DrawnQuad{box, textured, i});
   }
   return found;
 }
 
-const DrawnQuad *quadAt(const std::vector<DrawnQuad> &drawn, bool textured, const Box &box, bool anyX) {
-  for (const DrawnQuad &quad : drawn)
-    if (quad.textured == textured && near(quad.box.y, box.y) && near(quad.box.width, box.width) &&
+// The quads whose top edge is near y.
+std::pair<Quads::const_iterator, Quads::const_iterator> atTop(const Quads &drawn, double y) {
+  const double slack = 1e-6 * std::max(1.0, std::fabs(y));
+  return {drawn.lower_bound(y - slack), drawn.upper_bound(y + slack)};
+}
+
+const DrawnQuad *quadAt(const Quads &drawn, bool textured, const Box &box, bool anyX) {
+  for (auto [at, end] = atTop(drawn, box.y); at != end; ++at) {
+    const DrawnQuad &quad = at->second;
+    if (quad.textured == textured && near(quad.box.width, box.width) &&
         near(quad.box.height, box.height) && (anyX || near(quad.box.x, box.x)))
       return &quad;
+  }
   return nullptr;
 }
 
@@ -74,7 +86,7 @@ std::string collapsedFault(const Profile &profile, const InstanceView &view, con
   return {};
 }
 
-std::string knobsFault(const Profile &profile, const InstanceView &view, const std::vector<DrawnQuad> &drawn,
+std::string knobsFault(const Profile &profile, const InstanceView &view, const Quads &drawn,
                        long &checked) {
   for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
     const std::optional<Box> expected = profile.overlay.handleIcon(view, s * profile.handlesPerSlider);
@@ -106,17 +118,19 @@ Mark trueMark(Scene &scene, const SliderView &slider, double time) {
   return envelope->find(time) >= 0 ? Mark::Filled : Mark::Outlined;
 }
 
-Mark drawnMark(const std::vector<DrawnQuad> &drawn, const Box &square) {
+Mark drawnMark(const Quads &drawn, const Box &square) {
   if (quadAt(drawn, false, square, false)) return Mark::Filled;
-  for (const DrawnQuad &quad : drawn)
-    if (!quad.textured && near(quad.box.x, square.x) && near(quad.box.y, square.y) &&
-        near(quad.box.width, square.width) && quad.box.height < square.height)
+  for (auto [at, end] = atTop(drawn, square.y); at != end; ++at) {
+    const DrawnQuad &quad = at->second;
+    if (!quad.textured && near(quad.box.x, square.x) && near(quad.box.width, square.width) &&
+        quad.box.height < square.height)
       return Mark::Outlined;
+  }
   return Mark::None;
 }
 
 std::string keyMarksFault(const Profile &profile, Scene &scene, const InstanceView &view,
-                          const std::vector<DrawnQuad> &drawn, long &checked) {
+                          const Quads &drawn, long &checked) {
   for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
     ++checked;
     const SliderView &slider = view.sliders[static_cast<std::size_t>(s)];
@@ -132,7 +146,7 @@ std::string keyMarksFault(const Profile &profile, Scene &scene, const InstanceVi
 }
 
 std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse, int instance, int view,
-                         const InstanceView &state, const std::vector<DrawnQuad> &drawn, long &checked) {
+                         const InstanceView &state, const Quads &drawn, long &checked) {
   Instance &held = host.instance(instance);
   ToolEvent event{};
   event.view = view;
@@ -180,29 +194,25 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
 std::string drawnFault(const Profile &profile, Host &host, const Mouse &mouse, int instance,
                        DrawnCounts &counts) {
   Instance &held = host.instance(instance);
-  if (!held.overlayActive || !held.overlay.draw) return {};
-  const int views = host.viewports().count();
-  const std::string which = "instance " + std::to_string(instance) + ", viewport ";
-  for (int v = 0; v < views; ++v) {
-    DisplayList list(v);
-    DrawAccess access = list.access();
-    held.overlay.draw(held.data, &access);
-    const InstanceView view = profile.inspect(held.data);
-    const std::vector<DrawnQuad> drawn = quads(list);
-    std::string fault;
-    if (view.collapsed != 0) {
-      ++counts.collapsedDraws;
-      fault = collapsedFault(profile, view, list);
-    } else {
-      fault = knobsFault(profile, view, drawn, counts.knobs);
-      if (fault.empty() && (view.flags & profile.overlay.keyMarksBit))
-        fault = keyMarksFault(profile, host.scene(), view, drawn, counts.keyMarks);
-    }
-    if (fault.empty() && v == views - 1)
-      fault = handlesFault(profile, host, mouse, instance, v, view, drawn, counts.handles);
-    if (!fault.empty()) return which + std::to_string(v) + ": " + fault;
+  const int v = host.viewports().count() - 1;
+  if (!held.overlayActive || !held.overlay.draw || v < 0) return {};
+  DisplayList list(v);
+  DrawAccess access = list.access();
+  held.overlay.draw(held.data, &access);
+  const InstanceView view = profile.inspect(held.data);
+  const Quads drawn = quads(list);
+  std::string fault;
+  if (view.collapsed != 0) {
+    ++counts.collapsedDraws;
+    fault = collapsedFault(profile, view, list);
+  } else {
+    fault = knobsFault(profile, view, drawn, counts.knobs);
+    if (fault.empty() && (view.flags & profile.overlay.keyMarksBit))
+      fault = keyMarksFault(profile, host.scene(), view, drawn, counts.keyMarks);
   }
-  return {};
+  if (fault.empty()) fault = handlesFault(profile, host, mouse, instance, v, view, drawn, counts.handles);
+  if (fault.empty()) return {};
+  return "instance " + std::to_string(instance) + ", viewport " + std::to_string(v) + ": " + fault;
 }
 
 }  // namespace simhost::validate

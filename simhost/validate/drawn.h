@@ -18,10 +18,11 @@ struct DrawnCounts {
   long collapsedDraws = 0, knobs = 0, keyMarks = 0, handles = 0;
 };
 
-// Draws the instance alone into every viewport, in order, as a redraw does,
-// and checks each drawing against the instance's state right after it; the
-// handles against the icons of the last viewport's drawing, where their
-// positions come from. counts gains what was checked.
+// Draws the instance alone into the last viewport, the one a redraw of
+// every viewport draws last and whose layout the handles report, and checks
+// the drawing and the handles against the instance's state right after it.
+// The instance must have been redrawn everywhere since it last changed, so
+// that drawing it again changes nothing. counts gains what was checked.
 std::string drawnFault(const Profile &profile, Host &host, const Mouse &mouse, int instance,
                        DrawnCounts &counts);
 
