@@ -91,11 +91,11 @@ void exercise(World &w) {
 // ---- Lifecycle -------------------------------------------------------------------------
 
 void lifecycle(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   const ValueStream block = boundBlock(c, w, random);
   startWatching(c);
 
@@ -200,11 +200,11 @@ void allocationFailure(CheckContext &c) {
   if (!allocWatchAvailable())
     return (void)(c.outcome.status = Status::Skipped,
                   c.outcome.detail = "the sanitizer owns malloc in this build, so no allocation can be made to fail");
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   const ValueStream block = boundBlock(c, w, random);
   watchModuleAllocations(true);
   const long limit = 5000;
@@ -269,11 +269,11 @@ ValueStream savedAfterLoading(World &w, const ValueStream &block) {
 }
 
 void roundTrip(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   const long banks = c.scaled(60);
   for (long i = 0; i < banks; ++i) {
     CheckContext::stepCounter()[0] = i;
@@ -359,11 +359,11 @@ bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, c
 }
 
 void damagedBlocks(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   // Damage starts from a block of each version the module reads.
   std::vector<std::pair<std::string, ValueStream>> bases{{"", boundBlock(c, w, random)}};
   for (int version : c.profile.olderVersions)

@@ -67,12 +67,12 @@ std::string shownOptionsFault(CheckContext &c, World &w, int instance) {
 // (items that name none among them): the choice changes exactly its own
 // bit, to what the item stands for, and the panel shows it.
 void options(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  std::mt19937_64 &random = setup->random;
   const int instance = w.host.createInstance();
   if (instance < 0) return c.fail("no instance could be made: " + w.host.lastError);
-  std::mt19937_64 random(c.options.seed);
   const auto &options = c.profile.panel.options;
   const long rounds = c.scaled(40);
   const long systematic = static_cast<long>(std::size(options)) * 2;
@@ -234,10 +234,10 @@ std::string loadedFault(const Profile &profile, Scene &scene, const InstanceView
 // Random instances set through the panel and the overlay, saved and
 // loaded into a new instance: the loaded instance holds what was set.
 void savedState(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  std::mt19937_64 &random = setup->random;
   uint32_t flagBits = 0;
   for (const PanelVocabulary::Option &option : c.profile.panel.options) flagBits |= option.bit;
   const long banks = c.scaled(30);

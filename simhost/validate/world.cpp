@@ -76,6 +76,13 @@ std::unique_ptr<World> activeWorld(CheckContext &c) {
   return nullptr;
 }
 
+std::optional<Setup> setUp(CheckContext &c) {
+  std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return std::nullopt;
+  std::vector<ChannelId> channels = world->channels();
+  return Setup{std::move(world), std::move(channels), std::mt19937_64(c.options.seed)};
+}
+
 std::vector<ChannelId> World::channels() const {
   std::vector<ChannelId> out;
   collect(const_cast<Host &>(host).scene(), nullptr, out);

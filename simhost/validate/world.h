@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,16 @@ class World {
 // A world for the check's module with its servers activated; none, with
 // the check failed, when they do not activate with every service present.
 std::unique_ptr<World> activeWorld(CheckContext &c);
+
+// What a check starts from: a world with the servers active, its channels
+// as they stand, and random numbers from the check's seed.
+struct Setup {
+  std::unique_ptr<World> world;
+  std::vector<ChannelId> channels;
+  std::mt19937_64 random;
+};
+// None, with the check failed, when the servers do not activate.
+std::optional<Setup> setUp(CheckContext &c);
 
 // The module's code, from its load on, is watched by the heap watch.
 std::unique_ptr<LoadedModule> loadWatched(const std::string &path);
