@@ -21,11 +21,8 @@ std::string hex(uint32_t flags) {
   return text;
 }
 
-std::string number(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
+// Stored floats, to the digit.
+std::string number(double value) { return numberText(value, 9); }
 
 uint32_t flagsOf(const Profile &profile, Host &host, int instance) {
   return profile.inspect(host.instanceData(instance)).flags;

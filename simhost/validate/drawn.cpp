@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "simhost/host/displaylist.h"
+#include "simhost/validate/invariants.h"
 
 namespace simhost::validate {
 
 namespace {
-
-std::string number(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 bool near(double a, double b) {
   return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
@@ -72,7 +67,7 @@ bool inside(const Box &box, double x, double y) {
 }
 
 std::string boxText(const Box &box) {
-  return number(box.x) + ", " + number(box.y) + " (" + number(box.width) + " x " + number(box.height) + ")";
+  return numberText(box.x) + ", " + numberText(box.y) + " (" + numberText(box.width) + " x " + numberText(box.height) + ")";
 }
 
 // Nothing of a collapsed bank below its title strip.
@@ -81,8 +76,8 @@ std::string collapsedFault(const Profile &profile, const InstanceView &view, con
   for (std::size_t i = 0; i < list.size(); ++i)
     for (const DrawPoint &point : list[i].points)
       if (point[1] > bottom + 1e-6 * std::max(1.0, std::fabs(bottom)))
-        return "a collapsed bank drew below its title strip (bottom " + number(bottom) + "): drawing call " +
-               std::to_string(i) + " at y " + number(point[1]);
+        return "a collapsed bank drew below its title strip (bottom " + numberText(bottom) + "): drawing call " +
+               std::to_string(i) + " at y " + numberText(point[1]);
   return {};
 }
 
@@ -97,8 +92,8 @@ std::string knobsFault(const Profile &profile, const InstanceView &view, const Q
     const std::string which = "the knob of slider " + std::to_string(s);
     if (!knob) return which + " is not drawn; expected at " + boxText(*expected);
     if (!near(knob->box.x, expected->x))
-      return which + " is drawn at x " + number(knob->box.x) + "; its value " + number(slider.value) + " in " +
-             number(slider.rangeMin) + " .. " + number(slider.rangeMax) + " puts it at x " + number(expected->x);
+      return which + " is drawn at x " + numberText(knob->box.x) + "; its value " + numberText(slider.value) + " in " +
+             numberText(slider.rangeMin) + " .. " + numberText(slider.rangeMax) + " puts it at x " + numberText(expected->x);
   }
   return {};
 }
@@ -140,7 +135,7 @@ std::string keyMarksFault(const Profile &profile, Scene &scene, const InstanceVi
       return "slider " + std::to_string(s) + " shows " + markText(shown) + ", but its channel " +
              (slider.channel && scene.channel(slider.channel) ? "\"" + scene.channelPath(slider.channel) + "\""
                                                               : std::string("(none)")) +
-             " calls for " + markText(truth) + " at the time " + number(view.evalTime);
+             " calls for " + markText(truth) + " at the time " + numberText(view.evalTime);
   }
   return {};
 }
@@ -166,8 +161,8 @@ std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse,
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
     ++checked;
     if (!inside(icon->box, point.x, point.y))
-      return handleName(profile, state, h) + " (handle " + std::to_string(h) + ") lies at " + number(point.x) +
-             ", " + number(point.y) + ", outside the icon drawn for it at " + boxText(icon->box);
+      return handleName(profile, state, h) + " (handle " + std::to_string(h) + ") lies at " + numberText(point.x) +
+             ", " + numberText(point.y) + ", outside the icon drawn for it at " + boxText(icon->box);
   }
   return {};
 }

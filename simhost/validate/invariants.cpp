@@ -9,12 +9,6 @@ namespace simhost::validate {
 
 namespace {
 
-std::string number(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool sameKey(const Key &a, const Key &b) {
@@ -46,6 +40,12 @@ bool withinSomeRange(const Profile &profile, Host &host, ChannelId channel, doub
 }
 
 }  // namespace
+
+std::string numberText(double value, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return text;
+}
 
 std::string instanceFault(const Profile &profile, Host &host, int index,
                           const std::vector<ChannelId> &channels) {
@@ -94,11 +94,11 @@ std::string drawingFault(const DisplayList &list) {
       for (double coordinate : point)
         if (!std::isfinite(coordinate))
           return "viewport " + std::to_string(list.view()) + ", drawing call " + std::to_string(i) +
-                 ": coordinate " + number(coordinate);
+                 ": coordinate " + numberText(coordinate);
     for (float component : command.color)
       if (!std::isfinite(component))
         return "viewport " + std::to_string(list.view()) + ", drawing call " + std::to_string(i) + ": colour " +
-               number(component);
+               numberText(component);
   }
   return {};
 }
@@ -110,8 +110,8 @@ std::string keysFault(Scene &scene, const std::vector<ChannelId> &channels) {
     if (!envelope) continue;
     for (const Key &key : envelope->keys())
       if (!std::isfinite(key.value))
-        return "channel \"" + scene.channelPath(channel) + "\": key at " + number(key.time) + " has value " +
-               number(key.value);
+        return "channel \"" + scene.channelPath(channel) + "\": key at " + numberText(key.time) + " has value " +
+               numberText(key.value);
   }
   return {};
 }
@@ -149,8 +149,8 @@ std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySn
     for (const Key &key : now.keys) {
       const bool kept = std::any_of(was->keys.begin(), was->keys.end(), [&](const Key &k) { return sameKey(k, key); });
       if (!kept && !withinSomeRange(profile, host, now.channel, key.value))
-        return "channel \"" + host.scene().channelPath(now.channel) + "\": a drag keyed " + number(key.value) + " at " +
-               number(key.time) + ", outside the range of every slider that holds it, in an instance that is not unclamped";
+        return "channel \"" + host.scene().channelPath(now.channel) + "\": a drag keyed " + numberText(key.value) + " at " +
+               numberText(key.time) + ", outside the range of every slider that holds it, in an instance that is not unclamped";
     }
   }
   return {};
@@ -190,7 +190,7 @@ std::string storedChange(const InstanceView &before, const InstanceView &after) 
   auto was = [](const std::string &what, const std::string &from, const std::string &to) {
     return what + " went from " + from + " to " + to;
   };
-  auto asStored = [](double v) { return number(static_cast<float>(v)); };
+  auto asStored = [](double v) { return numberText(static_cast<float>(v)); };
   auto pixel = [](double v) { return std::to_string(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0))); };
   if (before.title != after.title) return was("the title", "\"" + before.title + "\"", "\"" + after.title + "\"");
   if (before.count != after.count) return was("the count", std::to_string(before.count), std::to_string(after.count));

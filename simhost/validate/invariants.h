@@ -16,6 +16,9 @@
 
 namespace simhost::validate {
 
+// A number for a message, in at most digits significant digits.
+std::string numberText(double value, int digits = 6);
+
 std::string instanceFault(const Profile &profile, Host &host, int index,
                           const std::vector<ChannelId> &channels);
 std::string instancesFault(const Profile &profile, Host &host, const std::vector<ChannelId> &channels);

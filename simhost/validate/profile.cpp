@@ -43,12 +43,7 @@ InstanceView inspectBank(const void *instance) {
   view.trackLength = facts.trackLength;
   view.title = facts.title;
   std::copy(facts.titleColor, facts.titleColor + 3, view.titleColor);
-  for (const SliderFacts &slider : facts.sliders) {
-    SliderView s{slider.channel, slider.item, slider.value, slider.rangeMin, slider.rangeMax,
-                 {}, slider.flags, slider.label};
-    std::copy(slider.color, slider.color + 3, s.color);
-    view.sliders.push_back(s);
-  }
+  view.sliders = facts.sliders;
   return view;
 }
 

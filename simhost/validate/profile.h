@@ -14,6 +14,7 @@
 #include "host/api.h"
 #include "simhost/scene/savestate.h"
 #include "simhost/scene/scene.h"
+#include "simhost/session/inspect.h"
 
 namespace simhost::validate {
 
@@ -23,14 +24,7 @@ struct ServiceExpectation {
 };
 
 // One slider of an instance, as the validator compares it with what it set.
-struct SliderView {
-  ChannelId channel = nullptr;  // none while unbound
-  ItemId item = nullptr;        // the item the slider keeps to
-  double value = 0, rangeMin = 0, rangeMax = 0;
-  float color[3] = {0, 0, 0};
-  uint32_t flags = 0;
-  std::string label;
-};
+using SliderView = SliderFacts;
 
 // What the validator can read of one instance, for the invariants.
 struct InstanceView {

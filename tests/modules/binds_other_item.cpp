@@ -46,12 +46,9 @@ double rebindByName(void *instance, const MasterAccess *access) {
 }  // namespace
 
 int activateHandler(int version, GlobalFunc global, void *local, void *data) {
-  const int status = realServer(0)(version, global, local, data);
+  const int status = replaceHandlerEntry(version, global, local, data, &MasterHandler::event, realEvent, rebindByName);
   if (status == AFUNC_OK) {
     channels = static_cast<const ChannelInfo *>(global(SERVICE_CHANNELS, GLOBAL_USE_TRANSIENT));
-    auto *handler = static_cast<MasterHandler *>(local);
-    realEvent = handler->event;
-    handler->event = rebindByName;
   }
   return status;
 }

@@ -21,13 +21,8 @@ void drawRowsWhenCollapsed(void *instance, DrawAccess *access) {
 }  // namespace
 
 int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
-  const int status = realServer(2)(version, global, local, data);
-  if (status == AFUNC_OK) {
-    auto *funcs = static_cast<OverlayHandler *>(local)->funcs;
-    realDraw = funcs->draw;
-    funcs->draw = drawRowsWhenCollapsed;
-  }
-  return status;
+  return replaceOverlayEntry(version, global, local, data, &OverlayFuncs::draw, realDraw,
+                             drawRowsWhenCollapsed);
 }
 
 }  // namespace wrapper

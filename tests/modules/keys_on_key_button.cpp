@@ -23,13 +23,10 @@ int keyingAdjust(void *instance, const ToolEvent *event, int i) {
 }  // namespace
 
 int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
-  const int status = realServer(2)(version, global, local, data);
+  const int status = replaceOverlayEntry(version, global, local, data, &OverlayFuncs::adjust, realAdjust, keyingAdjust);
   if (status == AFUNC_OK) {
     channels = static_cast<const ChannelInfo *>(global(SERVICE_CHANNELS, GLOBAL_USE_TRANSIENT));
     envelopes = static_cast<const EnvelopeFuncs *>(global(SERVICE_ENVELOPES, GLOBAL_USE_TRANSIENT));
-    auto *funcs = static_cast<OverlayHandler *>(local)->funcs;
-    realAdjust = funcs->adjust;
-    funcs->adjust = keyingAdjust;
   }
   return status;
 }

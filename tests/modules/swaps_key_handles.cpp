@@ -19,13 +19,8 @@ int swappedHandle(void *instance, const ToolEvent *event, int i, double pos[3]) 
 }  // namespace
 
 int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
-  const int status = realServer(2)(version, global, local, data);
-  if (status == AFUNC_OK) {
-    auto *funcs = static_cast<OverlayHandler *>(local)->funcs;
-    realHandle = funcs->handle;
-    funcs->handle = swappedHandle;
-  }
-  return status;
+  return replaceOverlayEntry(version, global, local, data, &OverlayFuncs::handle, realHandle,
+                             swappedHandle);
 }
 
 }  // namespace wrapper

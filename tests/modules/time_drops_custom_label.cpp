@@ -20,13 +20,8 @@ double forgettingEvent(void *instance, const MasterAccess *access) {
 }  // namespace
 
 int activateHandler(int version, GlobalFunc global, void *local, void *data) {
-  const int status = realServer(0)(version, global, local, data);
-  if (status == AFUNC_OK) {
-    auto *handler = static_cast<MasterHandler *>(local);
-    realEvent = handler->event;
-    handler->event = forgettingEvent;
-  }
-  return status;
+  return replaceHandlerEntry(version, global, local, data, &MasterHandler::event, realEvent,
+                             forgettingEvent);
 }
 
 }  // namespace wrapper
