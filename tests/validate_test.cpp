@@ -33,11 +33,12 @@ struct ValidateRun {
 // Runs `simhost validate MODULE --json ARGS` and reads its report; shell
 // comes first on the command line (a folder to change to, variables), and
 // standard error goes to the file errors.
-ValidateRun validateWith(const std::string &module, const std::string &args, const std::string &shell,
-                         const std::string &errors) {
+ValidateRun validateWith(const std::string &module, const std::string &args,
+                         const std::string &shell, const std::string &errors) {
   const std::string emulator = ZORVO_EMULATOR;
-  const std::string command = shell + (emulator.empty() ? "" : emulator + " ") + std::string(ZORVO_SIMHOST_PATH) +
-                              " validate '" + module + "' --json " + args + " 2>'" + errors + "'";
+  const std::string command = shell + (emulator.empty() ? "" : emulator + " ") +
+                              std::string(ZORVO_SIMHOST_PATH) + " validate '" + module +
+                              "' --json " + args + " 2>'" + errors + "'";
   ValidateRun run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -55,7 +56,8 @@ ValidateRun validateWith(const std::string &module, const std::string &args, con
 ValidateRun validate(const std::string &module, const std::string &args) {
   const std::filesystem::path own =
       std::filesystem::path(::testing::TempDir()) /
-      (std::string("validate_test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      (std::string("validate_test.") +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(own);
   std::filesystem::create_directories(own);
   const ValidateRun run = validateWith(module, args, "TMPDIR='" + own.string() + "' ", "/dev/null");
@@ -92,10 +94,12 @@ TEST(ValidateRunner, ReportsACrashAndAHangAsFailuresAndGoesOn) {
   EXPECT_EQ(crashed.outcome.status, Status::Failed);
 #if defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer takes the signal itself, reports it and exits with 1.
-  EXPECT_NE(crashed.outcome.detail.find("ended without a result (exit status 1)"), std::string::npos)
+  EXPECT_NE(crashed.outcome.detail.find("ended without a result (exit status 1)"),
+            std::string::npos)
       << crashed.outcome.detail;
 #else
-  EXPECT_NE(crashed.outcome.detail.find("crashed with signal"), std::string::npos) << crashed.outcome.detail;
+  EXPECT_NE(crashed.outcome.detail.find("crashed with signal"), std::string::npos)
+      << crashed.outcome.detail;
   EXPECT_NE(crashed.outcome.detail.find("SIGSEGV"), std::string::npos) << crashed.outcome.detail;
 #endif
   EXPECT_EQ(crashed.outcome.step, 17);
@@ -112,13 +116,16 @@ TEST(ValidateRunner, ReportsACrashAndAHangAsFailuresAndGoesOn) {
 // A crash names what the check was doing: the operation and the failing
 // allocation's number, as the allocation-failure check gives them.
 TEST(ValidateRunner, ACrashNamesWhatTheCheckWasDoing) {
-  const Check crash{"crash", "crashes", false, 5, [](CheckContext &) {
-                      CheckContext::doing("\"load a stored block\" with module allocation 3 failing");
-                      std::raise(SIGSEGV);
-                    }};
-  const auto crashed = simhost::validate::runIsolated(crash, options(), simhost::validate::slidersProfile());
+  const Check crash{
+      "crash", "crashes", false, 5, [](CheckContext &) {
+        CheckContext::doing("\"load a stored block\" with module allocation 3 failing");
+        std::raise(SIGSEGV);
+      }};
+  const auto crashed =
+      simhost::validate::runIsolated(crash, options(), simhost::validate::slidersProfile());
   EXPECT_EQ(crashed.outcome.status, Status::Failed);
-  EXPECT_NE(crashed.outcome.detail.find("during \"load a stored block\" with module allocation 3 failing"),
+  EXPECT_NE(crashed.outcome.detail.find(
+                "during \"load a stored block\" with module allocation 3 failing"),
             std::string::npos)
       << crashed.outcome.detail;
 }
@@ -131,7 +138,8 @@ TEST(ValidateRunner, ReportsAMessageOfAnyBytes) {
                       c.fail("channel \"Head/Sm\xe9le\xff\x01\\\" has no subscription");
                     }};
   const std::string escaped = "channel \"Head/Sm\\xe9le\\xff\\x01\\\\\" has no subscription";
-  const auto report = simhost::validate::runIsolated(named, options(), simhost::validate::slidersProfile());
+  const auto report =
+      simhost::validate::runIsolated(named, options(), simhost::validate::slidersProfile());
   EXPECT_EQ(report.outcome.status, Status::Failed);
   EXPECT_EQ(report.outcome.detail, escaped);
   EXPECT_EQ(report.outcome.notes, std::vector<std::string>{"renamed to \"Sm\\xe9le\""});
@@ -139,7 +147,8 @@ TEST(ValidateRunner, ReportsAMessageOfAnyBytes) {
   Options json = options();
   json.json = true;
   std::ostringstream out;
-  EXPECT_EQ(simhost::validate::runChecks({named}, json, simhost::validate::slidersProfile(), out), 1);
+  EXPECT_EQ(simhost::validate::runChecks({named}, json, simhost::validate::slidersProfile(), out),
+            1);
   const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
   ASSERT_TRUE(parsed.is_object()) << out.str();
   EXPECT_EQ(parsed["checks"][0]["detail"], escaped);
@@ -182,14 +191,15 @@ std::map<std::string, long> reachedChecks(const nlohmann::json &fuzz) {
 // makes, the list-row texts and the adds past the limit among them, with a
 // fixed seed in a few seconds.
 TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
-  const ValidateRun run = validate(ZORVO_MODULE_PATH, "--seed 20261216 --steps 800 --only '^fuzz$'");
+  const ValidateRun run =
+      validate(ZORVO_MODULE_PATH, "--seed 20261216 --steps 800 --only '^fuzz$'");
   const nlohmann::json *fuzz = checkNamed(run, "fuzz");
   ASSERT_NE(fuzz, nullptr) << run.report.dump(2);
   EXPECT_EQ((*fuzz)["status"], "passed") << (*fuzz)["detail"];
   const std::map<std::string, long> reached = reachedChecks(*fuzz);
-  for (const char *check : {"list row texts", "adds past the limit", "collapsed draws", "knob positions",
-                            "key marks", "handles inside their icons", "key-button presses",
-                            "own items", "time events compared"}) {
+  for (const char *check :
+       {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
+        "handles inside their icons", "key-button presses", "own items", "time events compared"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;
@@ -221,7 +231,8 @@ TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
       {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
        "loading|lifecycle|round-trip|options|saved-state", 400},
       // What is drawn says what is true.
-      {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz", "a collapsed bank drew below its title strip",
+      {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz",
+       "a collapsed bank drew below its title strip",
        "loading|lifecycle|round-trip|options|saved-state", 400},
       {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
        "loading|lifecycle|round-trip|options|saved-state", 400},
@@ -250,8 +261,9 @@ TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.module);
-    const ValidateRun run = validate(c.module, "--steps " + std::to_string(c.steps) +
-                                                   " --strictness 1 --only '^(" + c.failing + "|" + c.passing + ")$'");
+    const ValidateRun run =
+        validate(c.module, "--steps " + std::to_string(c.steps) + " --strictness 1 --only '^(" +
+                               c.failing + "|" + c.passing + ")$'");
     ASSERT_TRUE(run.report.is_object());
     EXPECT_EQ(run.exitStatus, 1);
     for (const auto &check : run.report["checks"]) {
@@ -275,21 +287,25 @@ TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
 // The lifecycle check finds a path name lost on destroy whatever the seed.
 TEST(ValidateChecks, LifecycleCatchesALeakOnEverySeed) {
   std::vector<Check> checks = simhost::validate::allChecks();
-  const auto lifecycle = std::find_if(checks.begin(), checks.end(), [](const Check &c) { return c.name == "lifecycle"; });
+  const auto lifecycle = std::find_if(checks.begin(), checks.end(),
+                                      [](const Check &c) { return c.name == "lifecycle"; });
   ASSERT_NE(lifecycle, checks.end());
   Options o = options();
   o.module = ZORVO_LEAKS_PATH_NAME_MODULE_PATH;
   o.strictness = 1;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     o.seed = seed;
-    const auto report = simhost::validate::runIsolated(*lifecycle, o, simhost::validate::slidersProfile());
+    const auto report =
+        simhost::validate::runIsolated(*lifecycle, o, simhost::validate::slidersProfile());
     EXPECT_EQ(report.outcome.status, Status::Failed) << "seed " << seed;
-    EXPECT_NE(report.outcome.detail.find("leak"), std::string::npos) << "seed " << seed << ": " << report.outcome.detail;
+    EXPECT_NE(report.outcome.detail.find("leak"), std::string::npos)
+        << "seed " << seed << ": " << report.outcome.detail;
   }
 }
 
 TEST(ValidateProgram, AFailingSeededCheckNamesTheSeedAndTheStep) {
-  const ValidateRun run = validate(ZORVO_DRAWS_NAN_MODULE_PATH, "--seed 99 --steps 20 --only '^fuzz$'");
+  const ValidateRun run =
+      validate(ZORVO_DRAWS_NAN_MODULE_PATH, "--seed 99 --steps 20 --only '^fuzz$'");
   const nlohmann::json *fuzz = checkNamed(run, "fuzz");
   ASSERT_NE(fuzz, nullptr);
   EXPECT_EQ((*fuzz)["seed"], 99);
@@ -336,14 +352,27 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
     int exitStatus;
     std::vector<std::string> leaves;  // sorted
   } cases[] = {
-      {"a failure without --out: its files in a temporary folder that stays", ZORVO_MISREADS_VERSION1_MODULE_PATH,
-       "", 1, {"here/taken", "tmp/*/" + blocks + "first.txt", "tmp/*/" + blocks + "second.txt"}},
-      {"every check passing without --out: the temporary folder is gone", ZORVO_MODULE_PATH, "", 0,
+      {"a failure without --out: its files in a temporary folder that stays",
+       ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "",
+       1,
+       {"here/taken", "tmp/*/" + blocks + "first.txt", "tmp/*/" + blocks + "second.txt"}},
+      {"every check passing without --out: the temporary folder is gone",
+       ZORVO_MODULE_PATH,
+       "",
+       0,
        {"here/taken"}},
-      {"--out, made with its parents", ZORVO_MISREADS_VERSION1_MODULE_PATH, "--out results/blocks", 1,
-       {"here/results/blocks/" + blocks + "first.txt", "here/results/blocks/" + blocks + "second.txt",
-        "here/taken"}},
-      {"--out naming a file", ZORVO_MISREADS_VERSION1_MODULE_PATH, "--out taken", 2, {"here/taken"}},
+      {"--out, made with its parents",
+       ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "--out results/blocks",
+       1,
+       {"here/results/blocks/" + blocks + "first.txt",
+        "here/results/blocks/" + blocks + "second.txt", "here/taken"}},
+      {"--out naming a file",
+       ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "--out taken",
+       2,
+       {"here/taken"}},
   };
   const fs::path folder = fs::path(::testing::TempDir()) / "validate_result_files";
   for (const Case &c : cases) {
@@ -352,10 +381,10 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
     fs::create_directories(folder / "here");
     fs::create_directories(folder / "tmp");
     std::ofstream(folder / "here" / "taken") << "mine";
-    const ValidateRun run =
-        validateWith(c.module, "--strictness 1 --only '^round-trip$' " + c.args,
-                     "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
-                     (folder / "errors").string());
+    const ValidateRun run = validateWith(
+        c.module, "--strictness 1 --only '^round-trip$' " + c.args,
+        "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
+        (folder / "errors").string());
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(leaves(folder), c.leaves);
     EXPECT_EQ(readText(folder / "here" / "taken"), "mine");

@@ -68,7 +68,9 @@ Json sliderJson(const Scene &scene, const sliders::SliderEntry &entry, int index
   };
 }
 
-bool terminated(const char *field, std::size_t size) { return std::memchr(field, 0, size) != nullptr; }
+bool terminated(const char *field, std::size_t size) {
+  return std::memchr(field, 0, size) != nullptr;
+}
 
 bool allZero(const void *data, std::size_t size) {
   const auto *bytes = static_cast<const unsigned char *>(data);

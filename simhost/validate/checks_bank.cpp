@@ -27,7 +27,8 @@ std::string blockText(const ValueStream &block) {
     text += ' ';
     std::visit(
         [&](const auto &v) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) text += "\"" + v + "\"";
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+            text += "\"" + v + "\"";
           else {
             char number[40];
             std::snprintf(number, sizeof number, "%.9g", static_cast<double>(v));
@@ -45,7 +46,8 @@ ValueStream boundBlock(CheckContext &c, World &w, const std::function<ValueStrea
   for (int attempt = 0; attempt < 200; ++attempt) {
     ValueStream block = make();
     const int made = w.load(block);
-    const bool bound = made >= 0 && !c.profile.inspect(w.host.instanceData(made)).boundChannels.empty();
+    const bool bound =
+        made >= 0 && !c.profile.inspect(w.host.instanceData(made)).boundChannels.empty();
     if (made >= 0) w.host.destroyInstance(made);
     if (bound) return block;
   }
@@ -62,8 +64,8 @@ bool noLeak(CheckContext &c, const std::string &after) {
   if (!allocWatchAvailable()) return true;
   const AllocStats stats = allocStats();
   if (stats.live == 0) return true;
-  c.fail("leak after " + after + ": " + std::to_string(stats.live) + " blocks (" + std::to_string(stats.liveBytes) +
-         " bytes) the module allocated were never freed");
+  c.fail("leak after " + after + ": " + std::to_string(stats.live) + " blocks (" +
+         std::to_string(stats.liveBytes) + " bytes) the module allocated were never freed");
   return false;
 }
 
@@ -75,7 +77,8 @@ void startWatching(CheckContext &c) {
 }
 
 void sanitizerLeakCheck(CheckContext &c) {
-  if (!allocWatchAvailable() && __lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check())
+  if (!allocWatchAvailable() && __lsan_do_recoverable_leak_check &&
+      __lsan_do_recoverable_leak_check())
     c.fail("LeakSanitizer found leaks (its report is on standard error)");
 }
 
@@ -102,7 +105,8 @@ void lifecycle(CheckContext &c) {
   const long banks = c.scaled(200);
   for (long i = 0; i < banks; ++i) {
     const int made = w.host.createInstance();
-    if (made < 0) return c.fail("instance " + std::to_string(i) + " could not be made: " + w.host.lastError);
+    if (made < 0)
+      return c.fail("instance " + std::to_string(i) + " could not be made: " + w.host.lastError);
     const char *line = w.host.handler().inst->describe(w.host.instanceData(made));
     if (!line) return c.fail("describe gave none");
   }
@@ -119,8 +123,9 @@ void lifecycle(CheckContext &c) {
   const int kept = copy - 1;
   const ValueStream after = w.save(kept);
   if (const long at = firstDifference(before, after); at >= 0)
-    return c.fail("the copy, once its source is gone, stores another block: first difference at value " +
-                  std::to_string(at));
+    return c.fail(
+        "the copy, once its source is gone, stores another block: first difference at value " +
+        std::to_string(at));
   if (std::string fault = instanceFault(c.profile, w.host, kept, channels); !fault.empty())
     return c.fail("the copy after its source went: " + fault);
   // Channel events still reach the copy: rename each bound channel and back.
@@ -134,7 +139,9 @@ void lifecycle(CheckContext &c) {
   if (std::string fault = instanceFault(c.profile, w.host, kept, channels); !fault.empty())
     return c.fail("the copy in use: " + fault);
   w.host.destroyAllInstances();
-  if (!noLeak(c, "copying an instance with sliders, destroying the source, using and destroying the copy")) return;
+  const char *copied =
+      "copying an instance with sliders, destroying the source, using and destroying the copy";
+  if (!noLeak(c, copied)) return;
   c.note("a copy with sliders outlives its source: same block, subscriptions, events, no leak");
 
   // Every slider added through the panel holds a path of its own, whatever
@@ -144,7 +151,8 @@ void lifecycle(CheckContext &c) {
   w.addThroughPanel(c.profile.panel, built, channels);
   exercise(w);
   w.host.destroyAllInstances();
-  if (!noLeak(c, "adding every channel through the panel, using and destroying the instance")) return;
+  if (!noLeak(c, "adding every channel through the panel, using and destroying the instance"))
+    return;
   c.note("an instance with every channel added through the panel: used and destroyed, no leak");
   sanitizerLeakCheck(c);
 }
@@ -166,8 +174,8 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
                         [&p](World &w) -> std::string {
                           if (w.host.createInstance() >= 0) return {};
                           if (w.host.lastError != p.allocationFailureText)
-                            return "a failed creation gave the error \"" + w.host.lastError + "\", expected \"" +
-                                   p.allocationFailureText + "\"";
+                            return "a failed creation gave the error \"" + w.host.lastError +
+                                   "\", expected \"" + p.allocationFailureText + "\"";
                           return {};
                         }});
   operations.push_back({"load a stored block", [](World &w) { w.host.createInstance(); },
@@ -185,10 +193,12 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
                         [&p](World &w) -> std::string {
                           Scene &scene = w.host.scene();
                           for (ChannelId channel : p.inspect(w.host.instanceData(0)).boundChannels)
-                            if (scene.channel(channel)) scene.renameChannel(channel, scene.channelName(channel));
+                            if (scene.channel(channel))
+                              scene.renameChannel(channel, scene.channelName(channel));
                           return {};
                         }});
-  operations.push_back({"add every channel through the panel", [](World &w) { w.host.createInstance(); },
+  operations.push_back({"add every channel through the panel",
+                        [](World &w) { w.host.createInstance(); },
                         [&p](World &w) -> std::string {
                           w.addThroughPanel(p.panel, 0, w.channels());
                           return {};
@@ -198,8 +208,10 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
 
 void allocationFailure(CheckContext &c) {
   if (!allocWatchAvailable())
-    return (void)(c.outcome.status = Status::Skipped,
-                  c.outcome.detail = "the sanitizer owns malloc in this build, so no allocation can be made to fail");
+    return (
+        void)(c.outcome.status = Status::Skipped,
+              c.outcome.detail =
+                  "the sanitizer owns malloc in this build, so no allocation can be made to fail");
   std::optional<Setup> setup = setUp(c);
   if (!setup) return;
   World &w = *setup->world;
@@ -214,14 +226,16 @@ void allocationFailure(CheckContext &c) {
       for (; n < limit; ++n) {
         resetAllocStats();
         op.prepare(w);
-        CheckContext::doing(std::string("\"") + op.name + "\" with module allocation " + std::to_string(n) +
-                            (persistent ? " and every later one" : "") + " failing");
+        CheckContext::doing(std::string("\"") + op.name + "\" with module allocation " +
+                            std::to_string(n) + (persistent ? " and every later one" : "") +
+                            " failing");
         failModuleAllocationAt(n, persistent);
         std::string fault = op.run(w);
         const long failed = allocStats().failed;
         failModuleAllocationAt(0, false);
-        const std::string place = std::string("\"") + op.name + "\" with module allocation " + std::to_string(n) +
-                                  (persistent ? " and every later one" : "") + " failing: ";
+        const std::string place = std::string("\"") + op.name + "\" with module allocation " +
+                                  std::to_string(n) + (persistent ? " and every later one" : "") +
+                                  " failing: ";
         if (fault.empty()) fault = instancesFault(c.profile, w.host, channels);
         if (!fault.empty()) return c.fail(place + fault);
         exercise(w);
@@ -231,7 +245,9 @@ void allocationFailure(CheckContext &c) {
         if (!noLeak(c, place.substr(0, place.size() - 2))) return;
         if (failed == 0) break;  // the operation made fewer than n allocations
       }
-      if (!persistent) c.note(std::string(op.name) + ": " + std::to_string(n - 1) + " allocations, each made to fail in turn and from there on");
+      if (!persistent)
+        c.note(std::string(op.name) + ": " + std::to_string(n - 1) +
+               " allocations, each made to fail in turn and from there on");
     }
   }
   CheckContext::doing({});
@@ -287,18 +303,22 @@ void roundTrip(CheckContext &c) {
     for (int version : c.profile.olderVersions) {
       const OlderBlock pair = c.profile.randomOlderBlock(random, w.host.scene(), version);
       const ValueStream fromOlder = savedAfterLoading(w, pair.older);
-      if (!sameBlocks(c, i, "a version-" + std::to_string(version) + " block, loaded and saved,", fromOlder,
-                      savedAfterLoading(w, pair.current)))
+      if (!sameBlocks(c, i, "a version-" + std::to_string(version) + " block, loaded and saved,",
+                      fromOlder, savedAfterLoading(w, pair.current)))
         return;
-      if (!sameBlocks(c, i, "what a version-" + std::to_string(version) + " block saved, loaded and saved again,",
-                      fromOlder, savedAfterLoading(w, fromOlder)))
+      if (!sameBlocks(
+              c, i,
+              "what a version-" + std::to_string(version) + " block saved, loaded and saved again,",
+              fromOlder, savedAfterLoading(w, fromOlder)))
         return;
     }
-    if (std::string fault = instancesFault(c.profile, w.host, channels); !fault.empty()) return c.fail(fault);
+    if (std::string fault = instancesFault(c.profile, w.host, channels); !fault.empty())
+      return c.fail(fault);
     w.host.destroyAllInstances();
   }
   std::string older;
-  for (int version : c.profile.olderVersions) older += ", and a version-" + std::to_string(version) + " block";
+  for (int version : c.profile.olderVersions)
+    older += ", and a version-" + std::to_string(version) + " block";
   c.note(std::to_string(banks) + " random instances" + older +
          " each: save, load, save gives the same block value for value");
 }
@@ -311,7 +331,9 @@ StoredValue randomValue(std::mt19937_64 &random) {
     case 0: return int16_t(random());
     case 1: return int32_t(random() % 2 ? int32_t(random()) : int32_t(random() % 70));
     case 2: return uint32_t(random());
-    case 3: return random() % 2 ? float(special) : float(std::uniform_real_distribution<double>(-1e4, 1e4)(random));
+    case 3:
+      return random() % 2 ? float(special)
+                          : float(std::uniform_real_distribution<double>(-1e4, 1e4)(random));
     default: {
       std::string text(random() % 400, 'a');
       for (char &ch : text) ch = static_cast<char>(1 + random() % 255);
@@ -325,13 +347,14 @@ using Attempt = std::function<bool(const ValueStream &, const std::string &)>;
 // Loads damaged copies of base through attempt: cut after every value, of
 // other versions, claiming other counts, with random values; false once
 // one fails. kind names the base's version ("version-1 ") or is empty.
-bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, const std::string &kind,
-            const Attempt &attempt) {
+bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base,
+            const std::string &kind, const Attempt &attempt) {
   const std::string a = "a " + kind + "block ";
   const std::size_t stride = c.options.strictness >= 5 ? 1 : 3;
   for (std::size_t cut = 0; cut < base.size(); cut += stride)
     if (!attempt(ValueStream(base.begin(), base.begin() + static_cast<long>(cut)),
-                 a + "cut after " + std::to_string(cut) + " of " + std::to_string(base.size()) + " values"))
+                 a + "cut after " + std::to_string(cut) + " of " + std::to_string(base.size()) +
+                     " values"))
       return false;
   for (int32_t version : {0, 1, 2, 3, -1, INT_MAX, INT_MIN}) {
     ValueStream block = base;
@@ -352,7 +375,8 @@ bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, c
       if (!block.empty() && random() % 2) block[random() % block.size()] = randomValue(random);
       else block.push_back(randomValue(random));
     }
-    if (!attempt(block, "random " + kind + "block " + std::to_string(i) + " (seed " + std::to_string(c.options.seed) + ")"))
+    if (!attempt(block, "random " + kind + "block " + std::to_string(i) + " (seed " +
+                            std::to_string(c.options.seed) + ")"))
       return false;
   }
   return true;
@@ -410,14 +434,18 @@ void damagedBlocks(CheckContext &c) {
 }  // namespace
 
 void addBankChecks(std::vector<Check> &checks) {
-  checks.push_back({"lifecycle", "many instances made and destroyed; a copy outlives its source; no leak", true, 60,
-                    lifecycle});
-  checks.push_back({"allocation-failure",
-                    "the Nth allocation fails, once or from there on, in every operation that allocates", true, 120,
-                    allocationFailure});
-  checks.push_back({"round-trip", "random instances: save, load into a new one, save again: the same block", true, 60,
-                    roundTrip});
-  checks.push_back({"damaged-blocks", "empty, cut, wrong-version, huge-count and random blocks load safely", true, 60,
+  checks.push_back({"lifecycle",
+                    "many instances made and destroyed; a copy outlives its source; no leak", true,
+                    60, lifecycle});
+  checks.push_back(
+      {"allocation-failure",
+       "the Nth allocation fails, once or from there on, in every operation that allocates", true,
+       120, allocationFailure});
+  checks.push_back({"round-trip",
+                    "random instances: save, load into a new one, save again: the same block", true,
+                    60, roundTrip});
+  checks.push_back({"damaged-blocks",
+                    "empty, cut, wrong-version, huge-count and random blocks load safely", true, 60,
                     damagedBlocks});
 }
 

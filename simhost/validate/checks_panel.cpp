@@ -49,8 +49,8 @@ std::string shownOptionsFault(CheckContext &c, World &w, int instance) {
       }
       if (control->integer != itemFor(option, flags)) {
         fault = "as the panel opened again, \"" + std::string(option.control) + "\" showed item " +
-                std::to_string(control->integer) + ", but the flags " + hex(flags) + " call for item " +
-                std::to_string(itemFor(option, flags));
+                std::to_string(control->integer) + ", but the flags " + hex(flags) +
+                " call for item " + std::to_string(itemFor(option, flags));
         return;
       }
     }
@@ -75,8 +75,9 @@ void options(CheckContext &c) {
   const long systematic = static_cast<long>(std::size(options)) * 2;
   for (long round = 0; round < systematic + rounds; ++round) {
     CheckContext::stepCounter()[0] = round;
-    const std::size_t which = round < systematic ? static_cast<std::size_t>(round / 2)
-                                                 : static_cast<std::size_t>(random() % std::size(options));
+    const std::size_t which = round < systematic
+                                  ? static_cast<std::size_t>(round / 2)
+                                  : static_cast<std::size_t>(random() % std::size(options));
     const PanelVocabulary::Option &option = options[which];
     const int item = round < systematic ? static_cast<int>(round % 2)
                                         : static_cast<int>(random() % 4) - 1;  // -1 and 2 name none
@@ -88,7 +89,8 @@ void options(CheckContext &c) {
     uint32_t expected = before;
     if (item == option.itemWithBit) expected |= option.bit;
     if (item == 1 - option.itemWithBit) expected &= ~option.bit;
-    const std::string choice = "choosing item " + std::to_string(item) + " of \"" + option.control + "\"";
+    const std::string choice =
+        "choosing item " + std::to_string(item) + " of \"" + option.control + "\"";
     std::string fault;
     if (after != expected)
       fault = "turned the flags from " + hex(before) + " to " + hex(after) + "; its own bit " +
@@ -136,7 +138,8 @@ std::string shortText(std::mt19937_64 &random, const char *stem) {
 }
 
 // Adds sliders and sets everything the panel sets, recording it.
-void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &random, SetBank &set) {
+void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &random,
+                     SetBank &set) {
   const PanelVocabulary &v = c.profile.panel;
   PanelService &panels = w.host.panels();
   std::vector<ChannelId> channels = w.channels();
@@ -146,7 +149,8 @@ void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &r
     SetSlider slider;
     slider.channel = channel;
     const double shown = shownPerStored(w.host.scene(), channel);
-    const double lo = -static_cast<double>(random() % 90), hi = static_cast<double>(1 + random() % 90);
+    const double lo = -static_cast<double>(random() % 90),
+                 hi = static_cast<double>(1 + random() % 90);
     slider.rangeMin = lo / shown;
     slider.rangeMax = hi / shown;
     for (int &component : slider.rgb) component = static_cast<int>(random() % 256);
@@ -169,14 +173,16 @@ void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &r
 }
 
 // Widens, moves and perhaps collapses the panel with the mouse, recording it.
-void setThroughGestures(CheckContext &c, World &w, int instance, std::mt19937_64 &random, SetBank &set) {
+void setThroughGestures(CheckContext &c, World &w, int instance, std::mt19937_64 &random,
+                        SetBank &set) {
   w.mouse.redrawAll();
   const InstanceView view = c.profile.inspect(w.host.instanceData(instance));
   const double widen = static_cast<double>(10 + random() % 200);
   const WindowPoint resize = w.mouse.panelPoint(instance, 0, PanelPart::Resize);
   w.mouse.drag(0, resize, {resize.x + widen, resize.y});
   set.width = view.width + widen;
-  const double dx = static_cast<double>(10 + random() % 150), dy = static_cast<double>(10 + random() % 100);
+  const double dx = static_cast<double>(10 + random() % 150),
+               dy = static_cast<double>(10 + random() % 100);
   const WindowPoint move = w.mouse.panelPoint(instance, 0, PanelPart::Move);
   w.mouse.drag(0, move, {move.x + dx, move.y + dy});
   set.x = view.x + dx;
@@ -196,33 +202,41 @@ std::string rgbText(const int rgb[3]) {
 }
 
 // What the loaded instance holds that differs from what was set, or empty.
-std::string loadedFault(const Profile &profile, Scene &scene, const InstanceView &loaded, const SetBank &set,
-                        uint32_t flagBits) {
-  if (loaded.title != set.title) return "the title is \"" + loaded.title + "\"; set \"" + set.title + "\"";
+std::string loadedFault(const Profile &profile, Scene &scene, const InstanceView &loaded,
+                        const SetBank &set, uint32_t flagBits) {
+  if (loaded.title != set.title)
+    return "the title is \"" + loaded.title + "\"; set \"" + set.title + "\"";
   if ((loaded.flags & flagBits) != set.flags)
     return "the option bits are " + hex(loaded.flags & flagBits) + "; set " + hex(set.flags);
-  if (!sameColor(loaded.titleColor, set.titleRgb)) return "the title colour is not the " + rgbText(set.titleRgb) + " set";
+  if (!sameColor(loaded.titleColor, set.titleRgb))
+    return "the title colour is not the " + rgbText(set.titleRgb) + " set";
   if (loaded.width != static_cast<float>(set.width))
     return "the width is " + number(loaded.width) + "; set " + number(set.width);
   if (loaded.x != std::trunc(set.x) || loaded.y != std::trunc(set.y))
-    return "the position is " + number(loaded.x) + ", " + number(loaded.y) + "; set " + number(set.x) + ", " +
-           number(set.y);
+    return "the position is " + number(loaded.x) + ", " + number(loaded.y) + "; set " +
+           number(set.x) + ", " + number(set.y);
   if ((loaded.collapsed != 0) != set.collapsed)
-    return std::string("the panel is ") + (loaded.collapsed ? "collapsed" : "expanded") + "; set otherwise";
+    return std::string("the panel is ") + (loaded.collapsed ? "collapsed" : "expanded") +
+           "; set otherwise";
   if (loaded.sliders.size() != set.sliders.size())
-    return std::to_string(loaded.sliders.size()) + " sliders; " + std::to_string(set.sliders.size()) + " added";
+    return std::to_string(loaded.sliders.size()) + " sliders; " +
+           std::to_string(set.sliders.size()) + " added";
   for (std::size_t s = 0; s < set.sliders.size(); ++s) {
     const SliderView &got = loaded.sliders[s];
     const SetSlider &want = set.sliders[s];
     const std::string which = "slider " + std::to_string(s) + " ";
     if (got.channel != want.channel)
-      return which + "holds " + (got.channel ? "\"" + scene.channelPath(got.channel) + "\"" : std::string("none")) +
+      return which + "holds " +
+             (got.channel ? "\"" + scene.channelPath(got.channel) + "\"" : std::string("none")) +
              "; it was added for \"" + scene.channelPath(want.channel) + "\"";
-    if (got.label != want.label) return which + "has the label \"" + got.label + "\"; set \"" + want.label + "\"";
-    if (got.rangeMin != static_cast<float>(want.rangeMin) || got.rangeMax != static_cast<float>(want.rangeMax))
-      return which + "has the range " + number(got.rangeMin) + " .. " + number(got.rangeMax) + "; set " +
-             number(want.rangeMin) + " .. " + number(want.rangeMax);
-    if (!sameColor(got.color, want.rgb)) return which + "has not the colour " + rgbText(want.rgb) + " set";
+    if (got.label != want.label)
+      return which + "has the label \"" + got.label + "\"; set \"" + want.label + "\"";
+    if (got.rangeMin != static_cast<float>(want.rangeMin) ||
+        got.rangeMax != static_cast<float>(want.rangeMax))
+      return which + "has the range " + number(got.rangeMin) + " .. " + number(got.rangeMax) +
+             "; set " + number(want.rangeMin) + " .. " + number(want.rangeMax);
+    if (!sameColor(got.color, want.rgb))
+      return which + "has not the colour " + rgbText(want.rgb) + " set";
   }
   (void)profile;
   return {};
@@ -251,29 +265,34 @@ void savedState(CheckContext &c) {
     const int loaded = w.load(w.save(instance));
     if (loaded < 0) return c.fail("no instance could be made: " + w.host.lastError);
     const InstanceView view = c.profile.inspect(w.host.instanceData(loaded));
-    if (std::string fault = loadedFault(c.profile, w.host.scene(), view, set, flagBits); !fault.empty()) {
+    if (std::string fault = loadedFault(c.profile, w.host.scene(), view, set, flagBits);
+        !fault.empty()) {
       c.outcome.step = i;
-      return c.fail("bank " + std::to_string(i) + ", saved and loaded into a new instance: " + fault);
+      return c.fail("bank " + std::to_string(i) +
+                    ", saved and loaded into a new instance: " + fault);
     }
     w.host.destroyAllInstances();
   }
-  c.note(std::to_string(banks) + " instances set through the panel and the overlay (sliders, ranges, labels, "
+  c.note(std::to_string(banks) +
+         " instances set through the panel and the overlay (sliders, ranges, labels, "
          "colours, title, options, width, position, collapse): each loaded as set");
 }
 
 }  // namespace
 
 void addPanelChecks(std::vector<Check> &checks) {
-  checks.push_back(Check{.name = "options",
-                         .title = "each option sets its own bit and shows it when the panel opens again",
-                         .seeded = true,
-                         .seconds = 60,
-                         .run = options});
-  checks.push_back(Check{.name = "saved-state",
-                         .title = "what the panel and the overlay set comes back from the saved block",
-                         .seeded = true,
-                         .seconds = 60,
-                         .run = savedState});
+  checks.push_back(
+      Check{.name = "options",
+            .title = "each option sets its own bit and shows it when the panel opens again",
+            .seeded = true,
+            .seconds = 60,
+            .run = options});
+  checks.push_back(
+      Check{.name = "saved-state",
+            .title = "what the panel and the overlay set comes back from the saved block",
+            .seeded = true,
+            .seconds = 60,
+            .run = savedState});
 }
 
 }  // namespace simhost::validate

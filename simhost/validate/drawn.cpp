@@ -67,24 +67,27 @@ bool inside(const Box &box, double x, double y) {
 }
 
 std::string boxText(const Box &box) {
-  return numberText(box.x) + ", " + numberText(box.y) + " (" + numberText(box.width) + " x " + numberText(box.height) + ")";
+  return numberText(box.x) + ", " + numberText(box.y) + " (" + numberText(box.width) + " x " +
+         numberText(box.height) + ")";
 }
 
 // Nothing of a collapsed bank below its title strip.
-std::string collapsedFault(const Profile &profile, const InstanceView &view, const DisplayList &list) {
+std::string collapsedFault(const Profile &profile, const InstanceView &view,
+                           const DisplayList &list) {
   const double bottom = view.y + profile.overlay.titleStripHeight;
   for (std::size_t i = 0; i < list.size(); ++i)
     for (const DrawPoint &point : list[i].points)
       if (point[1] > bottom + 1e-6 * std::max(1.0, std::fabs(bottom)))
-        return "a collapsed bank drew below its title strip (bottom " + numberText(bottom) + "): drawing call " +
-               std::to_string(i) + " at y " + numberText(point[1]);
+        return "a collapsed bank drew below its title strip (bottom " + numberText(bottom) +
+               "): drawing call " + std::to_string(i) + " at y " + numberText(point[1]);
   return {};
 }
 
 std::string knobsFault(const Profile &profile, const InstanceView &view, const Quads &drawn,
                        long &checked) {
   for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
-    const std::optional<Box> expected = profile.overlay.handleIcon(view, s * profile.handlesPerSlider);
+    const std::optional<Box> expected =
+        profile.overlay.handleIcon(view, s * profile.handlesPerSlider);
     if (!expected) continue;
     ++checked;
     const SliderView &slider = view.sliders[static_cast<std::size_t>(s)];
@@ -92,8 +95,9 @@ std::string knobsFault(const Profile &profile, const InstanceView &view, const Q
     const std::string which = "the knob of slider " + std::to_string(s);
     if (!knob) return which + " is not drawn; expected at " + boxText(*expected);
     if (!near(knob->box.x, expected->x))
-      return which + " is drawn at x " + numberText(knob->box.x) + "; its value " + numberText(slider.value) + " in " +
-             numberText(slider.rangeMin) + " .. " + numberText(slider.rangeMax) + " puts it at x " + numberText(expected->x);
+      return which + " is drawn at x " + numberText(knob->box.x) + "; its value " +
+             numberText(slider.value) + " in " + numberText(slider.rangeMin) + " .. " +
+             numberText(slider.rangeMax) + " puts it at x " + numberText(expected->x);
   }
   return {};
 }
@@ -133,15 +137,16 @@ std::string keyMarksFault(const Profile &profile, Scene &scene, const InstanceVi
     const Mark shown = drawnMark(drawn, profile.overlay.keyMark(view, s));
     if (shown != truth)
       return "slider " + std::to_string(s) + " shows " + markText(shown) + ", but its channel " +
-             (slider.channel && scene.channel(slider.channel) ? "\"" + scene.channelPath(slider.channel) + "\""
-                                                              : std::string("(none)")) +
+             (slider.channel && scene.channel(slider.channel)
+                  ? "\"" + scene.channelPath(slider.channel) + "\""
+                  : std::string("(none)")) +
              " calls for " + markText(truth) + " at the time " + numberText(view.evalTime);
   }
   return {};
 }
 
-std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse, int instance, int view,
-                         const InstanceView &state, const Quads &drawn, long &checked) {
+std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse, int instance,
+                         int view, const InstanceView &state, const Quads &drawn, long &checked) {
   Instance &held = host.instance(instance);
   ToolEvent event{};
   event.view = view;
@@ -156,13 +161,15 @@ std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse,
     try {
       point = mouse.handlePoint(instance, view, h);
     } catch (const std::exception &) {
-      return handleName(profile, state, h) + " is drawn but not offered as handle " + std::to_string(h);
+      return handleName(profile, state, h) + " is drawn but not offered as handle " +
+             std::to_string(h);
     }
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
     ++checked;
     if (!inside(icon->box, point.x, point.y))
-      return handleName(profile, state, h) + " (handle " + std::to_string(h) + ") lies at " + numberText(point.x) +
-             ", " + numberText(point.y) + ", outside the icon drawn for it at " + boxText(icon->box);
+      return handleName(profile, state, h) + " (handle " + std::to_string(h) + ") lies at " +
+             numberText(point.x) + ", " + numberText(point.y) +
+             ", outside the icon drawn for it at " + boxText(icon->box);
   }
   return {};
 }
@@ -205,7 +212,8 @@ std::string drawnFault(const Profile &profile, Host &host, const Mouse &mouse, i
     if (fault.empty() && (view.flags & profile.overlay.keyMarksBit))
       fault = keyMarksFault(profile, host.scene(), view, drawn, counts.keyMarks);
   }
-  if (fault.empty()) fault = handlesFault(profile, host, mouse, instance, v, view, drawn, counts.handles);
+  if (fault.empty())
+    fault = handlesFault(profile, host, mouse, instance, v, view, drawn, counts.handles);
   if (fault.empty()) return {};
   return "instance " + std::to_string(instance) + ", viewport " + std::to_string(v) + ": " + fault;
 }

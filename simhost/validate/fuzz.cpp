@@ -65,7 +65,8 @@ class Fuzzer {
         !f.empty())
       return f;
     for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i)
-      if (std::string f = drawnFault(c_.profile, w_.host, w_.mouse, i, drawn_); !f.empty()) return f;
+      if (std::string f = drawnFault(c_.profile, w_.host, w_.mouse, i, drawn_); !f.empty())
+        return f;
     if (faultsSeen_ < w_.host.panels().faults.size()) {
       const std::string f = w_.host.panels().faults[faultsSeen_++];
       if (f.rfind("panel action:", 0) != 0) return "the panel service saw a fault: " + f;
@@ -190,7 +191,8 @@ class Fuzzer {
       const InstanceView now = c_.profile.inspect(w_.host.instanceData(i));
       if (now.boundChannels != views[i].boundChannels) continue;
       ++reached_["time events compared"];
-      const std::string which = "the time event changed what instance " + std::to_string(i) + " stores: ";
+      const std::string which =
+          "the time event changed what instance " + std::to_string(i) + " stores: ";
       if (std::string changed = storedChange(views[i], now); !changed.empty())
         stepFault_ = which + changed;
       else if (now.boundChannels.size() == now.sliders.size())
@@ -201,15 +203,6 @@ class Fuzzer {
 
   // A panel session changes no key as the panel opens, and leaves the
   // instance's time as it was: nothing is written past the last slot.
-  // A panel session changes no key as the panel opens, and leaves the
-  // instance's time as it was: nothing is written past the last slot.
-  void debugBlocks(const ValueStream &a, const ValueStream &b) {
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-      std::string x = i < a.size() ? std::visit([](const auto &v) { if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v; else return std::to_string(v); }, a[i]) : "-";
-      std::string y = i < b.size() ? std::visit([](const auto &v) { if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v; else return std::to_string(v); }, b[i]) : "-";
-      fprintf(stderr, "%zu: %s | %s\n", i, x.c_str(), y.c_str());
-    }
-  }
   void panelSession() {
     const int which = instance();
     PanelService &panels = w_.host.panels();
@@ -217,8 +210,9 @@ class Fuzzer {
     // Opening the panel changes no key; the host asks its lists for their rows.
     panels.queue(user::Inspect{[this](Panel &panel) {
       if (stepFault_.empty())
-        stepFault_ = keysChangedFault(w_.host.scene(), before_,
-                                      keySnapshot(w_.host.scene(), w_.channels()), "opening the panel");
+        stepFault_ =
+            keysChangedFault(w_.host.scene(), before_, keySnapshot(w_.host.scene(), w_.channels()),
+                             "opening the panel");
       callBack(panel);
     }});
     for (std::size_t i = 1 + pick(8); i > 0; --i)
@@ -232,9 +226,9 @@ class Fuzzer {
     if (addingPastLimit_ && was.count == c_.profile.maxSliders) ++reached_["adds past the limit"];
     addingPastLimit_ = false;
     if (stepFault_.empty() && std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
-      stepFault_ = "instance " + std::to_string(which) + ": the panel session changed its time from " +
-                   std::to_string(was.evalTime) + " to " + std::to_string(now.evalTime) +
-                   " (written past its last slot?)";
+      stepFault_ = "instance " + std::to_string(which) +
+                   ": the panel session changed its time from " + std::to_string(was.evalTime) +
+                   " to " + std::to_string(now.evalTime) + " (written past its last slot?)";
   }
 
   // Calls the callbacks a host calls on the open panel: each list's count
@@ -256,7 +250,9 @@ class Fuzzer {
   void pickChannel(PanelService &panels, int) {
     if (ChannelId ch = channel()) panels.queue(user::Pick{c_.profile.panel.channelTree, ch});
   }
-  void pressAdd(PanelService &panels, int) { panels.queue(user::Press{c_.profile.panel.addButton}); }
+  void pressAdd(PanelService &panels, int) {
+    panels.queue(user::Press{c_.profile.panel.addButton});
+  }
   // Every channel of the scene, picked and added: more than an instance holds.
   void addEveryChannel(PanelService &panels, int) {
     addingPastLimit_ = true;
@@ -274,7 +270,9 @@ class Fuzzer {
   void moveRow(PanelService &panels, int) {
     panels.queue(user::Press{chance(2) ? c_.profile.panel.upButton : c_.profile.panel.downButton});
   }
-  void pressRemove(PanelService &panels, int) { panels.queue(user::Press{c_.profile.panel.removeButton}); }
+  void pressRemove(PanelService &panels, int) {
+    panels.queue(user::Press{c_.profile.panel.removeButton});
+  }
   void enterRange(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
     panels.queue(user::Enter{chance(2) ? v.rangeMin : v.rangeMax, wildNumber()});
@@ -303,7 +301,9 @@ class Fuzzer {
     panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
   }
 
-  int view() { return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count()))); }
+  int view() {
+    return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count())));
+  }
 
   // What a press took hold of, for the key-button rule and for naming the
   // gesture in a failure: the handle the host chose, not the one aimed at.
@@ -366,7 +366,9 @@ class Fuzzer {
   void rawMouse() {
     const int at = view();
     const Viewport &port = w_.host.viewports().at(at);
-    auto coordinate = [&](int size) { return chance(8) ? real(-1e6, 1e6) : real(-10, size + 10.0); };
+    auto coordinate = [&](int size) {
+      return chance(8) ? real(-1e6, 1e6) : real(-10, size + 10.0);
+    };
     const double x = coordinate(port.width), y = coordinate(port.height);
     press(at, x, y);
     for (std::size_t moves = pick(4); moves > 0; --moves)
@@ -424,7 +426,9 @@ class Fuzzer {
   // of the scene, to others that name none.
   void changeItemIds() {
     const auto items = w_.items();
-    auto unknown = [this] { return reinterpret_cast<ItemId>(static_cast<uintptr_t>(0x7000000 + pick(1000))); };
+    auto unknown = [this] {
+      return reinterpret_cast<ItemId>(static_cast<uintptr_t>(0x7000000 + pick(1000)));
+    };
     std::vector<std::pair<ItemId, ItemId>> pairs;
     for (std::size_t n = 1 + pick(3); n > 0; --n) {
       if (chance(2)) {
@@ -450,7 +454,8 @@ class Fuzzer {
     Viewport &port = w_.host.viewports().at(view());
     port.width = sizes[pick(std::size(sizes))];
     port.height = sizes[pick(std::size(sizes))];
-    last_ = "viewport " + port.name + " to " + std::to_string(port.width) + " x " + std::to_string(port.height);
+    last_ = "viewport " + port.name + " to " + std::to_string(port.width) + " x " +
+            std::to_string(port.height);
   }
 
   void instances() {
@@ -469,7 +474,8 @@ class Fuzzer {
 
   void setKey() {
     ChannelId ch = channel();
-    Envelope *envelope = ch ? w_.host.scene().envelope(w_.host.scene().channelEnvelope(ch)) : nullptr;
+    Envelope *envelope =
+        ch ? w_.host.scene().envelope(w_.host.scene().channelEnvelope(ch)) : nullptr;
     if (!envelope) return;
     last_ = "set a key on " + w_.host.scene().channelPath(ch);
     envelope->set(std::floor(real(-30, 90)) / 30.0, real(-5, 5));

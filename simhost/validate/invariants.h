@@ -21,7 +21,8 @@ std::string numberText(double value, int digits = 6);
 
 std::string instanceFault(const Profile &profile, Host &host, int index,
                           const std::vector<ChannelId> &channels);
-std::string instancesFault(const Profile &profile, Host &host, const std::vector<ChannelId> &channels);
+std::string instancesFault(const Profile &profile, Host &host,
+                           const std::vector<ChannelId> &channels);
 std::string drawingFault(const DisplayList &list);
 std::string keysFault(Scene &scene, const std::vector<ChannelId> &channels);
 
@@ -64,7 +65,7 @@ long firstDifference(const ValueStream &a, const ValueStream &b);
 // The texts of a list control's rows, through the module's count and
 // row-text callbacks as a host calls them: every row and rows out of range.
 // Each must be terminated within size bytes; the count within 0..most.
-std::string listRowsFault(const std::string &list, int count, const std::function<const char *(int)> &rowText,
-                          int size, int most);
+std::string listRowsFault(const std::string &list, int count,
+                          const std::function<const char *(int)> &rowText, int size, int most);
 
 }  // namespace simhost::validate

@@ -58,7 +58,9 @@ constexpr double PREV_AFTER_TRACK = 8, NEXT_AFTER_TRACK = 22;
 constexpr double MARK_LEFT = 2, MARK_ABOVE_ROW = 8, MARK_SIZE = 6;
 
 // Drawing truncates the panel origin to whole pixels.
-double whole(double v) { return std::isfinite(v) ? std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)) : 0; }
+double whole(double v) {
+  return std::isfinite(v) ? std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
+}
 
 double rowLine(const InstanceView &view, int slider) {
   return whole(view.y) + FIRST_ROW + ROW_SPACING * slider;
@@ -95,7 +97,9 @@ HandleKind bankHandleKind(const InstanceView &view, int handle) {
 std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
   const HandleKind kind = bankHandleKind(view, handle);
   const double left = whole(view.x), top = whole(view.y);
-  auto titleIcon = [&](double fromRight) { return Box{left + view.width - fromRight, top, ICON, ICON}; };
+  auto titleIcon = [&](double fromRight) {
+    return Box{left + view.width - fromRight, top, ICON, ICON};
+  };
   const bool rowsDrawn = view.collapsed != 1;
   if (kind.slider >= 0 && (!rowsDrawn || kind.slider >= static_cast<int>(view.sliders.size())))
     return std::nullopt;
@@ -107,8 +111,10 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
       if (!(slider.rangeMax - slider.rangeMin > 0)) return std::nullopt;
       return Box{knobCentre(view, slider) - KNOB_WIDTH / 2, buttonTop, KNOB_WIDTH, ICON};
     }
-    case HandleRole::PrevKey: return Box{trackEnd + PREV_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
-    case HandleRole::NextKey: return Box{trackEnd + NEXT_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
+    case HandleRole::PrevKey:
+      return Box{trackEnd + PREV_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
+    case HandleRole::NextKey:
+      return Box{trackEnd + NEXT_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
     case HandleRole::Resize: return titleIcon(16);
     case HandleRole::Move: return Box{left, top, ICON, ICON};
     case HandleRole::Collapse: return titleIcon(32);
@@ -142,7 +148,8 @@ std::vector<std::string> storedNames(const Scene &scene, ChannelId channel) {
   std::vector<GroupId> groups;
   for (GroupId g = scene.channelParent(channel); g; g = scene.groupParent(g)) groups.push_back(g);
   if (groups.size() >= 2) groups.pop_back();
-  for (GroupId g : groups) names.insert(names.begin(), scene.groupName(g) ? scene.groupName(g) : "");
+  for (GroupId g : groups)
+    names.insert(names.begin(), scene.groupName(g) ? scene.groupName(g) : "");
   return names;
 }
 
@@ -174,7 +181,9 @@ struct StoredBank {
 StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
   std::vector<ChannelId> channels;
   collect(scene, nullptr, channels);
-  auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  auto real = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
   auto unit = [&]() { return static_cast<float>(real(0, 1)); };
   StoredBank bank;
   const int count = static_cast<int>(random() % (MAX_SLIDERS + 1));
@@ -192,7 +201,8 @@ StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
       slider.names = storedNames(scene, channels[random() % channels.size()]);
       if (kind == 1) slider.item = static_cast<uint32_t>(random());  // owned by another item
     } else if (kind == 2) {  // names that match nothing
-      for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) slider.names.push_back(randomText(random, 40) + "?");
+      for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
+        slider.names.push_back(randomText(random, 40) + "?");
     }
     slider.range[0] = static_cast<float>(real(-10, 0));
     slider.range[1] = static_cast<float>(real(0, 10));
@@ -207,9 +217,10 @@ StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
 // The bank's block in a version: 2 stores each slider's item after its
 // path names, 1 stores none.
 ValueStream bankBlock(const StoredBank &bank, int32_t version) {
-  ValueStream block{version,    bank.title, int32_t(bank.sliders.size()), bank.flags,    bank.collapsed,
-                    bank.width, bank.x,     bank.y,                       bank.color[0], bank.color[1],
-                    bank.color[2]};
+  ValueStream block{version,       bank.title,     int32_t(bank.sliders.size()),
+                    bank.flags,    bank.collapsed, bank.width,
+                    bank.x,        bank.y,         bank.color[0],
+                    bank.color[1], bank.color[2]};
   for (const StoredSlider &slider : bank.sliders) {
     for (const std::string &name : slider.names) block.emplace_back(name);
     if (version >= 2) block.emplace_back(slider.item);

@@ -44,7 +44,8 @@ void buildScene(Scene &scene) {
   }
   // The clone is keyed at other frames, so that its sliders mark other keys.
   const GroupId cloneGroup = scene.itemGroup(clone);
-  for (ChannelId c = scene.nextChannel(cloneGroup, nullptr); c; c = scene.nextChannel(cloneGroup, c))
+  for (ChannelId c = scene.nextChannel(cloneGroup, nullptr); c;
+       c = scene.nextChannel(cloneGroup, c))
     if (Envelope *envelope = scene.envelope(scene.channelEnvelope(c))) {
       envelope->set(10 / 30.0, 0.5);
       break;
@@ -103,7 +104,8 @@ std::vector<ItemId> World::items() const {
 
 ValueStream World::save(int instance) {
   StreamWriter writer;
-  if (host.handler().inst->save) host.handler().inst->save(host.instanceData(instance), &writer.state());
+  if (host.handler().inst->save)
+    host.handler().inst->save(host.instanceData(instance), &writer.state());
   return writer.take();
 }
 
@@ -111,11 +113,13 @@ int World::load(const ValueStream &block) {
   const int made = host.createInstance();
   if (made < 0) return -1;
   StreamReader reader(block);
-  if (host.handler().inst->load) host.handler().inst->load(host.instanceData(made), &reader.state());
+  if (host.handler().inst->load)
+    host.handler().inst->load(host.instanceData(made), &reader.state());
   return made;
 }
 
-void World::addThroughPanel(const PanelVocabulary &panel, int instance, const std::vector<ChannelId> &channels) {
+void World::addThroughPanel(const PanelVocabulary &panel, int instance,
+                            const std::vector<ChannelId> &channels) {
   for (ChannelId channel : channels) {
     host.panels().queue(user::Pick{panel.channelTree, channel});
     host.panels().queue(user::Press{panel.addButton});

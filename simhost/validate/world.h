@@ -41,7 +41,8 @@ class World {
   int load(const ValueStream &block);
   // Opens the instance's panel and adds each channel, picked in the channel
   // tree, with the add button.
-  void addThroughPanel(const PanelVocabulary &panel, int instance, const std::vector<ChannelId> &channels);
+  void addThroughPanel(const PanelVocabulary &panel, int instance,
+                       const std::vector<ChannelId> &channels);
 
   std::unique_ptr<LoadedModule> module;  // goes after the host
   Host host;

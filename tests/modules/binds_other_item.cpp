@@ -35,7 +35,8 @@ double rebindByName(void *instance, const MasterAccess *access) {
   if (!access || access->eventCode != MASTER_EVENT_TIME || !bank) return result;
   for (int i = 0; i < bank->count && i < sliders::MAX_SLIDERS; ++i) {
     sliders::SliderEntry &entry = bank->entries[i];
-    if (entry.channel || !entry.item || entry.pathCount <= 0 || !entry.path[entry.pathCount - 1]) continue;
+    if (entry.channel || !entry.item || entry.pathCount <= 0 || !entry.path[entry.pathCount - 1])
+      continue;
     if (ChannelId found = named(nullptr, entry.path[entry.pathCount - 1])) {
       entry.channel = found;
       channels->setChannelEvent(found, forget, bank);
@@ -46,7 +47,8 @@ double rebindByName(void *instance, const MasterAccess *access) {
 }  // namespace
 
 int activateHandler(int version, GlobalFunc global, void *local, void *data) {
-  const int status = replaceHandlerEntry(version, global, local, data, &MasterHandler::event, realEvent, rebindByName);
+  const int status = replaceHandlerEntry(version, global, local, data, &MasterHandler::event,
+                                         realEvent, rebindByName);
   if (status == AFUNC_OK) {
     channels = static_cast<const ChannelInfo *>(global(SERVICE_CHANNELS, GLOBAL_USE_TRANSIENT));
   }

@@ -16,7 +16,8 @@ inline ControlEventFunc realEvent = nullptr;
 
 inline GlobalFunc realGlobal = nullptr;
 inline PanelFuncs wrappedPanels{};
-inline PanelControl *(*realAddControl)(PanelId, const char *, LWPanControlDesc *, const char *) = nullptr;
+inline PanelControl *(*realAddControl)(PanelId, const char *, LWPanControlDesc *,
+                                       const char *) = nullptr;
 inline void (*realSet)(PanelControl *, int, LWValue *) = nullptr;
 
 // The module sets the control's event: the replacement goes in its place.

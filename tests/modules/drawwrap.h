@@ -11,7 +11,8 @@ inline void (*realDraw)(void *, DrawAccess *) = nullptr;
 
 // change gives the value the field holds while the real draw runs.
 template <typename Field, typename Change>
-void drawChanged(void *instance, DrawAccess *access, Field sliders::SliderEntry::*field, Change change) {
+void drawChanged(void *instance, DrawAccess *access, Field sliders::SliderEntry::*field,
+                 Change change) {
   auto *bank = static_cast<sliders::SliderBank *>(instance);
   Field kept[sliders::MAX_SLIDERS];
   const int count = bank->count < sliders::MAX_SLIDERS ? bank->count : sliders::MAX_SLIDERS;

@@ -23,7 +23,8 @@ int keyingAdjust(void *instance, const ToolEvent *event, int i) {
 }  // namespace
 
 int activateGizmo(int version, GlobalFunc global, void *local, void *data) {
-  const int status = replaceOverlayEntry(version, global, local, data, &OverlayFuncs::adjust, realAdjust, keyingAdjust);
+  const int status = replaceOverlayEntry(version, global, local, data, &OverlayFuncs::adjust,
+                                         realAdjust, keyingAdjust);
   if (status == AFUNC_OK) {
     channels = static_cast<const ChannelInfo *>(global(SERVICE_CHANNELS, GLOBAL_USE_TRANSIENT));
     envelopes = static_cast<const EnvelopeFuncs *>(global(SERVICE_ENVELOPES, GLOBAL_USE_TRANSIENT));
