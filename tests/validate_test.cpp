@@ -206,83 +206,96 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   }
 }
 
+// A module that is the real one with one rule broken, and what the
+// validator must say of it.
+struct BrokenModule {
+  const char *module;
+  const char *failing;  // the check that must fail
+  const char *says;     // in its detail
+  const char *passing;  // checks that must still pass
+  int steps;            // of the fuzz
+};
+
+const BrokenModule BROKEN_MODULES[] = {
+    {ZORVO_FILLS_WHEN_MISSING_MODULE_PATH, "missing-services", "filled the host's records",
+     "loading|version-gate|lifecycle|round-trip", 50},
+    {ZORVO_LEAKS_PATH_NAME_MODULE_PATH, "lifecycle", "leak",
+     "loading|version-gate|missing-services|round-trip|options|saved-state", 50},
+    {ZORVO_DRAWS_NAN_MODULE_PATH, "fuzz", "coordinate nan",
+     "loading|version-gate|missing-services|lifecycle|options|saved-state", 50},
+    {ZORVO_MISREADS_VERSION1_MODULE_PATH, "round-trip", "a version-1 block, loaded and saved,",
+     "loading|lifecycle|fuzz|options|saved-state", 50},
+    {ZORVO_OVERRUNS_ROW_TEXT_MODULE_PATH, "fuzz", "is not terminated within its 256 bytes",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_KEYS_ON_TIME_MODULE_PATH, "fuzz", "this action changed the keys",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // What is drawn says what is true.
+    {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz",
+     "a collapsed bank drew below its title strip",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_MARKS_FIRST_CHANNEL_MODULE_PATH, "fuzz", "calls for",
+     "loading|lifecycle|round-trip|options|saved-state", 600},
+    {ZORVO_SWAPS_KEY_HANDLES_MODULE_PATH, "fuzz", "outside the icon drawn for it",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // Key buttons only move time; the failure names the button the press took.
+    {ZORVO_KEYS_ON_KEY_BUTTON_MODULE_PATH, "fuzz", "key button only moves the time",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // A time event changes no stored state.
+    {ZORVO_TIME_DROPS_CUSTOM_LABEL_MODULE_PATH, "fuzz", "the time event changed what instance",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // Options set their own bit.
+    {ZORVO_RANGE_SETS_AUTOKEY_MODULE_PATH, "options", "its own bit 0x2 alone calls for",
+     "loading|lifecycle|round-trip|saved-state|fuzz", 400},
+    // The limit is the limit.
+    {ZORVO_ADDS_PAST_LIMIT_MODULE_PATH, "fuzz", "written past its last slot",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // Sliders keep to their own items.
+    {ZORVO_BINDS_OTHER_ITEM_MODULE_PATH, "fuzz", "but holds channel",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // What is saved is what was set.
+    {ZORVO_SAVES_WHITE_TITLE_MODULE_PATH, "saved-state", "the title colour is not",
+     "loading|lifecycle|round-trip|options|fuzz", 400},
+};
+
+class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
+
 // Each broken module fails the check of the rule it breaks, and only the
 // checks that see that rule.
-TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
-  struct Case {
-    const char *module;
-    const char *failing;  // the check that must fail
-    const char *says;     // in its detail
-    const char *passing;  // checks that must still pass
-    int steps;            // of the fuzz
-  } cases[] = {
-      {ZORVO_FILLS_WHEN_MISSING_MODULE_PATH, "missing-services", "filled the host's records",
-       "loading|version-gate|lifecycle|round-trip", 50},
-      {ZORVO_LEAKS_PATH_NAME_MODULE_PATH, "lifecycle", "leak",
-       "loading|version-gate|missing-services|round-trip|options|saved-state", 50},
-      {ZORVO_DRAWS_NAN_MODULE_PATH, "fuzz", "coordinate nan",
-       "loading|version-gate|missing-services|lifecycle|options|saved-state", 50},
-      {ZORVO_MISREADS_VERSION1_MODULE_PATH, "round-trip", "a version-1 block, loaded and saved,",
-       "loading|lifecycle|fuzz|options|saved-state", 50},
-      {ZORVO_OVERRUNS_ROW_TEXT_MODULE_PATH, "fuzz", "is not terminated within its 256 bytes",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      {ZORVO_KEYS_ON_TIME_MODULE_PATH, "fuzz", "this action changed the keys",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      // What is drawn says what is true.
-      {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz",
-       "a collapsed bank drew below its title strip",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      {ZORVO_MARKS_FIRST_CHANNEL_MODULE_PATH, "fuzz", "calls for",
-       "loading|lifecycle|round-trip|options|saved-state", 600},
-      {ZORVO_SWAPS_KEY_HANDLES_MODULE_PATH, "fuzz", "outside the icon drawn for it",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      // Key buttons only move time; the failure names the button the press took.
-      {ZORVO_KEYS_ON_KEY_BUTTON_MODULE_PATH, "fuzz", "key button only moves the time",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      // A time event changes no stored state.
-      {ZORVO_TIME_DROPS_CUSTOM_LABEL_MODULE_PATH, "fuzz", "the time event changed what instance",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      // Options set their own bit.
-      {ZORVO_RANGE_SETS_AUTOKEY_MODULE_PATH, "options", "its own bit 0x2 alone calls for",
-       "loading|lifecycle|round-trip|saved-state|fuzz", 400},
-      // The limit is the limit.
-      {ZORVO_ADDS_PAST_LIMIT_MODULE_PATH, "fuzz", "written past its last slot",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      // Sliders keep to their own items.
-      {ZORVO_BINDS_OTHER_ITEM_MODULE_PATH, "fuzz", "but holds channel",
-       "loading|lifecycle|round-trip|options|saved-state", 400},
-      // What is saved is what was set.
-      {ZORVO_SAVES_WHITE_TITLE_MODULE_PATH, "saved-state", "the title colour is not",
-       "loading|lifecycle|round-trip|options|fuzz", 400},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.module);
-    const ValidateRun run =
-        validate(c.module, "--steps " + std::to_string(c.steps) + " --strictness 1 --only '^(" +
-                               c.failing + "|" + c.passing + ")$'");
-    ASSERT_TRUE(run.report.is_object());
-    EXPECT_EQ(run.exitStatus, 1);
-    for (const auto &check : run.report["checks"]) {
-      const std::string name = check["name"];
-      const std::string detail = check["detail"];
-      if (name == c.failing) {
-        EXPECT_EQ(check["status"], "failed") << name;
-        EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
-        // The checks that count steps name the step that failed, to replay it.
-        const std::string stepped = "fuzz|options|saved-state|round-trip";
-        if (stepped.find(name) != std::string::npos) {
-          EXPECT_GE(check["step"].get<long>(), 0) << name;
-        }
-      } else {
-        EXPECT_EQ(check["status"], "passed") << name << ": " << detail;
+TEST_P(FailsWithTheRightCheck, AndPassesTheOthers) {
+  const BrokenModule &c = GetParam();
+  SCOPED_TRACE(c.module);
+  const ValidateRun run =
+      validate(c.module, "--steps " + std::to_string(c.steps) + " --strictness 1 --only '^(" +
+                             c.failing + "|" + c.passing + ")$'");
+  ASSERT_TRUE(run.report.is_object());
+  EXPECT_EQ(run.exitStatus, 1);
+  for (const auto &check : run.report["checks"]) {
+    const std::string name = check["name"];
+    const std::string detail = check["detail"];
+    if (name == c.failing) {
+      EXPECT_EQ(check["status"], "failed") << name;
+      EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
+      // The checks that count steps name the step that failed, to replay it.
+      const std::string stepped = "fuzz|options|saved-state|round-trip";
+      if (stepped.find(name) != std::string::npos) {
+        EXPECT_GE(check["step"].get<long>(), 0) << name;
       }
+    } else {
+      EXPECT_EQ(check["status"], "passed") << name << ": " << detail;
     }
   }
 }
+
+// Each case is named by its module's file.
+INSTANTIATE_TEST_SUITE_P(ValidateProgram, FailsWithTheRightCheck,
+                         ::testing::ValuesIn(BROKEN_MODULES),
+                         [](const ::testing::TestParamInfo<BrokenModule> &info) {
+                           return std::filesystem::path(info.param.module).stem().string();
+                         });
 
 // The lifecycle check finds a path name lost on destroy whatever the seed.
 TEST(ValidateChecks, LifecycleCatchesALeakOnEverySeed) {
