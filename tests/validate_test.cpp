@@ -199,7 +199,8 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   const std::map<std::string, long> reached = reachedChecks(*fuzz);
   for (const char *check :
        {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
-        "handles inside their icons", "key-button presses", "own items", "time events compared"}) {
+        "handles inside their icons", "key-button presses", "key-button steps to a key", "own items",
+        "time events compared"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;
@@ -243,6 +244,8 @@ const BrokenModule BROKEN_MODULES[] = {
      "loading|lifecycle|round-trip|options|saved-state", 400},
     // Key buttons only move time; the failure names the button the press took.
     {ZORVO_KEYS_ON_KEY_BUTTON_MODULE_PATH, "fuzz", "key button only moves the time",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_KEY_BUTTONS_GO_NOWHERE_MODULE_PATH, "fuzz", "ran no \"GoToFrame\"",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     // A time event changes no stored state.
     {ZORVO_TIME_DROPS_CUSTOM_LABEL_MODULE_PATH, "fuzz", "the time event changed what instance",

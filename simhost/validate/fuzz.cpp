@@ -310,6 +310,13 @@ class Fuzzer {
   struct Grabbed {
     std::string what = "nothing";
     bool keyButton = false;
+    // For a key button: which way it steps, its slider's channel and the
+    // instance's time as the press began, and whether the pointer moved
+    // with the button down (a press and release alone act on nothing).
+    bool back = false;
+    ChannelId channel = nullptr;
+    double time = 0;
+    bool dragged = false;
   };
 
   void press(int at, double x, double y) {
@@ -323,16 +330,42 @@ class Fuzzer {
     const HandleRole role = c_.profile.overlay.kind(view, handle).role;
     grabbed_.what = handleName(c_.profile, view, handle) + " of instance " + std::to_string(which);
     grabbed_.keyButton = role == HandleRole::PrevKey || role == HandleRole::NextKey;
+    const int slider = c_.profile.overlay.kind(view, handle).slider;
+    if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size())) return;
+    grabbed_.back = role == HandleRole::PrevKey;
+    grabbed_.channel = view.sliders[static_cast<std::size_t>(slider)].channel;
+    grabbed_.time = view.evalTime;
+  }
+
+  void dragTo(double x, double y) {
+    w_.mouse.dragTo(x, y);
+    grabbed_.dragged = true;
+  }
+
+  // Whether the grabbed key button's channel has a key to step to.
+  bool keyToStepTo() {
+    Scene &scene = w_.host.scene();
+    if (!grabbed_.channel || !scene.channel(grabbed_.channel)) return false;
+    const Envelope *envelope = scene.envelope(scene.channelEnvelope(grabbed_.channel));
+    if (!envelope) return false;
+    for (const Key &key : envelope->keys())
+      if (grabbed_.back ? key.time < grabbed_.time : key.time > grabbed_.time) return true;
+    return false;
   }
 
   // A key button moves the time, by the host command that goes to a
-  // frame, and writes no key.
+  // frame, when its channel has a key that way, and writes no key.
   std::string keyButtonFault(const KeySnapshot &acted, std::size_t commandsBefore) {
     const std::string rule = "a key button only moves the time";
     std::string f = keysChangedFault(w_.host.scene(), before_, acted, grabbed_.what, rule);
     for (std::size_t i = commandsBefore; f.empty() && i < w_.host.commands.size(); ++i)
       if (w_.host.commands[i].rfind("GoToFrame ", 0) != 0)
         f = grabbed_.what + " ran the command \"" + w_.host.commands[i] + "\"; " + rule;
+    const bool stepping = grabbed_.dragged && keyToStepTo();
+    if (stepping) ++reached_["key-button steps to a key"];
+    if (f.empty() && stepping && w_.host.commands.size() == commandsBefore)
+      f = grabbed_.what + " ran no \"GoToFrame\" although its channel has a key " +
+          (grabbed_.back ? "before" : "after") + " the time " + std::to_string(grabbed_.time);
     return f;
   }
 
@@ -355,8 +388,8 @@ class Fuzzer {
     const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
     const bool click = chance(3);
     press(at, from.x, from.y);
-    if (click) w_.mouse.dragTo(from.x, from.y);
-    else w_.mouse.dragTo(from.x + dx, from.y + dy);
+    if (click) dragTo(from.x, from.y);
+    else dragTo(from.x + dx, from.y + dy);
     w_.mouse.release();
     last_ = (click ? "click " : "drag by " + std::to_string(dx) + ", " + std::to_string(dy) + " ") +
             "at handle " + std::to_string(handle) + " of instance " + std::to_string(which) +
@@ -372,7 +405,7 @@ class Fuzzer {
     const double x = coordinate(port.width), y = coordinate(port.height);
     press(at, x, y);
     for (std::size_t moves = pick(4); moves > 0; --moves)
-      w_.mouse.dragTo(coordinate(port.width), coordinate(port.height));
+      dragTo(coordinate(port.width), coordinate(port.height));
     w_.mouse.release();
     last_ = "press at " + std::to_string(x) + ", " + std::to_string(y) + " in view " +
             std::to_string(at) + ", which took " + grabbed_.what;
