@@ -199,8 +199,8 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   const std::map<std::string, long> reached = reachedChecks(*fuzz);
   for (const char *check :
        {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
-        "handles inside their icons", "key-button presses", "key-button steps to a key", "own items",
-        "time events compared"}) {
+        "handles inside their icons", "key-button presses", "key-button steps to a key",
+        "own items", "time events compared"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;

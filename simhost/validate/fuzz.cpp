@@ -227,8 +227,9 @@ class Fuzzer {
     addingPastLimit_ = false;
     if (stepFault_.empty() && std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
       stepFault_ = "instance " + std::to_string(which) +
-                   ": the panel session changed its time from " + std::to_string(was.evalTime) +
-                   " to " + std::to_string(now.evalTime) + " (written past its last slot?)";
+                   ": the panel session changed its time from " +
+                   numberText(was.evalTime, 17) + " to " + numberText(now.evalTime, 17) +
+                   " (written past its last slot?)";
   }
 
   // Calls the callbacks a host calls on the open panel: each list's count
@@ -331,7 +332,8 @@ class Fuzzer {
     grabbed_.what = handleName(c_.profile, view, handle) + " of instance " + std::to_string(which);
     grabbed_.keyButton = role == HandleRole::PrevKey || role == HandleRole::NextKey;
     const int slider = c_.profile.overlay.kind(view, handle).slider;
-    if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size())) return;
+    if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size()))
+      return;
     grabbed_.back = role == HandleRole::PrevKey;
     grabbed_.channel = view.sliders[static_cast<std::size_t>(slider)].channel;
     grabbed_.time = view.evalTime;
