@@ -239,7 +239,7 @@ const BrokenModule BROKEN_MODULES[] = {
     {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_MARKS_FIRST_CHANNEL_MODULE_PATH, "fuzz", "calls for",
-     "loading|lifecycle|round-trip|options|saved-state", 600},
+     "loading|lifecycle|round-trip|options|saved-state", 1000},
     {ZORVO_SWAPS_KEY_HANDLES_MODULE_PATH, "fuzz", "outside the icon drawn for it",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     // Key buttons only move time; the failure names the button the press took.

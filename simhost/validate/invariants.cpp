@@ -188,11 +188,14 @@ std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<
       if (!slider.item || !scene.item(slider.item)) continue;
       ++checked;
       const ItemId owner = channelOwner(scene, slider.channel, items);
-      if (owner != slider.item)
-        return which + std::to_string(s) + " keeps to the item \"" + scene.itemName(slider.item) +
-               "\" but holds channel \"" + scene.channelPath(slider.channel) + "\" of " +
-               (owner ? "another item of the name \"" + std::string(scene.itemName(owner)) + "\""
-                      : std::string("no item"));
+      if (owner == slider.item) continue;
+      const std::string kept = scene.itemName(slider.item);
+      const std::string holder = owner ? scene.itemName(owner) : "";
+      return which + std::to_string(s) + " keeps to the item \"" + kept +
+             "\" but holds channel \"" + scene.channelPath(slider.channel) + "\" of " +
+             (!owner           ? std::string("no item")
+              : holder == kept ? "another item of that name"
+                               : "the item \"" + holder + "\"");
     }
   }
   return {};
