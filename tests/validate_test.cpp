@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -32,11 +33,12 @@ struct ValidateRun {
 // Runs `simhost validate MODULE --json ARGS` and reads its report; shell
 // comes first on the command line (a folder to change to, variables), and
 // standard error goes to the file errors.
-ValidateRun validateWith(const std::string &module, const std::string &args, const std::string &shell,
-                         const std::string &errors) {
+ValidateRun validateWith(const std::string &module, const std::string &args,
+                         const std::string &shell, const std::string &errors) {
   const std::string emulator = ZORVO_EMULATOR;
-  const std::string command = shell + (emulator.empty() ? "" : emulator + " ") + std::string(ZORVO_SIMHOST_PATH) +
-                              " validate '" + module + "' --json " + args + " 2>'" + errors + "'";
+  const std::string command = shell + (emulator.empty() ? "" : emulator + " ") +
+                              std::string(ZORVO_SIMHOST_PATH) + " validate '" + module +
+                              "' --json " + args + " 2>'" + errors + "'";
   ValidateRun run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -54,7 +56,8 @@ ValidateRun validateWith(const std::string &module, const std::string &args, con
 ValidateRun validate(const std::string &module, const std::string &args) {
   const std::filesystem::path own =
       std::filesystem::path(::testing::TempDir()) /
-      (std::string("validate_test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      (std::string("validate_test.") +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(own);
   std::filesystem::create_directories(own);
   const ValidateRun run = validateWith(module, args, "TMPDIR='" + own.string() + "' ", "/dev/null");
@@ -80,70 +83,165 @@ TEST(ValidateProgram, PassesTheRealModule) {
   ASSERT_TRUE(run.report.is_object());
   EXPECT_EQ(run.exitStatus, 0) << run.report.dump(2);
   EXPECT_EQ(run.report["passed"], true);
-  for (const char *name : {"loading", "version-gate", "missing-services", "lifecycle", "allocation-failure",
-                           "round-trip", "damaged-blocks", "fuzz", "timing"})
+  for (const char *name : {"loading", "version-gate", "missing-services", "lifecycle",
+                           "allocation-failure", "round-trip", "damaged-blocks", "options",
+                           "saved-state", "fuzz", "timing"})
     EXPECT_NE(checkNamed(run, name), nullptr) << name;
 }
 
+// How often each of the fuzz's checks judged something, from its note
+// "checks reached: NAME N, NAME N, ...".
+std::map<std::string, long> reachedChecks(const nlohmann::json &fuzz) {
+  std::map<std::string, long> reached;
+  const std::string prefix = "checks reached: ";
+  for (const auto &note : fuzz["notes"]) {
+    const std::string text = note.get<std::string>();
+    if (text.rfind(prefix, 0) != 0) continue;
+    std::istringstream list(text.substr(prefix.size()));
+    for (std::string entry; std::getline(list, entry, ',');) {
+      const std::size_t space = entry.find_last_of(' ');
+      const std::size_t start = entry.find_first_not_of(' ');
+      reached[entry.substr(start, space - start)] = std::stol(entry.substr(space + 1));
+    }
+  }
+  return reached;
+}
+
+// The suite's fuzz run on the real module reaches every check the fuzz
+// makes, the list-row texts and the adds past the limit among them, with a
+// fixed seed in a few seconds.
+TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
+  const ValidateRun run =
+      validate(ZORVO_MODULE_PATH, "--seed 20261216 --steps 800 --only '^fuzz$'");
+  const nlohmann::json *fuzz = checkNamed(run, "fuzz");
+  ASSERT_NE(fuzz, nullptr) << run.report.dump(2);
+  EXPECT_EQ((*fuzz)["status"], "passed") << (*fuzz)["detail"];
+  const std::map<std::string, long> reached = reachedChecks(*fuzz);
+  for (const char *check :
+       {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
+        "handles inside their icons", "key-button presses", "key-button steps to a key",
+        "own items", "time events compared"}) {
+    const auto found = reached.find(check);
+    ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
+    EXPECT_GT(found->second, 0) << check;
+  }
+}
+
+// A module that is the real one with one rule broken, and what the
+// validator must say of it.
+struct BrokenModule {
+  const char *module;
+  const char *failing;  // the check that must fail
+  const char *says;     // in its detail
+  const char *passing;  // checks that must still pass
+  int steps;            // of the fuzz
+};
+
+const BrokenModule BROKEN_MODULES[] = {
+    {ZORVO_FILLS_WHEN_MISSING_MODULE_PATH, "missing-services", "filled the host's records",
+     "loading|version-gate|lifecycle|round-trip", 50},
+    {ZORVO_LEAKS_PATH_NAME_MODULE_PATH, "lifecycle", "leak",
+     "loading|version-gate|missing-services|round-trip|options|saved-state", 50},
+    {ZORVO_DRAWS_NAN_MODULE_PATH, "fuzz", "coordinate nan",
+     "loading|version-gate|missing-services|lifecycle|options|saved-state", 50},
+    {ZORVO_MISREADS_VERSION1_MODULE_PATH, "round-trip", "a version-1 block, loaded and saved,",
+     "loading|lifecycle|fuzz|options|saved-state", 50},
+    {ZORVO_OVERRUNS_ROW_TEXT_MODULE_PATH, "fuzz", "is not terminated within its 256 bytes",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_KEYS_ON_TIME_MODULE_PATH, "fuzz", "this action changed the keys",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // What is drawn says what is true.
+    {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz",
+     "a collapsed bank drew below its title strip",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_MARKS_FIRST_CHANNEL_MODULE_PATH, "fuzz", "calls for",
+     "loading|lifecycle|round-trip|options|saved-state", 1000},
+    {ZORVO_SWAPS_KEY_HANDLES_MODULE_PATH, "fuzz", "outside the icon drawn for it",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // Key buttons only move time; the failure names the button the press took.
+    {ZORVO_KEYS_ON_KEY_BUTTON_MODULE_PATH, "fuzz", "key button only moves the time",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_KEY_BUTTONS_GO_NOWHERE_MODULE_PATH, "fuzz", "ran no \"GoToFrame\"",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // A time event changes no stored state.
+    {ZORVO_TIME_DROPS_CUSTOM_LABEL_MODULE_PATH, "fuzz", "the time event changed what instance",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // Options set their own bit.
+    {ZORVO_RANGE_SETS_AUTOKEY_MODULE_PATH, "options", "its own bit 0x2 alone calls for",
+     "loading|lifecycle|round-trip|saved-state|fuzz", 400},
+    // The limit is the limit.
+    {ZORVO_ADDS_PAST_LIMIT_MODULE_PATH, "fuzz", "written past its last slot",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // Sliders keep to their own items.
+    {ZORVO_BINDS_OTHER_ITEM_MODULE_PATH, "fuzz", "but holds channel",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // What is saved is what was set.
+    {ZORVO_SAVES_WHITE_TITLE_MODULE_PATH, "saved-state", "the title colour is not",
+     "loading|lifecycle|round-trip|options|fuzz", 400},
+};
+
+class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
+
 // Each broken module fails the check of the rule it breaks, and only the
 // checks that see that rule.
-TEST(ValidateProgram, FailsEachBrokenModuleWithTheRightCheck) {
-  struct Case {
-    const char *module;
-    const char *failing;  // the check that must fail
-    const char *says;     // in its detail
-    const char *passing;  // checks that must still pass
-    int steps;            // of the fuzz
-  } cases[] = {
-      {ZORVO_FILLS_WHEN_MISSING_MODULE_PATH, "missing-services", "filled the host's records",
-       "loading|version-gate|lifecycle|round-trip", 50},
-      {ZORVO_LEAKS_PATH_NAME_MODULE_PATH, "lifecycle", "leak", "loading|version-gate|missing-services|round-trip", 50},
-      {ZORVO_DRAWS_NAN_MODULE_PATH, "fuzz", "coordinate nan", "loading|version-gate|missing-services|lifecycle", 50},
-      {ZORVO_MISREADS_VERSION1_MODULE_PATH, "round-trip", "a version-1 block, loaded and saved,",
-       "loading|lifecycle|fuzz", 50},
-      {ZORVO_OVERRUNS_ROW_TEXT_MODULE_PATH, "fuzz", "is not terminated within its 256 bytes",
-       "loading|lifecycle|round-trip", 400},
-      {ZORVO_KEYS_ON_TIME_MODULE_PATH, "fuzz", "this action changed the keys", "loading|lifecycle|round-trip", 400},
-      {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
-       "loading|lifecycle|round-trip", 400},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.module);
-    const ValidateRun run = validate(c.module, "--steps " + std::to_string(c.steps) +
-                                                   " --strictness 1 --only '^(" + c.failing + "|" + c.passing + ")$'");
-    ASSERT_TRUE(run.report.is_object());
-    EXPECT_EQ(run.exitStatus, 1);
-    for (const auto &check : run.report["checks"]) {
-      const std::string name = check["name"];
-      const std::string detail = check["detail"];
-      if (name == c.failing) {
-        EXPECT_EQ(check["status"], "failed") << name;
-        EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
-      } else {
-        EXPECT_EQ(check["status"], "passed") << name << ": " << detail;
+TEST_P(FailsWithTheRightCheck, AndPassesTheOthers) {
+  const BrokenModule &c = GetParam();
+  SCOPED_TRACE(c.module);
+  const ValidateRun run =
+      validate(c.module, "--steps " + std::to_string(c.steps) + " --strictness 1 --only '^(" +
+                             c.failing + "|" + c.passing + ")$'");
+  ASSERT_TRUE(run.report.is_object());
+  EXPECT_EQ(run.exitStatus, 1);
+  for (const auto &check : run.report["checks"]) {
+    const std::string name = check["name"];
+    const std::string detail = check["detail"];
+    if (name == c.failing) {
+      EXPECT_EQ(check["status"], "failed") << name;
+      EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
+      // The checks that count steps name the step that failed, to replay it.
+      const std::string stepped = "fuzz|options|saved-state|round-trip";
+      if (stepped.find(name) != std::string::npos) {
+        EXPECT_GE(check["step"].get<long>(), 0) << name;
       }
+    } else {
+      EXPECT_EQ(check["status"], "passed") << name << ": " << detail;
     }
   }
 }
 
+// Each case is named by its module's file.
+INSTANTIATE_TEST_SUITE_P(ValidateProgram, FailsWithTheRightCheck,
+                         ::testing::ValuesIn(BROKEN_MODULES),
+                         [](const ::testing::TestParamInfo<BrokenModule> &info) {
+                           return std::filesystem::path(info.param.module).stem().string();
+                         });
+
 // The lifecycle check finds a path name lost on destroy whatever the seed.
 TEST(ValidateChecks, LifecycleCatchesALeakOnEverySeed) {
   std::vector<Check> checks = simhost::validate::allChecks();
-  const auto lifecycle = std::find_if(checks.begin(), checks.end(), [](const Check &c) { return c.name == "lifecycle"; });
+  const auto lifecycle = std::find_if(checks.begin(), checks.end(),
+                                      [](const Check &c) { return c.name == "lifecycle"; });
   ASSERT_NE(lifecycle, checks.end());
   Options o = options();
   o.module = ZORVO_LEAKS_PATH_NAME_MODULE_PATH;
   o.strictness = 1;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     o.seed = seed;
-    const auto report = simhost::validate::runIsolated(*lifecycle, o, simhost::validate::slidersProfile());
+    const auto report =
+        simhost::validate::runIsolated(*lifecycle, o, simhost::validate::slidersProfile());
     EXPECT_EQ(report.outcome.status, Status::Failed) << "seed " << seed;
-    EXPECT_NE(report.outcome.detail.find("leak"), std::string::npos) << "seed " << seed << ": " << report.outcome.detail;
+    EXPECT_NE(report.outcome.detail.find("leak"), std::string::npos)
+        << "seed " << seed << ": " << report.outcome.detail;
   }
 }
 
 TEST(ValidateProgram, AFailingSeededCheckNamesTheSeedAndTheStep) {
-  const ValidateRun run = validate(ZORVO_DRAWS_NAN_MODULE_PATH, "--seed 99 --steps 20 --only '^fuzz$'");
+  const ValidateRun run =
+      validate(ZORVO_DRAWS_NAN_MODULE_PATH, "--seed 99 --steps 20 --only '^fuzz$'");
   const nlohmann::json *fuzz = checkNamed(run, "fuzz");
   ASSERT_NE(fuzz, nullptr);
   EXPECT_EQ((*fuzz)["seed"], 99);
@@ -190,14 +288,27 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
     int exitStatus;
     std::vector<std::string> leaves;  // sorted
   } cases[] = {
-      {"a failure without --out: its files in a temporary folder that stays", ZORVO_MISREADS_VERSION1_MODULE_PATH,
-       "", 1, {"here/taken", "tmp/*/" + blocks + "first.txt", "tmp/*/" + blocks + "second.txt"}},
-      {"every check passing without --out: the temporary folder is gone", ZORVO_MODULE_PATH, "", 0,
+      {"a failure without --out: its files in a temporary folder that stays",
+       ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "",
+       1,
+       {"here/taken", "tmp/*/" + blocks + "first.txt", "tmp/*/" + blocks + "second.txt"}},
+      {"every check passing without --out: the temporary folder is gone",
+       ZORVO_MODULE_PATH,
+       "",
+       0,
        {"here/taken"}},
-      {"--out, made with its parents", ZORVO_MISREADS_VERSION1_MODULE_PATH, "--out results/blocks", 1,
-       {"here/results/blocks/" + blocks + "first.txt", "here/results/blocks/" + blocks + "second.txt",
-        "here/taken"}},
-      {"--out naming a file", ZORVO_MISREADS_VERSION1_MODULE_PATH, "--out taken", 2, {"here/taken"}},
+      {"--out, made with its parents",
+       ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "--out results/blocks",
+       1,
+       {"here/results/blocks/" + blocks + "first.txt",
+        "here/results/blocks/" + blocks + "second.txt", "here/taken"}},
+      {"--out naming a file",
+       ZORVO_MISREADS_VERSION1_MODULE_PATH,
+       "--out taken",
+       2,
+       {"here/taken"}},
   };
   const fs::path folder = fs::path(::testing::TempDir()) / "validate_result_files";
   for (const Case &c : cases) {
@@ -206,10 +317,10 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
     fs::create_directories(folder / "here");
     fs::create_directories(folder / "tmp");
     std::ofstream(folder / "here" / "taken") << "mine";
-    const ValidateRun run =
-        validateWith(c.module, "--strictness 1 --only '^round-trip$' " + c.args,
-                     "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
-                     (folder / "errors").string());
+    const ValidateRun run = validateWith(
+        c.module, "--strictness 1 --only '^round-trip$' " + c.args,
+        "cd '" + (folder / "here").string() + "' && TMPDIR='" + (folder / "tmp").string() + "' ",
+        (folder / "errors").string());
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(leaves(folder), c.leaves);
     EXPECT_EQ(readText(folder / "here" / "taken"), "mine");

@@ -68,13 +68,30 @@ Json sliderJson(const Scene &scene, const sliders::SliderEntry &entry, int index
   };
 }
 
-bool terminated(const char *field, std::size_t size) { return std::memchr(field, 0, size) != nullptr; }
+bool terminated(const char *field, std::size_t size) {
+  return std::memchr(field, 0, size) != nullptr;
+}
 
 bool allZero(const void *data, std::size_t size) {
   const auto *bytes = static_cast<const unsigned char *>(data);
   for (std::size_t i = 0; i < size; ++i)
     if (bytes[i]) return false;
   return true;
+}
+
+std::string fieldText(const char *field, std::size_t size) { return {field, strnlen(field, size)}; }
+
+SliderFacts sliderFacts(const sliders::SliderEntry &entry) {
+  SliderFacts facts;
+  facts.channel = entry.channel;
+  facts.item = entry.item;
+  facts.value = entry.value;
+  facts.rangeMin = entry.rangeMin;
+  facts.rangeMax = entry.rangeMax;
+  std::copy(entry.color, entry.color + 3, facts.color);
+  facts.flags = entry.flags;
+  facts.label = fieldText(entry.label, sizeof entry.label);
+  return facts;
 }
 
 bool pathWhole(const sliders::SliderEntry &entry) {
@@ -105,12 +122,23 @@ BankRecordFacts bankRecordFacts(const void *instance) {
     }
     facts.textsTerminated = facts.textsTerminated && terminated(entry.label, sizeof entry.label);
     facts.pathsWhole = facts.pathsWhole && pathWhole(entry);
+    facts.sliders.push_back(sliderFacts(entry));
     if (entry.channel) {
       facts.boundChannels.push_back(entry.channel);
       facts.boundRanges.emplace_back(entry.rangeMin, entry.rangeMax);
     }
   }
   facts.clamped = !(bank.flags & sliders::BANK_UNCLAMPED);
+  facts.flags = bank.flags;
+  facts.collapsed = bank.collapsed;
+  facts.evalTime = bank.evalTime;
+  facts.x = bank.x;
+  facts.y = bank.y;
+  facts.width = bank.width;
+  facts.trackX = bank.trackX;
+  facts.trackLength = bank.trackLength;
+  facts.title = fieldText(bank.name, sizeof bank.name);
+  std::copy(bank.titleColor, bank.titleColor + 3, facts.titleColor);
   return facts;
 }
 

@@ -2,6 +2,7 @@
 // checks (see inspect.cpp for why this host may look at all).
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -15,8 +16,19 @@ namespace simhost {
 // instance, with the keys the dump shows (listed in the README).
 nlohmann::ordered_json inspectBank(Host &host, int instance);
 
+// One slider as the module validator compares it with what it set.
+struct SliderFacts {
+  ChannelId channel = nullptr;  // none while unbound
+  ItemId item = nullptr;
+  double value = 0, rangeMin = 0, rangeMax = 0;
+  float color[3] = {0, 0, 0};
+  uint32_t flags = 0;
+  std::string label;  // cut at its field's end when not terminated
+};
+
 // What must hold of a bank record whatever was done to it, for the module
-// validator (simhost/validate): the record's own bounds, read raw.
+// validator (simhost/validate): the record's own bounds, read raw, and what
+// the validator compares with what it set or drew.
 struct BankRecordFacts {
   int count = 0;
   int selected = 0;
@@ -27,6 +39,13 @@ struct BankRecordFacts {
   std::vector<ChannelId> boundChannels;  // the channel of each slider that holds one
   std::vector<std::pair<double, double>> boundRanges;  // the range of each of those sliders
   bool clamped = true;              // a knob drag keys values within the slider's range only
+  uint32_t flags = 0;
+  int collapsed = 0;
+  double evalTime = 0;
+  double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;
+  std::string title;  // cut at its field's end when not terminated
+  float titleColor[3] = {0, 0, 0};
+  std::vector<SliderFacts> sliders;  // the first count slots, count held to 0..64
 };
 BankRecordFacts bankRecordFacts(const void *instance);
 // What the interactive window shows of a bank: its title (UTF-8) and the

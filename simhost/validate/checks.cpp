@@ -6,6 +6,7 @@ std::vector<Check> allChecks() {
   std::vector<Check> checks;
   addHostChecks(checks);
   addBankChecks(checks);
+  addPanelChecks(checks);
   addFuzzCheck(checks);
   addTimingCheck(checks);
   return checks;

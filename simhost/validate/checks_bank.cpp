@@ -27,7 +27,8 @@ std::string blockText(const ValueStream &block) {
     text += ' ';
     std::visit(
         [&](const auto &v) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) text += "\"" + v + "\"";
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+            text += "\"" + v + "\"";
           else {
             char number[40];
             std::snprintf(number, sizeof number, "%.9g", static_cast<double>(v));
@@ -40,30 +41,13 @@ std::string blockText(const ValueStream &block) {
   return text;
 }
 
-// Where two blocks first differ, or -1.
-long firstDifference(const ValueStream &a, const ValueStream &b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (a[i].index() != b[i].index()) return static_cast<long>(i);
-    const bool same = std::visit(
-        [&](const auto &v) -> bool {
-          using T = std::decay_t<decltype(v)>;
-          const T &w = std::get<T>(b[i]);
-          if constexpr (std::is_same_v<T, float>) return std::memcmp(&v, &w, sizeof v) == 0;
-          else return v == w;
-        },
-        a[i]);
-    if (!same) return static_cast<long>(i);
-  }
-  return a.size() == b.size() ? -1 : static_cast<long>(common);
-}
-
 // A block from make in which at least one slider binds.
 ValueStream boundBlock(CheckContext &c, World &w, const std::function<ValueStream()> &make) {
   for (int attempt = 0; attempt < 200; ++attempt) {
     ValueStream block = make();
     const int made = w.load(block);
-    const bool bound = made >= 0 && !c.profile.inspect(w.host.instanceData(made)).boundChannels.empty();
+    const bool bound =
+        made >= 0 && !c.profile.inspect(w.host.instanceData(made)).boundChannels.empty();
     if (made >= 0) w.host.destroyInstance(made);
     if (bound) return block;
   }
@@ -80,8 +64,8 @@ bool noLeak(CheckContext &c, const std::string &after) {
   if (!allocWatchAvailable()) return true;
   const AllocStats stats = allocStats();
   if (stats.live == 0) return true;
-  c.fail("leak after " + after + ": " + std::to_string(stats.live) + " blocks (" + std::to_string(stats.liveBytes) +
-         " bytes) the module allocated were never freed");
+  c.fail("leak after " + after + ": " + std::to_string(stats.live) + " blocks (" +
+         std::to_string(stats.liveBytes) + " bytes) the module allocated were never freed");
   return false;
 }
 
@@ -93,7 +77,8 @@ void startWatching(CheckContext &c) {
 }
 
 void sanitizerLeakCheck(CheckContext &c) {
-  if (!allocWatchAvailable() && __lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check())
+  if (!allocWatchAvailable() && __lsan_do_recoverable_leak_check &&
+      __lsan_do_recoverable_leak_check())
     c.fail("LeakSanitizer found leaks (its report is on standard error)");
 }
 
@@ -109,18 +94,19 @@ void exercise(World &w) {
 // ---- Lifecycle -------------------------------------------------------------------------
 
 void lifecycle(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   const ValueStream block = boundBlock(c, w, random);
   startWatching(c);
 
   const long banks = c.scaled(200);
   for (long i = 0; i < banks; ++i) {
     const int made = w.host.createInstance();
-    if (made < 0) return c.fail("instance " + std::to_string(i) + " could not be made: " + w.host.lastError);
+    if (made < 0)
+      return c.fail("instance " + std::to_string(i) + " could not be made: " + w.host.lastError);
     const char *line = w.host.handler().inst->describe(w.host.instanceData(made));
     if (!line) return c.fail("describe gave none");
   }
@@ -137,8 +123,9 @@ void lifecycle(CheckContext &c) {
   const int kept = copy - 1;
   const ValueStream after = w.save(kept);
   if (const long at = firstDifference(before, after); at >= 0)
-    return c.fail("the copy, once its source is gone, stores another block: first difference at value " +
-                  std::to_string(at));
+    return c.fail(
+        "the copy, once its source is gone, stores another block: first difference at value " +
+        std::to_string(at));
   if (std::string fault = instanceFault(c.profile, w.host, kept, channels); !fault.empty())
     return c.fail("the copy after its source went: " + fault);
   // Channel events still reach the copy: rename each bound channel and back.
@@ -152,7 +139,9 @@ void lifecycle(CheckContext &c) {
   if (std::string fault = instanceFault(c.profile, w.host, kept, channels); !fault.empty())
     return c.fail("the copy in use: " + fault);
   w.host.destroyAllInstances();
-  if (!noLeak(c, "copying an instance with sliders, destroying the source, using and destroying the copy")) return;
+  const char *copied =
+      "copying an instance with sliders, destroying the source, using and destroying the copy";
+  if (!noLeak(c, copied)) return;
   c.note("a copy with sliders outlives its source: same block, subscriptions, events, no leak");
 
   // Every slider added through the panel holds a path of its own, whatever
@@ -162,7 +151,8 @@ void lifecycle(CheckContext &c) {
   w.addThroughPanel(c.profile.panel, built, channels);
   exercise(w);
   w.host.destroyAllInstances();
-  if (!noLeak(c, "adding every channel through the panel, using and destroying the instance")) return;
+  if (!noLeak(c, "adding every channel through the panel, using and destroying the instance"))
+    return;
   c.note("an instance with every channel added through the panel: used and destroyed, no leak");
   sanitizerLeakCheck(c);
 }
@@ -184,8 +174,8 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
                         [&p](World &w) -> std::string {
                           if (w.host.createInstance() >= 0) return {};
                           if (w.host.lastError != p.allocationFailureText)
-                            return "a failed creation gave the error \"" + w.host.lastError + "\", expected \"" +
-                                   p.allocationFailureText + "\"";
+                            return "a failed creation gave the error \"" + w.host.lastError +
+                                   "\", expected \"" + p.allocationFailureText + "\"";
                           return {};
                         }});
   operations.push_back({"load a stored block", [](World &w) { w.host.createInstance(); },
@@ -203,10 +193,12 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
                         [&p](World &w) -> std::string {
                           Scene &scene = w.host.scene();
                           for (ChannelId channel : p.inspect(w.host.instanceData(0)).boundChannels)
-                            if (scene.channel(channel)) scene.renameChannel(channel, scene.channelName(channel));
+                            if (scene.channel(channel))
+                              scene.renameChannel(channel, scene.channelName(channel));
                           return {};
                         }});
-  operations.push_back({"add every channel through the panel", [](World &w) { w.host.createInstance(); },
+  operations.push_back({"add every channel through the panel",
+                        [](World &w) { w.host.createInstance(); },
                         [&p](World &w) -> std::string {
                           w.addThroughPanel(p.panel, 0, w.channels());
                           return {};
@@ -217,11 +209,11 @@ std::vector<Operation> allocatingOperations(CheckContext &c, const ValueStream &
 void allocationFailure(CheckContext &c) {
   if (!allocWatchAvailable())
     return c.skip("the sanitizer owns malloc in this build, so no allocation can be made to fail");
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   const ValueStream block = boundBlock(c, w, random);
   watchModuleAllocations(true);
   const long limit = 5000;
@@ -231,14 +223,16 @@ void allocationFailure(CheckContext &c) {
       for (; n < limit; ++n) {
         resetAllocStats();
         op.prepare(w);
-        CheckContext::doing(std::string("\"") + op.name + "\" with module allocation " + std::to_string(n) +
-                            (persistent ? " and every later one" : "") + " failing");
+        CheckContext::doing(std::string("\"") + op.name + "\" with module allocation " +
+                            std::to_string(n) + (persistent ? " and every later one" : "") +
+                            " failing");
         failModuleAllocationAt(n, persistent);
         std::string fault = op.run(w);
         const long failed = allocStats().failed;
         failModuleAllocationAt(0, false);
-        const std::string place = std::string("\"") + op.name + "\" with module allocation " + std::to_string(n) +
-                                  (persistent ? " and every later one" : "") + " failing: ";
+        const std::string place = std::string("\"") + op.name + "\" with module allocation " +
+                                  std::to_string(n) + (persistent ? " and every later one" : "") +
+                                  " failing: ";
         if (fault.empty()) fault = instancesFault(c.profile, w.host, channels);
         if (!fault.empty()) return c.fail(place + fault);
         exercise(w);
@@ -248,7 +242,9 @@ void allocationFailure(CheckContext &c) {
         if (!noLeak(c, place.substr(0, place.size() - 2))) return;
         if (failed == 0) break;  // the operation made fewer than n allocations
       }
-      if (!persistent) c.note(std::string(op.name) + ": " + std::to_string(n - 1) + " allocations, each made to fail in turn and from there on");
+      if (!persistent)
+        c.note(std::string(op.name) + ": " + std::to_string(n - 1) +
+               " allocations, each made to fail in turn and from there on");
     }
   }
   CheckContext::doing({});
@@ -286,11 +282,11 @@ ValueStream savedAfterLoading(World &w, const ValueStream &block) {
 }
 
 void roundTrip(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   const long banks = c.scaled(60);
   for (long i = 0; i < banks; ++i) {
     CheckContext::stepCounter()[0] = i;
@@ -304,18 +300,22 @@ void roundTrip(CheckContext &c) {
     for (int version : c.profile.olderVersions) {
       const OlderBlock pair = c.profile.randomOlderBlock(random, w.host.scene(), version);
       const ValueStream fromOlder = savedAfterLoading(w, pair.older);
-      if (!sameBlocks(c, i, "a version-" + std::to_string(version) + " block, loaded and saved,", fromOlder,
-                      savedAfterLoading(w, pair.current)))
+      if (!sameBlocks(c, i, "a version-" + std::to_string(version) + " block, loaded and saved,",
+                      fromOlder, savedAfterLoading(w, pair.current)))
         return;
-      if (!sameBlocks(c, i, "what a version-" + std::to_string(version) + " block saved, loaded and saved again,",
-                      fromOlder, savedAfterLoading(w, fromOlder)))
+      if (!sameBlocks(
+              c, i,
+              "what a version-" + std::to_string(version) + " block saved, loaded and saved again,",
+              fromOlder, savedAfterLoading(w, fromOlder)))
         return;
     }
-    if (std::string fault = instancesFault(c.profile, w.host, channels); !fault.empty()) return c.fail(fault);
+    if (std::string fault = instancesFault(c.profile, w.host, channels); !fault.empty())
+      return c.fail(fault);
     w.host.destroyAllInstances();
   }
   std::string older;
-  for (int version : c.profile.olderVersions) older += ", and a version-" + std::to_string(version) + " block";
+  for (int version : c.profile.olderVersions)
+    older += ", and a version-" + std::to_string(version) + " block";
   c.note(std::to_string(banks) + " random instances" + older +
          " each: save, load, save gives the same block value for value");
 }
@@ -328,7 +328,9 @@ StoredValue randomValue(std::mt19937_64 &random) {
     case 0: return int16_t(random());
     case 1: return int32_t(random() % 2 ? int32_t(random()) : int32_t(random() % 70));
     case 2: return uint32_t(random());
-    case 3: return random() % 2 ? float(special) : float(std::uniform_real_distribution<double>(-1e4, 1e4)(random));
+    case 3:
+      return random() % 2 ? float(special)
+                          : float(std::uniform_real_distribution<double>(-1e4, 1e4)(random));
     default: {
       std::string text(random() % 400, 'a');
       for (char &ch : text) ch = static_cast<char>(1 + random() % 255);
@@ -342,13 +344,14 @@ using Attempt = std::function<bool(const ValueStream &, const std::string &)>;
 // Loads damaged copies of base through attempt: cut after every value, of
 // other versions, claiming other counts, with random values; false once
 // one fails. kind names the base's version ("version-1 ") or is empty.
-bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, const std::string &kind,
-            const Attempt &attempt) {
+bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base,
+            const std::string &kind, const Attempt &attempt) {
   const std::string a = "a " + kind + "block ";
   const std::size_t stride = c.options.strictness >= 5 ? 1 : 3;
   for (std::size_t cut = 0; cut < base.size(); cut += stride)
     if (!attempt(ValueStream(base.begin(), base.begin() + static_cast<long>(cut)),
-                 a + "cut after " + std::to_string(cut) + " of " + std::to_string(base.size()) + " values"))
+                 a + "cut after " + std::to_string(cut) + " of " + std::to_string(base.size()) +
+                     " values"))
       return false;
   for (int32_t version : {0, 1, 2, 3, -1, INT_MAX, INT_MIN}) {
     ValueStream block = base;
@@ -369,18 +372,19 @@ bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base, c
       if (!block.empty() && random() % 2) block[random() % block.size()] = randomValue(random);
       else block.push_back(randomValue(random));
     }
-    if (!attempt(block, "random " + kind + "block " + std::to_string(i) + " (seed " + std::to_string(c.options.seed) + ")"))
+    if (!attempt(block, "random " + kind + "block " + std::to_string(i) + " (seed " +
+                            std::to_string(c.options.seed) + ")"))
       return false;
   }
   return true;
 }
 
 void damagedBlocks(CheckContext &c) {
-  const std::unique_ptr<World> world = activeWorld(c);
-  if (!world) return;
-  World &w = *world;
-  const auto channels = w.channels();
-  std::mt19937_64 random(c.options.seed);
+  std::optional<Setup> setup = setUp(c);
+  if (!setup) return;
+  World &w = *setup->world;
+  const std::vector<ChannelId> &channels = setup->channels;
+  std::mt19937_64 &random = setup->random;
   // Damage starts from a block of each version the module reads.
   std::vector<std::pair<std::string, ValueStream>> bases{{"", boundBlock(c, w, random)}};
   for (int version : c.profile.olderVersions)

@@ -1,12 +1,15 @@
 // Seeded interaction fuzz: a random sequence of what users and hosts do,
 // with every invariant checked after each step.
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "simhost/host/allocwatch.h"
 #include "simhost/host/panels.h"
 #include "simhost/validate/checks.h"
+#include "simhost/validate/drawn.h"
 #include "simhost/validate/invariants.h"
 #include "simhost/validate/world.h"
 
@@ -32,15 +35,22 @@ class Fuzzer {
     const Action &action = weighted(actions());
     Scene &scene = w_.host.scene();
     before_ = keySnapshot(scene, w_.channels());
+    grabbed_ = {};
+    const std::size_t commandsBefore = w_.host.commands.size();
     (this->*action.run)();
     const KeySnapshot acted = keySnapshot(scene, w_.channels());
     if (stepFault_.empty() && action.keying == Keying::None)
       stepFault_ = keysChangedFault(scene, before_, acted, "this action");
+    if (stepFault_.empty() && grabbed_.keyButton) {
+      ++reached_["key-button presses"];
+      stepFault_ = keyButtonFault(acted, commandsBefore);
+    }
     if (stepFault_.empty() && action.keying == Keying::Drag)
       stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted);
     w_.mouse.redrawAll();
     if (stepFault_.empty())
-      stepFault_ = keysChangedFault(scene, acted, keySnapshot(scene, w_.channels()), "redrawing the viewports");
+      stepFault_ = keysChangedFault(scene, acted, keySnapshot(scene, w_.channels()),
+                                    "redrawing the viewports");
   }
 
   // Empty when every invariant holds.
@@ -51,11 +61,27 @@ class Fuzzer {
     for (int view = 0; view < w_.host.viewports().count(); ++view)
       if (std::string f = drawingFault(w_.mouse.displayList(view)); !f.empty()) return f;
     if (std::string f = keysFault(w_.host.scene(), channels); !f.empty()) return f;
+    if (std::string f = ownItemsFault(c_.profile, w_.host, w_.items(), reached_["own items"]);
+        !f.empty())
+      return f;
+    for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i)
+      if (std::string f = drawnFault(c_.profile, w_.host, w_.mouse, i, drawn_); !f.empty())
+        return f;
     if (faultsSeen_ < w_.host.panels().faults.size()) {
       const std::string f = w_.host.panels().faults[faultsSeen_++];
       if (f.rfind("panel action:", 0) != 0) return "the panel service saw a fault: " + f;
     }
     return {};
+  }
+
+  // How often each check judged something, by name.
+  std::map<std::string, long> reached() const {
+    std::map<std::string, long> counts = reached_;
+    counts["collapsed draws"] = drawn_.collapsedDraws;
+    counts["knob positions"] = drawn_.knobs;
+    counts["key marks"] = drawn_.keyMarks;
+    counts["handles inside their icons"] = drawn_.handles;
+    return counts;
   }
 
   const std::string &last() const { return last_; }
@@ -70,11 +96,11 @@ class Fuzzer {
   // kind of action goes here.
   static const std::vector<Action> &actions() {
     static const std::vector<Action> table{
-      {&Fuzzer::changeTime, 2, Keying::None},      {&Fuzzer::panelSession, 3, Keying::Panel},
-      {&Fuzzer::dragHandle, 3, Keying::Drag},      {&Fuzzer::rawMouse, 1, Keying::Drag},
-      {&Fuzzer::deleteChannel, 1, Keying::None},   {&Fuzzer::renameSomething, 1, Keying::None},
-      {&Fuzzer::changeItemIds, 1, Keying::None},   {&Fuzzer::saveAndLoad, 1, Keying::None},
-      {&Fuzzer::resizeViewport, 1, Keying::None},  {&Fuzzer::instances, 1, Keying::None},
+      {&Fuzzer::changeTime, 2, Keying::None},     {&Fuzzer::panelSession, 3, Keying::Panel},
+      {&Fuzzer::dragHandle, 3, Keying::Drag},     {&Fuzzer::rawMouse, 1, Keying::Drag},
+      {&Fuzzer::deleteChannel, 1, Keying::None},  {&Fuzzer::renameSomething, 1, Keying::None},
+      {&Fuzzer::changeItemIds, 1, Keying::None},  {&Fuzzer::saveAndLoad, 1, Keying::None},
+      {&Fuzzer::resizeViewport, 1, Keying::None}, {&Fuzzer::instances, 1, Keying::None},
       {&Fuzzer::setKey, 1, Keying::Host},
     };
     return table;
@@ -88,9 +114,10 @@ class Fuzzer {
   // actions go here.
   static const std::vector<PanelStep> &panelSteps() {
     static const std::vector<PanelStep> table{
-      {&Fuzzer::pickChannel, 2}, {&Fuzzer::pressAdd, 2},     {&Fuzzer::chooseRow, 1},  {&Fuzzer::moveRow, 1},
-      {&Fuzzer::pressRemove, 1}, {&Fuzzer::enterRange, 1},   {&Fuzzer::typeText, 1},   {&Fuzzer::choosePreset, 1},
-      {&Fuzzer::setColor, 1},    {&Fuzzer::chooseOption, 1},
+      {&Fuzzer::pickChannel, 2},  {&Fuzzer::pressAdd, 2},   {&Fuzzer::chooseRow, 1},
+      {&Fuzzer::moveRow, 1},      {&Fuzzer::pressRemove, 1}, {&Fuzzer::enterRange, 1},
+      {&Fuzzer::typeText, 1},     {&Fuzzer::choosePreset, 1}, {&Fuzzer::setColor, 1},
+      {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1},
     };
     return table;
   }
@@ -108,14 +135,19 @@ class Fuzzer {
     return table.back();
   }
 
-  std::size_t pick(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random_() % n); }
-  double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+  std::size_t pick(std::size_t n) {
+    return n == 0 ? 0 : static_cast<std::size_t>(random_() % n);
+  }
+  double real(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random_);
+  }
   bool chance(int inN) { return pick(static_cast<std::size_t>(inN)) == 0; }
 
   // A number as a user may type it: ordinary, huge, negative, NaN or infinite.
   double wildNumber() {
-    static const double wild[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(), 1e308, -1e308, 1e-320, 0, -0.0};
+    using limits = std::numeric_limits<double>;
+    static const double wild[] = {limits::quiet_NaN(), limits::infinity(), -limits::infinity(),
+                                  1e308, -1e308, 1e-320, 0, -0.0};
     return chance(4) ? wild[pick(std::size(wild))] : real(-1000, 1000);
   }
 
@@ -138,30 +170,66 @@ class Fuzzer {
     return all.empty() ? nullptr : all[pick(all.size())];
   }
 
+  // A time event changes values and the time of the instances, never what
+  // they store: what each holds of its stored state is the same before and
+  // after it (and the redraw), and so is its saved block when every slider
+  // is bound (an unbound one may take its item's new name). An instance in
+  // which a slider found its channel again is not judged.
   void changeTime() {
     static const double huge[] = {-1e9, 1e12, 1e300, -1e300, -0.25};
     const double t = chance(5) ? huge[pick(std::size(huge))] : std::floor(real(-30, 90)) / 30.0;
     last_ = "time " + std::to_string(t);
+    std::vector<ValueStream> blocks;
+    std::vector<InstanceView> views;
+    for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i) {
+      blocks.push_back(w_.save(i));
+      views.push_back(c_.profile.inspect(w_.host.instanceData(i)));
+    }
     w_.host.setTime(t);
+    w_.mouse.redrawAll();
+    for (int i = 0; i < static_cast<int>(blocks.size()) && stepFault_.empty(); ++i) {
+      const InstanceView now = c_.profile.inspect(w_.host.instanceData(i));
+      if (now.boundChannels != views[i].boundChannels) continue;
+      ++reached_["time events compared"];
+      const std::string which =
+          "the time event changed what instance " + std::to_string(i) + " stores: ";
+      if (std::string changed = storedChange(views[i], now); !changed.empty())
+        stepFault_ = which + changed;
+      else if (now.boundChannels.size() == now.sliders.size())
+        if (const long at = firstDifference(blocks[i], w_.save(i)); at >= 0)
+          stepFault_ = which + "its block differs at value " + std::to_string(at);
+    }
   }
 
+  // A panel session changes no key as the panel opens, and leaves the
+  // instance's time as it was: nothing is written past the last slot.
   void panelSession() {
     const int which = instance();
     PanelService &panels = w_.host.panels();
-    const int count = c_.profile.inspect(w_.host.instanceData(which)).count;
+    const InstanceView was = c_.profile.inspect(w_.host.instanceData(which));
     // Opening the panel changes no key; the host asks its lists for their rows.
     panels.queue(user::Inspect{[this](Panel &panel) {
       if (stepFault_.empty())
-        stepFault_ = keysChangedFault(w_.host.scene(), before_, keySnapshot(w_.host.scene(), w_.channels()),
-                                      "opening the panel");
+        stepFault_ =
+            keysChangedFault(w_.host.scene(), before_, keySnapshot(w_.host.scene(), w_.channels()),
+                             "opening the panel");
       callBack(panel);
     }});
-    for (std::size_t i = 1 + pick(8); i > 0; --i) (this->*weighted(panelSteps()).queue)(panels, count);
+    for (std::size_t i = 1 + pick(8); i > 0; --i)
+      (this->*weighted(panelSteps()).queue)(panels, was.count);
     panels.queue(user::Inspect{[this](Panel &panel) { callBack(panel); }});
-    last_ = "panel session on instance " + std::to_string(which) + " with " + std::to_string(panels.queued() - 2) +
-            " actions";
+    last_ = "panel session on instance " + std::to_string(which) + " with " +
+            std::to_string(panels.queued() - 2) + " actions";
     w_.host.openOptions(which);
     panels.clearActions();
+    const InstanceView now = c_.profile.inspect(w_.host.instanceData(which));
+    if (addingPastLimit_ && was.count == c_.profile.maxSliders) ++reached_["adds past the limit"];
+    addingPastLimit_ = false;
+    if (stepFault_.empty() && std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
+      stepFault_ = "instance " + std::to_string(which) +
+                   ": the panel session changed its time from " +
+                   numberText(was.evalTime, 17) + " to " + numberText(now.evalTime, 17) +
+                   " (written past its last slot?)";
   }
 
   // Calls the callbacks a host calls on the open panel: each list's count
@@ -170,9 +238,12 @@ class Fuzzer {
   void callBack(Panel &panel) {
     for (const auto &control : panel.controls) {
       Control &c = *control;
-      if (c.type == ControlType::ListBox && c.countFn && c.nameFn && stepFault_.empty())
-        stepFault_ = listRowsFault(c.label, c.countFn(c.userData), [&c](int row) { return c.nameFn(c.userData, row); },
-                                   c_.profile.panel.rowTextSize, c_.profile.maxSliders);
+      if (c.type == ControlType::ListBox && c.countFn && c.nameFn && stepFault_.empty()) {
+        ++reached_["list row texts"];
+        stepFault_ = listRowsFault(
+            c.label, c.countFn(c.userData), [&c](int row) { return c.nameFn(c.userData, row); },
+            c_.profile.panel.rowTextSize, c_.profile.maxSliders);
+      }
       if (c.type == ControlType::Channel && c.event && c.channel()) c.event(&c.record, c.userData);
     }
   }
@@ -180,21 +251,36 @@ class Fuzzer {
   void pickChannel(PanelService &panels, int) {
     if (ChannelId ch = channel()) panels.queue(user::Pick{c_.profile.panel.channelTree, ch});
   }
-  void pressAdd(PanelService &panels, int) { panels.queue(user::Press{c_.profile.panel.addButton}); }
+  void pressAdd(PanelService &panels, int) {
+    panels.queue(user::Press{c_.profile.panel.addButton});
+  }
+  // Every channel of the scene, picked and added: more than an instance holds.
+  void addEveryChannel(PanelService &panels, int) {
+    addingPastLimit_ = true;
+    for (ChannelId ch : w_.channels()) {
+      panels.queue(user::Pick{c_.profile.panel.channelTree, ch});
+      panels.queue(user::Press{c_.profile.panel.addButton});
+    }
+  }
   void chooseRow(PanelService &panels, int count) {
     const int odd[] = {-1, -1000, c_.profile.maxSliders, c_.profile.maxSliders + 1, 1 << 30};
-    const int row = chance(3) ? odd[pick(std::size(odd))] : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
+    const int row = chance(3) ? odd[pick(std::size(odd))]
+                              : static_cast<int>(pick(static_cast<std::size_t>(count) + 2));
     panels.queue(user::Choose{c_.profile.panel.selectedList, row});
   }
   void moveRow(PanelService &panels, int) {
     panels.queue(user::Press{chance(2) ? c_.profile.panel.upButton : c_.profile.panel.downButton});
   }
-  void pressRemove(PanelService &panels, int) { panels.queue(user::Press{c_.profile.panel.removeButton}); }
+  void pressRemove(PanelService &panels, int) {
+    panels.queue(user::Press{c_.profile.panel.removeButton});
+  }
   void enterRange(PanelService &panels, int) {
-    panels.queue(user::Enter{chance(2) ? c_.profile.panel.rangeMin : c_.profile.panel.rangeMax, wildNumber()});
+    const PanelVocabulary &v = c_.profile.panel;
+    panels.queue(user::Enter{chance(2) ? v.rangeMin : v.rangeMax, wildNumber()});
   }
   void typeText(PanelService &panels, int) {
-    panels.queue(user::Type{chance(2) ? c_.profile.panel.label : c_.profile.panel.title, text(chance(4) ? 400 : 20)});
+    const PanelVocabulary &v = c_.profile.panel;
+    panels.queue(user::Type{chance(2) ? v.label : v.title, text(chance(4) ? 400 : 20)});
   }
   void choosePreset(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
@@ -204,18 +290,86 @@ class Fuzzer {
   }
   void setColor(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
-    panels.queue(user::Color{chance(2) ? v.sliderColor : v.titleColor, static_cast<int>(pick(256)),
-                             static_cast<int>(pick(256)), chance(4) ? 100000 : static_cast<int>(pick(256))});
+    const int r = static_cast<int>(pick(256)), g = static_cast<int>(pick(256));
+    const int b = chance(4) ? 100000 : static_cast<int>(pick(256));
+    panels.queue(user::Color{chance(2) ? v.sliderColor : v.titleColor, r, g, b});
   }
 
   // An option's item; now and then an index that names none.
   void chooseOption(PanelService &panels, int) {
     const PanelVocabulary &v = c_.profile.panel;
-    const char *option = v.options[pick(std::size(v.options))];
+    const char *option = v.options[pick(std::size(v.options))].control;
     panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
   }
 
-  int view() { return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count()))); }
+  int view() {
+    return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count())));
+  }
+
+  // What a press took hold of, for the key-button rule and for naming the
+  // gesture in a failure: the handle the host chose, not the one aimed at.
+  struct Grabbed {
+    std::string what = "nothing";
+    bool keyButton = false;
+    // For a key button: which way it steps, its slider's channel and the
+    // instance's time as the press began, and whether the pointer moved
+    // with the button down (a press and release alone act on nothing).
+    bool back = false;
+    ChannelId channel = nullptr;
+    double time = 0;
+    bool dragged = false;
+  };
+
+  void press(int at, double x, double y) {
+    const Grab grab = w_.mouse.press(at, x, y);
+    const int which = w_.mouse.grabbedInstance();
+    grabbed_ = {};
+    if (grab == Grab::Panel) grabbed_.what = "the title strip of instance " + std::to_string(which);
+    if (grab != Grab::Handle) return;
+    const InstanceView view = c_.profile.inspect(w_.host.instanceData(which));
+    const int handle = w_.mouse.grabbedHandle();
+    const HandleRole role = c_.profile.overlay.kind(view, handle).role;
+    grabbed_.what = handleName(c_.profile, view, handle) + " of instance " + std::to_string(which);
+    grabbed_.keyButton = role == HandleRole::PrevKey || role == HandleRole::NextKey;
+    const int slider = c_.profile.overlay.kind(view, handle).slider;
+    if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size()))
+      return;
+    grabbed_.back = role == HandleRole::PrevKey;
+    grabbed_.channel = view.sliders[static_cast<std::size_t>(slider)].channel;
+    grabbed_.time = view.evalTime;
+  }
+
+  void dragTo(double x, double y) {
+    w_.mouse.dragTo(x, y);
+    grabbed_.dragged = true;
+  }
+
+  // Whether the grabbed key button's channel has a key to step to.
+  bool keyToStepTo() {
+    Scene &scene = w_.host.scene();
+    if (!grabbed_.channel || !scene.channel(grabbed_.channel)) return false;
+    const Envelope *envelope = scene.envelope(scene.channelEnvelope(grabbed_.channel));
+    if (!envelope) return false;
+    for (const Key &key : envelope->keys())
+      if (grabbed_.back ? key.time < grabbed_.time : key.time > grabbed_.time) return true;
+    return false;
+  }
+
+  // A key button moves the time, by the host command that goes to a
+  // frame, when its channel has a key that way, and writes no key.
+  std::string keyButtonFault(const KeySnapshot &acted, std::size_t commandsBefore) {
+    const std::string rule = "a key button only moves the time";
+    std::string f = keysChangedFault(w_.host.scene(), before_, acted, grabbed_.what, rule);
+    for (std::size_t i = commandsBefore; f.empty() && i < w_.host.commands.size(); ++i)
+      if (w_.host.commands[i].rfind("GoToFrame ", 0) != 0)
+        f = grabbed_.what + " ran the command \"" + w_.host.commands[i] + "\"; " + rule;
+    const bool stepping = grabbed_.dragged && keyToStepTo();
+    if (stepping) ++reached_["key-button steps to a key"];
+    if (f.empty() && stepping && w_.host.commands.size() == commandsBefore)
+      f = grabbed_.what + " ran no \"GoToFrame\" although its channel has a key " +
+          (grabbed_.back ? "before" : "after") + " the time " + std::to_string(grabbed_.time);
+    return f;
+  }
 
   void dragHandle() {
     const int which = instance();
@@ -234,21 +388,29 @@ class Fuzzer {
     }
     const double dx = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
     const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
-    last_ = "drag handle " + std::to_string(handle) + " of instance " + std::to_string(which) + " in view " +
-            std::to_string(at) + " by " + std::to_string(dx) + ", " + std::to_string(dy);
-    if (chance(3)) w_.mouse.click(at, from);
-    else w_.mouse.drag(at, from, {from.x + dx, from.y + dy});
+    const bool click = chance(3);
+    press(at, from.x, from.y);
+    if (click) dragTo(from.x, from.y);
+    else dragTo(from.x + dx, from.y + dy);
+    w_.mouse.release();
+    last_ = (click ? "click " : "drag by " + std::to_string(dx) + ", " + std::to_string(dy) + " ") +
+            "at handle " + std::to_string(handle) + " of instance " + std::to_string(which) +
+            " in view " + std::to_string(at) + ", which took " + grabbed_.what;
   }
 
   void rawMouse() {
     const int at = view();
     const Viewport &port = w_.host.viewports().at(at);
-    auto coordinate = [&](int size) { return chance(8) ? real(-1e6, 1e6) : real(-10, size + 10.0); };
+    auto coordinate = [&](int size) {
+      return chance(8) ? real(-1e6, 1e6) : real(-10, size + 10.0);
+    };
     const double x = coordinate(port.width), y = coordinate(port.height);
-    last_ = "press at " + std::to_string(x) + ", " + std::to_string(y) + " in view " + std::to_string(at);
-    w_.mouse.press(at, x, y);
-    for (std::size_t moves = pick(4); moves > 0; --moves) w_.mouse.dragTo(coordinate(port.width), coordinate(port.height));
+    press(at, x, y);
+    for (std::size_t moves = pick(4); moves > 0; --moves)
+      dragTo(coordinate(port.width), coordinate(port.height));
     w_.mouse.release();
+    last_ = "press at " + std::to_string(x) + ", " + std::to_string(y) + " in view " +
+            std::to_string(at) + ", which took " + grabbed_.what;
   }
 
   void deleteChannel() {
@@ -293,14 +455,23 @@ class Fuzzer {
     }
   }
 
+  // The host renumbers items: an item's slider keeps to it under its new
+  // identifier. The pairs are ones a host can send while the scene stays as
+  // it is: an item of the scene to itself, or identifiers that name no item
+  // of the scene, to others that name none.
   void changeItemIds() {
     const auto items = w_.items();
+    auto unknown = [this] {
+      return reinterpret_cast<ItemId>(static_cast<uintptr_t>(0x7000000 + pick(1000)));
+    };
     std::vector<std::pair<ItemId, ItemId>> pairs;
     for (std::size_t n = 1 + pick(3); n > 0; --n) {
-      const ItemId before = items[pick(items.size())];
-      const ItemId after = chance(2) ? items[pick(items.size())]
-                                     : reinterpret_cast<ItemId>(static_cast<uintptr_t>(0x7000000 + pick(1000)));
-      pairs.emplace_back(before, after);
+      if (chance(2)) {
+        const ItemId item = items[pick(items.size())];
+        pairs.emplace_back(item, item);
+      } else {
+        pairs.emplace_back(unknown(), unknown());
+      }
     }
     last_ = "change " + std::to_string(pairs.size()) + " item identifiers";
     w_.host.changeItemIds(pairs);
@@ -318,7 +489,8 @@ class Fuzzer {
     Viewport &port = w_.host.viewports().at(view());
     port.width = sizes[pick(std::size(sizes))];
     port.height = sizes[pick(std::size(sizes))];
-    last_ = "viewport " + port.name + " to " + std::to_string(port.width) + " x " + std::to_string(port.height);
+    last_ = "viewport " + port.name + " to " + std::to_string(port.width) + " x " +
+            std::to_string(port.height);
   }
 
   void instances() {
@@ -337,7 +509,8 @@ class Fuzzer {
 
   void setKey() {
     ChannelId ch = channel();
-    Envelope *envelope = ch ? w_.host.scene().envelope(w_.host.scene().channelEnvelope(ch)) : nullptr;
+    Envelope *envelope =
+        ch ? w_.host.scene().envelope(w_.host.scene().channelEnvelope(ch)) : nullptr;
     if (!envelope) return;
     last_ = "set a key on " + w_.host.scene().channelPath(ch);
     envelope->set(std::floor(real(-30, 90)) / 30.0, real(-5, 5));
@@ -350,6 +523,10 @@ class Fuzzer {
   std::string last_;
   KeySnapshot before_;     // the keys as the step began
   std::string stepFault_;  // what the step itself broke, seen while it ran
+  Grabbed grabbed_;        // what the step's press took hold of
+  bool addingPastLimit_ = false;
+  std::map<std::string, long> reached_;
+  DrawnCounts drawn_;
 };
 
 void fuzz(CheckContext &c) {
@@ -370,6 +547,10 @@ void fuzz(CheckContext &c) {
     }
   }
   c.note(std::to_string(c.options.steps) + " steps, every invariant held after each");
+  std::string reached;
+  for (const auto &[name, times] : fuzzer.reached())
+    reached += (reached.empty() ? "" : ", ") + name + " " + std::to_string(times);
+  c.note("checks reached: " + reached);
 }
 
 }  // namespace

@@ -16,9 +16,13 @@
 
 namespace simhost::validate {
 
+// A number for a message, in at most digits significant digits.
+std::string numberText(double value, int digits = 6);
+
 std::string instanceFault(const Profile &profile, Host &host, int index,
                           const std::vector<ChannelId> &channels);
-std::string instancesFault(const Profile &profile, Host &host, const std::vector<ChannelId> &channels);
+std::string instancesFault(const Profile &profile, Host &host,
+                           const std::vector<ChannelId> &channels);
 std::string drawingFault(const DisplayList &list);
 std::string keysFault(Scene &scene, const std::vector<ChannelId> &channels);
 
@@ -32,8 +36,11 @@ using KeySnapshot = std::vector<ChannelKeys>;
 KeySnapshot keySnapshot(Scene &scene, const std::vector<ChannelId> &channels);
 
 // The first channel, among those in both snapshots, whose keys differ; by
-// names what changed them.
-std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeySnapshot &after, const std::string &by);
+// names what changed them, rule what may.
+std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeySnapshot &after,
+                             const std::string &by,
+                             const std::string &rule = "only a knob drag, a key button or a panel "
+                                                       "action may");
 
 // A key that is new or changed since before and lies outside the range of
 // every slider bound to its channel in an instance that holds drags to the
@@ -41,10 +48,24 @@ std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeyS
 std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySnapshot &before,
                                  const KeySnapshot &after);
 
+// Sliders keep to their own items: a bound slider whose item is in the
+// scene holds a channel that item owns. items is every item of the scene;
+// checked counts the sliders judged.
+std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<ItemId> &items,
+                          long &checked);
+
+// The first part of what an instance stores (title, flags, panel geometry
+// as stored, colours, each slider's item, range, colour, flags and label)
+// that differs between two views of it, named; empty when none does.
+std::string storedChange(const InstanceView &before, const InstanceView &after);
+
+// Where two stored blocks first differ, or -1.
+long firstDifference(const ValueStream &a, const ValueStream &b);
+
 // The texts of a list control's rows, through the module's count and
 // row-text callbacks as a host calls them: every row and rows out of range.
 // Each must be terminated within size bytes; the count within 0..most.
-std::string listRowsFault(const std::string &list, int count, const std::function<const char *(int)> &rowText,
-                          int size, int most);
+std::string listRowsFault(const std::string &list, int count,
+                          const std::function<const char *(int)> &rowText, int size, int most);
 
 }  // namespace simhost::validate

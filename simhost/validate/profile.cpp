@@ -1,5 +1,8 @@
 #include "simhost/validate/profile.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "simhost/session/inspect.h"
 #include "simhost/session/panelnames.h"
 #include "simhost/session/session.h"
@@ -10,6 +13,12 @@ namespace {
 
 // The most sliders a bank holds.
 constexpr int MAX_SLIDERS = 64;
+
+// Bank flags the checks look at.
+constexpr uint32_t AUTO_KEY_BIT = 0x1;
+constexpr uint32_t UNCLAMPED_BIT = 0x2;
+constexpr uint32_t KEY_MARKS_BIT = 0x100;
+constexpr uint32_t POSE_KEY_BIT = 0x200;
 
 // The module's record, read through the host's one look inside it.
 InstanceView inspectBank(const void *instance) {
@@ -24,7 +33,100 @@ InstanceView inspectBank(const void *instance) {
   view.boundChannels = facts.boundChannels;
   view.boundRanges = facts.boundRanges;
   view.clamped = facts.clamped;
+  view.flags = facts.flags;
+  view.collapsed = facts.collapsed;
+  view.evalTime = facts.evalTime;
+  view.x = facts.x;
+  view.y = facts.y;
+  view.width = facts.width;
+  view.trackX = facts.trackX;
+  view.trackLength = facts.trackLength;
+  view.title = facts.title;
+  std::copy(facts.titleColor, facts.titleColor + 3, view.titleColor);
+  view.sliders = facts.sliders;
   return view;
+}
+
+// ---- Overlay layout ----------------------------------------------------------------
+
+constexpr int PANEL_HANDLES = 4;  // resize, move, collapse, graph; then the pose key
+constexpr double ICON = 16;       // title icons and the title strip's height
+constexpr double FIRST_ROW = 36, ROW_SPACING = 20;
+constexpr double KNOB_WIDTH = 8, KEY_BUTTON = 14;
+constexpr double BUTTON_ABOVE_ROW = 13;
+constexpr double PREV_AFTER_TRACK = 8, NEXT_AFTER_TRACK = 22;
+constexpr double MARK_LEFT = 2, MARK_ABOVE_ROW = 8, MARK_SIZE = 6;
+
+// Drawing truncates the panel origin to whole pixels.
+double whole(double v) {
+  return std::isfinite(v) ? std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
+}
+
+double rowLine(const InstanceView &view, int slider) {
+  return whole(view.y) + FIRST_ROW + ROW_SPACING * slider;
+}
+
+// Where a value lies on the track: held inside the range, with halved
+// differences for a range wider than the largest double; the track's start
+// for what is still not finite.
+double knobCentre(const InstanceView &view, const SliderView &slider) {
+  const double lo = slider.rangeMin, hi = slider.rangeMax;
+  double v = slider.value;
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  const double x = std::isfinite(hi - lo)
+                       ? view.trackX + (v - lo) * (view.trackLength / (hi - lo))
+                       : view.trackX + (v / 2 - lo / 2) * (view.trackLength / (hi / 2 - lo / 2));
+  return std::isfinite(x) ? x : view.trackX;
+}
+
+HandleKind bankHandleKind(const InstanceView &view, int handle) {
+  const int sliderHandles = 3 * view.count;
+  if (handle < 0) return {};
+  if (handle < sliderHandles) {
+    static const HandleRole roles[] = {HandleRole::Knob, HandleRole::PrevKey, HandleRole::NextKey};
+    return {roles[handle % 3], handle / 3};
+  }
+  static const HandleRole panel[] = {HandleRole::Resize, HandleRole::Move, HandleRole::Collapse,
+                                     HandleRole::Graph, HandleRole::PoseKey};
+  const int at = handle - sliderHandles;
+  const int panelHandles = PANEL_HANDLES + ((view.flags & POSE_KEY_BIT) ? 1 : 0);
+  return at < panelHandles ? HandleKind{panel[at], -1} : HandleKind{};
+}
+
+std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
+  const HandleKind kind = bankHandleKind(view, handle);
+  const double left = whole(view.x), top = whole(view.y);
+  auto titleIcon = [&](double fromRight) {
+    return Box{left + view.width - fromRight, top, ICON, ICON};
+  };
+  const bool rowsDrawn = view.collapsed != 1;
+  if (kind.slider >= 0 && (!rowsDrawn || kind.slider >= static_cast<int>(view.sliders.size())))
+    return std::nullopt;
+  const double buttonTop = kind.slider >= 0 ? rowLine(view, kind.slider) - BUTTON_ABOVE_ROW : 0;
+  const double trackEnd = view.trackX + view.trackLength;
+  switch (kind.role) {
+    case HandleRole::Knob: {
+      const SliderView &slider = view.sliders[static_cast<std::size_t>(kind.slider)];
+      if (!(slider.rangeMax - slider.rangeMin > 0)) return std::nullopt;
+      return Box{knobCentre(view, slider) - KNOB_WIDTH / 2, buttonTop, KNOB_WIDTH, ICON};
+    }
+    case HandleRole::PrevKey:
+      return Box{trackEnd + PREV_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
+    case HandleRole::NextKey:
+      return Box{trackEnd + NEXT_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
+    case HandleRole::Resize: return titleIcon(16);
+    case HandleRole::Move: return Box{left, top, ICON, ICON};
+    case HandleRole::Collapse: return titleIcon(32);
+    case HandleRole::Graph: return titleIcon(48);
+    case HandleRole::PoseKey: return titleIcon(64);
+    case HandleRole::Unknown: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Box bankKeyMark(const InstanceView &view, int slider) {
+  return {whole(view.x) + MARK_LEFT, rowLine(view, slider) - MARK_ABOVE_ROW, MARK_SIZE, MARK_SIZE};
 }
 
 // ---- Random blocks ---------------------------------------------------------------
@@ -46,7 +148,8 @@ std::vector<std::string> storedNames(const Scene &scene, ChannelId channel) {
   std::vector<GroupId> groups;
   for (GroupId g = scene.channelParent(channel); g; g = scene.groupParent(g)) groups.push_back(g);
   if (groups.size() >= 2) groups.pop_back();
-  for (GroupId g : groups) names.insert(names.begin(), scene.groupName(g) ? scene.groupName(g) : "");
+  for (GroupId g : groups)
+    names.insert(names.begin(), scene.groupName(g) ? scene.groupName(g) : "");
   return names;
 }
 
@@ -78,7 +181,9 @@ struct StoredBank {
 StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
   std::vector<ChannelId> channels;
   collect(scene, nullptr, channels);
-  auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  auto real = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
   auto unit = [&]() { return static_cast<float>(real(0, 1)); };
   StoredBank bank;
   const int count = static_cast<int>(random() % (MAX_SLIDERS + 1));
@@ -96,7 +201,8 @@ StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
       slider.names = storedNames(scene, channels[random() % channels.size()]);
       if (kind == 1) slider.item = static_cast<uint32_t>(random());  // owned by another item
     } else if (kind == 2) {  // names that match nothing
-      for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) slider.names.push_back(randomText(random, 40) + "?");
+      for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
+        slider.names.push_back(randomText(random, 40) + "?");
     }
     slider.range[0] = static_cast<float>(real(-10, 0));
     slider.range[1] = static_cast<float>(real(0, 10));
@@ -111,9 +217,10 @@ StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
 // The bank's block in a version: 2 stores each slider's item after its
 // path names, 1 stores none.
 ValueStream bankBlock(const StoredBank &bank, int32_t version) {
-  ValueStream block{version,    bank.title, int32_t(bank.sliders.size()), bank.flags,    bank.collapsed,
-                    bank.width, bank.x,     bank.y,                       bank.color[0], bank.color[1],
-                    bank.color[2]};
+  ValueStream block{version,       bank.title,     int32_t(bank.sliders.size()),
+                    bank.flags,    bank.collapsed, bank.width,
+                    bank.x,        bank.y,         bank.color[0],
+                    bank.color[1], bank.color[2]};
   for (const StoredSlider &slider : bank.sliders) {
     for (const std::string &name : slider.names) block.emplace_back(name);
     if (version >= 2) block.emplace_back(slider.item);
@@ -199,7 +306,20 @@ const Profile &slidersProfile() {
               .titleColor = TITLE_COLOR,
               .presets = PRESETS,
               .rowTextSize = 256,
-              .options = {AUTO_KEY, RANGE, KEY_MARKS, POSE_KEY},
+              .options = {{AUTO_KEY, AUTO_KEY_BIT, 0},
+                          {RANGE, UNCLAMPED_BIT, 1},
+                          {KEY_MARKS, KEY_MARKS_BIT, 1},
+                          {POSE_KEY, POSE_KEY_BIT, 1}},
+          },
+      // Filled by the pose tools once the module offers them.
+      .poseTools = {},
+      .overlay =
+          {
+              .titleStripHeight = ICON,
+              .keyMarksBit = KEY_MARKS_BIT,
+              .kind = bankHandleKind,
+              .handleIcon = bankHandleIcon,
+              .keyMark = bankKeyMark,
           },
   };
   return profile;

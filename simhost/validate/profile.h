@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "host/api.h"
 #include "simhost/scene/savestate.h"
 #include "simhost/scene/scene.h"
+#include "simhost/session/inspect.h"
 
 namespace simhost::validate {
 
@@ -20,6 +22,9 @@ struct ServiceExpectation {
   const char *name;
   bool message;  // a missing one is shown as the missing-service message
 };
+
+// One slider of an instance, as the validator compares it with what it set.
+using SliderView = SliderFacts;
 
 // What the validator can read of one instance, for the invariants.
 struct InstanceView {
@@ -32,6 +37,39 @@ struct InstanceView {
   bool clamped = true;  // a drag keys values within the dragged slider's range only
   bool pathsWhole = true;  // every slider's path slots hold pathCount names, then none
   bool geometryFinite = true;
+  uint32_t flags = 0;
+  int collapsed = 0;
+  double evalTime = 0;  // the time of the last time event
+  double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;
+  std::string title;
+  float titleColor[3] = {0, 0, 0};
+  std::vector<SliderView> sliders;  // every slider, in order
+};
+
+// A rectangle in viewport pixels.
+struct Box {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// What a handle does, with the slider it belongs to.
+enum class HandleRole { Knob, PrevKey, NextKey, Resize, Move, Collapse, Graph, PoseKey, Unknown };
+struct HandleKind {
+  HandleRole role = HandleRole::Unknown;
+  int slider = -1;  // for the slider handles
+};
+
+// Where the module draws what the checks compare with the instance's state,
+// in viewport pixels, as its last draw laid the panel out.
+struct OverlayLayout {
+  double titleStripHeight;  // a collapsed bank draws nothing below it
+  uint32_t keyMarksBit;     // the flag that shows key marks
+  HandleKind (*kind)(const InstanceView &view, int handle);
+  // The icon drawn for a handle, when the module draws one: a textured
+  // quad of this box. For a knob, its left edge is where its value puts it.
+  std::optional<Box> (*handleIcon)(const InstanceView &view, int handle);
+  // The filled square of a key mark for a key at evalTime; an outlined mark
+  // for keys elsewhere has this box's top edge.
+  Box (*keyMark)(const InstanceView &view, int slider);
 };
 
 // A stored block of an older version, and the block of the current version
@@ -50,7 +88,20 @@ struct PanelVocabulary {
   int rowTextSize;  // a list row's text ends within this many bytes
   // The option pop-downs (two items each), each setting a bit of the
   // instance's flags; the last one adds a panel handle.
-  const char *options[4];
+  struct Option {
+    const char *control;
+    uint32_t bit;
+    int itemWithBit;  // the item that sets the bit; the other clears it
+  } options[4];
+};
+
+// The opt-in pose tools: the option that shows them, the tool row's
+// controls ("Value") and its handles (copy, paste, tween). The module does
+// not offer them yet: every entry is empty, and no check looks for them.
+struct PoseToolsVocabulary {
+  const char *option = nullptr;
+  const char *valueField = nullptr;
+  std::vector<HandleRole> handles;
 };
 
 struct Profile {
@@ -92,6 +143,8 @@ struct Profile {
   // The module's handles: per slider and for the panel.
   int handlesPerSlider, panelHandles;
   PanelVocabulary panel;
+  PoseToolsVocabulary poseTools;
+  OverlayLayout overlay;
 };
 
 // The profile of the zorvo_Sliders module.

@@ -14,14 +14,25 @@ void collect(const Scene &scene, GroupId group, std::vector<ChannelId> &out) {
     collect(scene, g, out);
 }
 
+// A character: an object with a jaw bone and a morph group of face shapes.
+ItemId addCharacter(Scene &scene, const char *name) {
+  const ItemId head = scene.addObject(name);
+  scene.addBone(head, "Jaw");
+  const GroupId morphs = scene.addGroup(scene.itemGroup(head), "MorphGroup");
+  for (const char *shape : {"Smile", "Blink", "Frown"})
+    scene.addChannel(morphs, shape, CHANNEL_TYPE_PERCENT);
+  return head;
+}
+
+// The head is loaded twice, as a character is: two items of one name, each
+// with a bone of one name, whose channels differ only by their owner. With
+// them the scene offers more channels than a bank holds.
 void buildScene(Scene &scene) {
-  const ItemId head = scene.addObject("Head");
-  const ItemId jaw = scene.addBone(head, "Jaw");
+  addCharacter(scene, "Head");
   scene.addObject("Body");
   scene.addLight("Key Light");
   scene.addCamera("Camera");
-  const GroupId morphs = scene.addGroup(scene.itemGroup(head), "MorphGroup");
-  for (const char *name : {"Smile", "Blink", "Frown"}) scene.addChannel(morphs, name, CHANNEL_TYPE_PERCENT);
+  const ItemId clone = addCharacter(scene, "Head");
   int n = 0;
   for (ChannelId channel : std::vector<ChannelId>{scene.findChannel("Head/Position.X"),
                                                   scene.findChannel("Head/Jaw/Rotation.P"),
@@ -31,7 +42,14 @@ void buildScene(Scene &scene) {
     for (int frame = 0; frame <= 60; frame += 15) envelope->set(frame / 30.0, 0.1 * (frame + n));
     ++n;
   }
-  (void)jaw;
+  // The clone is keyed at other frames, so that its sliders mark other keys.
+  const GroupId cloneGroup = scene.itemGroup(clone);
+  for (ChannelId c = scene.nextChannel(cloneGroup, nullptr); c;
+       c = scene.nextChannel(cloneGroup, c))
+    if (Envelope *envelope = scene.envelope(scene.channelEnvelope(c))) {
+      envelope->set(10 / 30.0, 0.5);
+      break;
+    }
 }
 
 }  // namespace
@@ -59,6 +77,13 @@ std::unique_ptr<World> activeWorld(CheckContext &c) {
   return nullptr;
 }
 
+std::optional<Setup> setUp(CheckContext &c) {
+  std::unique_ptr<World> world = activeWorld(c);
+  if (!world) return std::nullopt;
+  std::vector<ChannelId> channels = world->channels();
+  return Setup{std::move(world), std::move(channels), std::mt19937_64(c.options.seed)};
+}
+
 std::vector<ChannelId> World::channels() const {
   std::vector<ChannelId> out;
   collect(const_cast<Host &>(host).scene(), nullptr, out);
@@ -79,7 +104,8 @@ std::vector<ItemId> World::items() const {
 
 ValueStream World::save(int instance) {
   StreamWriter writer;
-  if (host.handler().inst->save) host.handler().inst->save(host.instanceData(instance), &writer.state());
+  if (host.handler().inst->save)
+    host.handler().inst->save(host.instanceData(instance), &writer.state());
   return writer.take();
 }
 
@@ -87,11 +113,13 @@ int World::load(const ValueStream &block) {
   const int made = host.createInstance();
   if (made < 0) return -1;
   StreamReader reader(block);
-  if (host.handler().inst->load) host.handler().inst->load(host.instanceData(made), &reader.state());
+  if (host.handler().inst->load)
+    host.handler().inst->load(host.instanceData(made), &reader.state());
   return made;
 }
 
-void World::addThroughPanel(const PanelVocabulary &panel, int instance, const std::vector<ChannelId> &channels) {
+void World::addThroughPanel(const PanelVocabulary &panel, int instance,
+                            const std::vector<ChannelId> &channels) {
   for (ChannelId channel : channels) {
     host.panels().queue(user::Pick{panel.channelTree, channel});
     host.panels().queue(user::Press{panel.addButton});

@@ -1,9 +1,12 @@
 // One child's world: the module loaded from its file with its code marked
 // for the heap watch, the reference host with its mouse, and a small scene
-// (two objects, a bone, a morph group, a light and a camera, with keys).
+// (a character loaded twice, each a head with a jaw bone and a morph group,
+// a body, a light and a camera, with keys: more channels than a bank holds).
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,7 +41,8 @@ class World {
   int load(const ValueStream &block);
   // Opens the instance's panel and adds each channel, picked in the channel
   // tree, with the add button.
-  void addThroughPanel(const PanelVocabulary &panel, int instance, const std::vector<ChannelId> &channels);
+  void addThroughPanel(const PanelVocabulary &panel, int instance,
+                       const std::vector<ChannelId> &channels);
 
   std::unique_ptr<LoadedModule> module;  // goes after the host
   Host host;
@@ -49,6 +53,16 @@ class World {
 // A world for the check's module with its servers activated; none, with
 // the check failed, when they do not activate with every service present.
 std::unique_ptr<World> activeWorld(CheckContext &c);
+
+// What a check starts from: a world with the servers active, its channels
+// as they stand, and random numbers from the check's seed.
+struct Setup {
+  std::unique_ptr<World> world;
+  std::vector<ChannelId> channels;
+  std::mt19937_64 random;
+};
+// None, with the check failed, when the servers do not activate.
+std::optional<Setup> setUp(CheckContext &c);
 
 // The module's code, from its load on, is watched by the heap watch.
 std::unique_ptr<LoadedModule> loadWatched(const std::string &path);

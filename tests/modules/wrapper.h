@@ -38,6 +38,32 @@ inline void shutdown(void *value) {
   if (real) real->shutdown(value);
 }
 
+// Activations that run the real one and, once it has filled its table,
+// keep one entry of it in real and put mine in its place.
+template <typename Entry>
+int replaceOverlayEntry(int version, GlobalFunc global, void *local, void *data,
+                        Entry OverlayFuncs::*entry, Entry &realEntry, Entry mine) {
+  const int status = realServer(2)(version, global, local, data);
+  if (status == AFUNC_OK) {
+    OverlayFuncs *funcs = static_cast<OverlayHandler *>(local)->funcs;
+    realEntry = funcs->*entry;
+    funcs->*entry = mine;
+  }
+  return status;
+}
+
+template <typename Entry>
+int replaceHandlerEntry(int version, GlobalFunc global, void *local, void *data,
+                        Entry MasterHandler::*entry, Entry &realEntry, Entry mine) {
+  const int status = realServer(0)(version, global, local, data);
+  if (status == AFUNC_OK) {
+    auto *handler = static_cast<MasterHandler *>(local);
+    realEntry = handler->*entry;
+    handler->*entry = mine;
+  }
+  return status;
+}
+
 }  // namespace wrapper
 
 extern "C" __attribute__((visibility("default"))) ModuleDescriptor _mod_descrip;
