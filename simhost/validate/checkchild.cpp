@@ -14,22 +14,26 @@ std::vector<std::string> checkChildArguments(const std::string &name, const Opti
   // Every value joined to its option, so that one starting with "-" stays a
   // value; an empty one is left out, as the parser takes none.
   std::vector<std::string> args{CHECK_CHILD_COMMAND};
-  const std::pair<const char *, std::string> given[] = {{"--check=", name},
-                                                        {"--module=", options.module},
-                                                        {"--seed=", std::to_string(options.seed)},
-                                                        {"--steps=", std::to_string(options.steps)},
-                                                        {"--strictness=", std::to_string(options.strictness)},
-                                                        {"--results=", options.resultFolder},
-                                                        {"--progress=", progress},
-                                                        {"--result-pipe=", pipe}};
+  const std::pair<const char *, std::string> given[] = {
+      {"--check=", name},
+      {"--module=", options.module},
+      {"--seed=", std::to_string(options.seed)},
+      {"--steps=", std::to_string(options.steps)},
+      {"--strictness=", std::to_string(options.strictness)},
+      {"--results=", options.resultFolder},
+      {"--progress=", progress},
+      {"--result-pipe=", pipe}};
   for (const auto &[option, value] : given)
     if (!value.empty()) args.push_back(option + value);
   return args;
 }
 
-bool isCheckChild(int argc, char **argv) { return argc > 1 && std::strcmp(argv[1], CHECK_CHILD_COMMAND) == 0; }
+bool isCheckChild(int argc, char **argv) {
+  return argc > 1 && std::strcmp(argv[1], CHECK_CHILD_COMMAND) == 0;
+}
 
-int checkChildMain(int argc, char **argv, const std::vector<Check> &checks, const Profile &profile) {
+int checkChildMain(int argc, char **argv, const std::vector<Check> &checks,
+                   const Profile &profile) {
   CLI::App app{"runs one check of the validator for the process that started this one"};
   app.allow_windows_style_options(false);
   CLI::App *mode = app.add_subcommand(CHECK_CHILD_COMMAND, "one check");

@@ -8,8 +8,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "simhost/host/panels.h"
 #include "simhost/host/allocwatch.h"
+#include "simhost/host/panels.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/invariants.h"
 #include "simhost/validate/world.h"
@@ -321,13 +321,22 @@ void roundTrip(CheckContext &c) {
 }
 
 StoredValue randomValue(std::mt19937_64 &random) {
-  static const double specials[] = {0, -1, 1e30, -1e30, std::numeric_limits<double>::infinity(),
-                                    std::numeric_limits<double>::quiet_NaN(), 65, 1e9};
+  static const double specials[] = {0,
+                                    -1,
+                                    1e30,
+                                    -1e30,
+                                    std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    65,
+                                    1e9};
   const double special = specials[random() % std::size(specials)];
   switch (random() % 6) {
-    case 0: return int16_t(random());
-    case 1: return int32_t(random() % 2 ? int32_t(random()) : int32_t(random() % 70));
-    case 2: return uint32_t(random());
+    case 0:
+      return int16_t(random());
+    case 1:
+      return int32_t(random() % 2 ? int32_t(random()) : int32_t(random() % 70));
+    case 2:
+      return uint32_t(random());
     case 3:
       return random() % 2 ? float(special)
                           : float(std::uniform_real_distribution<double>(-1e4, 1e4)(random));
@@ -369,8 +378,10 @@ bool damage(CheckContext &c, std::mt19937_64 &random, const ValueStream &base,
     if (random() % 2) block = base;
     const std::size_t length = random() % 80;
     for (std::size_t v = 0; v < length; ++v) {
-      if (!block.empty() && random() % 2) block[random() % block.size()] = randomValue(random);
-      else block.push_back(randomValue(random));
+      if (!block.empty() && random() % 2)
+        block[random() % block.size()] = randomValue(random);
+      else
+        block.push_back(randomValue(random));
     }
     if (!attempt(block, "random " + kind + "block " + std::to_string(i) + " (seed " +
                             std::to_string(c.options.seed) + ")"))
@@ -431,21 +442,25 @@ void damagedBlocks(CheckContext &c) {
 }  // namespace
 
 void addBankChecks(std::vector<Check> &checks) {
-  checks.push_back({.name = "lifecycle",
-                    .title = "many instances made and destroyed; a copy outlives its source; no leak",
-                    .seeded = true,
-                    .seconds = 60,
-                    .run = lifecycle});
-  checks.push_back({.name = "allocation-failure",
-                    .title = "the Nth allocation fails, once or from there on, in every operation that allocates",
-                    .seeded = true,
-                    .seconds = 120,
-                    .run = allocationFailure});
-  checks.push_back({.name = "round-trip",
-                    .title = "random instances: save, load into a new one, save again: the same block",
-                    .seeded = true,
-                    .seconds = 60,
-                    .run = roundTrip});
+  checks.push_back(
+      {.name = "lifecycle",
+       .title = "many instances made and destroyed; a copy outlives its source; no leak",
+       .seeded = true,
+       .seconds = 60,
+       .run = lifecycle});
+  checks.push_back(
+      {.name = "allocation-failure",
+       .title =
+           "the Nth allocation fails, once or from there on, in every operation that allocates",
+       .seeded = true,
+       .seconds = 120,
+       .run = allocationFailure});
+  checks.push_back(
+      {.name = "round-trip",
+       .title = "random instances: save, load into a new one, save again: the same block",
+       .seeded = true,
+       .seconds = 60,
+       .run = roundTrip});
   checks.push_back({.name = "damaged-blocks",
                     .title = "empty, cut, wrong-version, huge-count and random blocks load safely",
                     .seeded = true,

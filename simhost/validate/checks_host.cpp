@@ -54,9 +54,11 @@ void checkServerTable(CheckContext &c, const ModuleDescriptor &d) {
   for (int i = 0; i < 3; ++i, ++server) {
     const std::string place = "server record " + std::to_string(i + 1);
     if (!server->className || std::strcmp(server->className, classes[i]) != 0)
-      return c.fail(place + ": expected class \"" + classes[i] + "\", found " + quoted(server->className));
+      return c.fail(place + ": expected class \"" + classes[i] + "\", found " +
+                    quoted(server->className));
     if (!server->name || std::strcmp(server->name, p.serverName) != 0)
-      return c.fail(place + ": expected name \"" + p.serverName + "\", found " + quoted(server->name));
+      return c.fail(place + ": expected name \"" + p.serverName + "\", found " +
+                    quoted(server->name));
     if (!server->activate) return c.fail(place + ": no activation function");
     if (server->tagInfo) return c.fail(place + ": expected no tag information");
   }
@@ -76,14 +78,17 @@ void loading(CheckContext &c) {
   c.note(OPENS_RESOLVED);
   const auto *d = static_cast<const ModuleDescriptor *>(findSymbol(handle, p.exportedSymbol));
   if (!d) return c.fail(std::string("no ") + p.exportedSymbol);
-  if (d->sync != p.sync) return c.fail("synchronisation word: expected " + hex(p.sync) + ", found " + hex(d->sync));
+  if (d->sync != p.sync)
+    return c.fail("synchronisation word: expected " + hex(p.sync) + ", found " + hex(d->sync));
   if (d->version != p.moduleVersion)
-    return c.fail("module format version: expected " + std::to_string(p.moduleVersion) + ", found " +
-                  std::to_string(d->version));
-  if (d->machine != p.machine) return c.fail("machine word: expected " + hex(p.machine) + ", found " + hex(d->machine));
+    return c.fail("module format version: expected " + std::to_string(p.moduleVersion) +
+                  ", found " + std::to_string(d->version));
+  if (d->machine != p.machine)
+    return c.fail("machine word: expected " + hex(p.machine) + ", found " + hex(d->machine));
   if (!d->startup) return c.fail("no startup function");
   if (!d->shutdown) return c.fail("no shutdown function");
-  c.note("descriptor words " + hex(d->sync) + ", " + std::to_string(d->version) + ", " + hex(d->machine));
+  c.note("descriptor words " + hex(d->sync) + ", " + std::to_string(d->version) + ", " +
+         hex(d->machine));
   checkServerTable(c, *d);
   if (c.failed()) return;
   void *started = d->startup();
@@ -132,14 +137,17 @@ std::string names(const std::vector<std::string> &list) {
 void checkAccepted(CheckContext &c, World &w) {
   const Profile &p = c.profile;
   HandlerRecords records;
-  if (const int status = w.servers.handler(p.apiVersion, recordingLookup(), &records.handler, nullptr);
+  if (const int status =
+          w.servers.handler(p.apiVersion, recordingLookup(), &records.handler, nullptr);
       status != AFUNC_OK)
-    return c.fail("handler activation with version " + std::to_string(p.apiVersion) + ": expected 0, found " +
-                  std::to_string(status));
+    return c.fail("handler activation with version " + std::to_string(p.apiVersion) +
+                  ": expected 0, found " + std::to_string(status));
   const InstanceFuncs &inst = records.inst;
   if (!inst.create || !inst.destroy || !inst.copy || !inst.load || !inst.save || !inst.describe ||
-      !records.item.changeID || !records.item.useItems || !records.handler.event || !records.handler.flags)
-    return c.fail("the handler activation left an instance, item, event or flags operation unfilled");
+      !records.item.changeID || !records.item.useItems || !records.handler.event ||
+      !records.handler.flags)
+    return c.fail(
+        "the handler activation left an instance, item, event or flags operation unfilled");
   if (records.handler.type != p.handlerType)
     return c.fail("handler type: expected " + std::to_string(p.handlerType) + ", found " +
                   std::to_string(records.handler.type));
@@ -148,7 +156,8 @@ void checkAccepted(CheckContext &c, World &w) {
   if (made < 0) return c.fail("no instance could be made: " + w.host.lastError);
   void *instance = w.host.instanceData(made);
   if (const unsigned flags = records.handler.flags(instance); flags != p.handlerFlags)
-    return c.fail("handler flags: expected " + std::to_string(p.handlerFlags) + ", found " + std::to_string(flags));
+    return c.fail("handler flags: expected " + std::to_string(p.handlerFlags) + ", found " +
+                  std::to_string(flags));
   if (!p.declaresItems && records.item.useItems(instance))
     return c.fail("items used: expected none, the module declares no item dependencies");
 
@@ -157,7 +166,8 @@ void checkAccepted(CheckContext &c, World &w) {
   std::memset(static_cast<void *>(&table), 0x5A, sizeof table);
   OverlayFuncs tail = table;
   OverlayHandler local{instance, &table};
-  if (const int status = w.servers.gizmo ? w.servers.gizmo(p.apiVersion, recordingLookup(), &local, nullptr) : 0;
+  if (const int status =
+          w.servers.gizmo ? w.servers.gizmo(p.apiVersion, recordingLookup(), &local, nullptr) : 0;
       status != AFUNC_OK)
     return c.fail("overlay activation: expected 0, found " + std::to_string(status));
   auto **entries = reinterpret_cast<void **>(&table);
@@ -168,7 +178,8 @@ void checkAccepted(CheckContext &c, World &w) {
     if (i < p.overlayEntries && !filled)
       return c.fail("overlay table entry " + std::to_string(i + 1) + " left unfilled");
     if (i >= p.overlayEntries && filled)
-      return c.fail("overlay table entry " + std::to_string(i + 1) + " is the host's, but the module changed it");
+      return c.fail("overlay table entry " + std::to_string(i + 1) +
+                    " is the host's, but the module changed it");
   }
   c.note("version " + std::to_string(p.apiVersion) + ": every table filled, type " +
          std::to_string(p.handlerType) + ", flags " + std::to_string(p.handlerFlags) +
@@ -183,21 +194,28 @@ void versionGate(CheckContext &c) {
     const auto handlerBefore = bytesOf(handler);
     const int status = w.servers.handler(version, recordingLookup(), &handler.handler, nullptr);
     const std::string place = "handler activation with version " + std::to_string(version);
-    if (status != AFUNC_BADVERSION) return c.fail(place + ": expected 1, found " + std::to_string(status));
-    if (bytesOf(handler) != handlerBefore) return c.fail(place + ": returned 1 but changed the host's records");
-    if (!lookupsMade().empty()) return c.fail(place + ": returned 1 after looking up " + names(lookupsMade()));
+    if (status != AFUNC_BADVERSION)
+      return c.fail(place + ": expected 1, found " + std::to_string(status));
+    if (bytesOf(handler) != handlerBefore)
+      return c.fail(place + ": returned 1 but changed the host's records");
+    if (!lookupsMade().empty())
+      return c.fail(place + ": returned 1 after looking up " + names(lookupsMade()));
     if (!w.servers.interface) continue;
     InterfaceRecords panel;
     const auto panelBefore = bytesOf(panel);
-    const int interfaceStatus = w.servers.interface(version, recordingLookup(), &panel.handler, nullptr);
+    const int interfaceStatus =
+        w.servers.interface(version, recordingLookup(), &panel.handler, nullptr);
     const std::string where = "interface activation with version " + std::to_string(version);
     if (interfaceStatus != AFUNC_BADVERSION)
       return c.fail(where + ": expected 1, found " + std::to_string(interfaceStatus));
-    if (bytesOf(panel) != panelBefore) return c.fail(where + ": returned 1 but changed the host's record");
-    if (!lookupsMade().empty()) return c.fail(where + ": returned 1 after looking up " + names(lookupsMade()));
+    if (bytesOf(panel) != panelBefore)
+      return c.fail(where + ": returned 1 but changed the host's record");
+    if (!lookupsMade().empty())
+      return c.fail(where + ": returned 1 after looking up " + names(lookupsMade()));
   }
   std::string versions;
-  for (int v : c.profile.refusedVersions) versions += (versions.empty() ? "" : ", ") + std::to_string(v);
+  for (int v : c.profile.refusedVersions)
+    versions += (versions.empty() ? "" : ", ") + std::to_string(v);
   c.note("versions " + versions + ": status 1, records byte for byte untouched, no lookups");
   checkAccepted(c, w);
 }
@@ -210,7 +228,8 @@ struct Expectation {
   bool message = false;
 };
 
-Expectation expected(const std::vector<ServiceExpectation> &services, const std::vector<std::string> &missing) {
+Expectation expected(const std::vector<ServiceExpectation> &services,
+                     const std::vector<std::string> &missing) {
   for (const ServiceExpectation &s : services)
     if (std::find(missing.begin(), missing.end(), s.name) != missing.end())
       return {AFUNC_BADGLOBAL, s.name, s.message};
@@ -232,20 +251,26 @@ std::string tryMissing(CheckContext &c, World &w, ActivateFunc activate, const c
   const Expectation want = expected(services, missing);
   const std::string place = std::string(what) + " with " + names(missing) + " missing";
   if (status != want.status)
-    return place + ": expected status " + std::to_string(want.status) + ", found " + std::to_string(status);
+    return place + ": expected status " + std::to_string(want.status) + ", found " +
+           std::to_string(status);
   if (want.status == AFUNC_OK) return {};
-  if (bytesOf(records) != before) return place + ": returned " + std::to_string(status) + " but filled the host's records";
+  if (bytesOf(records) != before)
+    return place + ": returned " + std::to_string(status) + " but filled the host's records";
   if (lookupsMade().empty() || lookupsMade().back() != want.lastLookup)
-    return place + ": expected the lookups to stop at \"" + want.lastLookup + "\", found " + names(lookupsMade());
+    return place + ": expected the lookups to stop at \"" + want.lastLookup + "\", found " +
+           names(lookupsMade());
   const auto &messages = w.host.messages;
   if (want.message) {
-    if (messages.size() != 1 || messages[0].kind != "error" || messages[0].text != c.profile.missingServiceText ||
-        messages[0].text2 != want.lastLookup)
-      return place + ": expected one error \"" + c.profile.missingServiceText + " | " + want.lastLookup +
-             "\", found " + std::to_string(messages.size()) + " messages" +
-             (messages.empty() ? "" : ", the first \"" + messages[0].text + " | " + messages[0].text2 + "\"");
+    if (messages.size() != 1 || messages[0].kind != "error" ||
+        messages[0].text != c.profile.missingServiceText || messages[0].text2 != want.lastLookup)
+      return place + ": expected one error \"" + c.profile.missingServiceText + " | " +
+             want.lastLookup + "\", found " + std::to_string(messages.size()) + " messages" +
+             (messages.empty()
+                  ? ""
+                  : ", the first \"" + messages[0].text + " | " + messages[0].text2 + "\"");
   } else if (!messages.empty()) {
-    return place + ": expected silence, found the message \"" + messages[0].text + " | " + messages[0].text2 + "\"";
+    return place + ": expected silence, found the message \"" + messages[0].text + " | " +
+           messages[0].text2 + "\"";
   }
   return {};
 }
@@ -260,16 +285,18 @@ void missingServices(CheckContext &c) {
     const std::vector<ServiceExpectation> &services;
     bool interface;
   };
-  const Server servers[] = {{w.servers.handler, "handler activation", p.handlerServices, false},
-                            {w.servers.interface, "interface activation", p.interfaceServices, true}};
+  const Server servers[] = {
+      {w.servers.handler, "handler activation", p.handlerServices, false},
+      {w.servers.interface, "interface activation", p.interfaceServices, true}};
   long cases = 0;
   for (const Server &server : servers) {
     if (!server.activate) continue;
     auto attempt = [&](const std::vector<std::string> &missing) {
       ++cases;
-      return server.interface
-                 ? tryMissing<InterfaceRecords>(c, w, server.activate, server.what, server.services, missing)
-                 : tryMissing<HandlerRecords>(c, w, server.activate, server.what, server.services, missing);
+      return server.interface ? tryMissing<InterfaceRecords>(c, w, server.activate, server.what,
+                                                             server.services, missing)
+                              : tryMissing<HandlerRecords>(c, w, server.activate, server.what,
+                                                           server.services, missing);
     };
     for (const ServiceExpectation &s : server.services)
       if (std::string fault = attempt({s.name}); !fault.empty()) return c.fail(fault);
@@ -277,30 +304,35 @@ void missingServices(CheckContext &c) {
       std::vector<std::string> missing;
       for (const ServiceExpectation &s : server.services)
         if (random() % 3 == 0) missing.emplace_back(s.name);
-      if (std::string fault = attempt(missing); !fault.empty()) return c.fail(fault + " (seed " + std::to_string(c.options.seed) + ")");
+      if (std::string fault = attempt(missing); !fault.empty())
+        return c.fail(fault + " (seed " + std::to_string(c.options.seed) + ")");
     }
   }
-  c.note(std::to_string(cases) + " activations with services missing: each in turn, then random subsets");
+  c.note(std::to_string(cases) +
+         " activations with services missing: each in turn, then random subsets");
 }
 
 }  // namespace
 
 void addHostChecks(std::vector<Check> &checks) {
-  checks.push_back({.name = "loading",
-                    .title = "opens, exports one descriptor, right words and servers, startup and shutdown",
-                    .seeded = false,
-                    .seconds = 30,
-                    .run = loading});
-  checks.push_back({.name = "version-gate",
-                    .title = "refuses other interface versions and leaves the host's records untouched",
-                    .seeded = false,
-                    .seconds = 30,
-                    .run = versionGate});
-  checks.push_back({.name = "missing-services",
-                    .title = "a missing service: status, message or silence, records untouched, lookups stop",
-                    .seeded = true,
-                    .seconds = 60,
-                    .run = missingServices});
+  checks.push_back(
+      {.name = "loading",
+       .title = "opens, exports one descriptor, right words and servers, startup and shutdown",
+       .seeded = false,
+       .seconds = 30,
+       .run = loading});
+  checks.push_back(
+      {.name = "version-gate",
+       .title = "refuses other interface versions and leaves the host's records untouched",
+       .seeded = false,
+       .seconds = 30,
+       .run = versionGate});
+  checks.push_back(
+      {.name = "missing-services",
+       .title = "a missing service: status, message or silence, records untouched, lookups stop",
+       .seeded = true,
+       .seconds = 60,
+       .run = missingServices});
 }
 
 }  // namespace simhost::validate

@@ -101,7 +101,8 @@ void options(CheckContext &c) {
       return c.fail(choice + " (step " + std::to_string(round) + "): " + fault);
     }
   }
-  c.note(std::to_string(systematic + rounds) + " choices: each option set its own bit alone, "
+  c.note(std::to_string(systematic + rounds) +
+         " choices: each option set its own bit alone, "
          "and every option showed the instance's bit as the panel opened again");
 }
 

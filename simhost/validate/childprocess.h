@@ -22,8 +22,8 @@ void *openInheritedMemory(const std::string &handle, std::size_t size);
 
 // How a child ended.
 struct Ending {
-  bool crashed = false;  // by a signal or an exception, not by exiting
-  int status = -1;       // the exit status; -1 when crashed or unknown
+  bool crashed = false;                 // by a signal or an exception, not by exiting
+  int status = -1;                      // the exit status; -1 when crashed or unknown
   std::string text = "exit status -1";  // "crashed with signal 11 (SIGSEGV)", "exit status 3"
 };
 

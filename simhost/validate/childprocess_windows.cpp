@@ -16,19 +16,22 @@ namespace simhost::validate {
 namespace {
 
 std::wstring wideText(const std::string &text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
   return wide;
 }
 
 std::string utf8Text(const std::wstring &wide) {
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
   if (length > 0)
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                        nullptr, nullptr);
   return text;
 }
 
@@ -53,16 +56,26 @@ void appendQuoted(std::wstring &line, const std::wstring &arg) {
 // The name of an exception that ends a process, for the common ones.
 const char *exceptionName(DWORD code) {
   switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION: return "access violation";
-    case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return "illegal instruction";
-    case EXCEPTION_PRIV_INSTRUCTION: return "privileged instruction";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer division by zero";
-    case EXCEPTION_IN_PAGE_ERROR: return "in-page error";
-    case EXCEPTION_DATATYPE_MISALIGNMENT: return "misaligned data";
-    case 0xC0000374: return "heap corruption";
-    case 0xC0000409: return "stack buffer overrun";
-    default: return nullptr;
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "access violation";
+    case EXCEPTION_STACK_OVERFLOW:
+      return "stack overflow";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "illegal instruction";
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return "privileged instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "integer division by zero";
+    case EXCEPTION_IN_PAGE_ERROR:
+      return "in-page error";
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+      return "misaligned data";
+    case 0xC0000374:
+      return "heap corruption";
+    case 0xC0000409:
+      return "stack buffer overrun";
+    default:
+      return nullptr;
   }
 }
 
@@ -139,9 +152,10 @@ constexpr DWORD GREETING_MILLISECONDS = 120000;
 // again directly) is found by that id.
 ChildProcess::ChildProcess(const std::string &program, const std::vector<std::string> &args) {
   const std::string name = objectName("\\\\.\\pipe\\");
-  const HANDLE pipe = CreateNamedPipeW(wideText(name).c_str(),
-                                       PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                       PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536, 0, nullptr);
+  const HANDLE pipe = CreateNamedPipeW(
+      wideText(name).c_str(),
+      PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536, 0, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) {
     error_ = "cannot make a pipe: error " + std::to_string(GetLastError());
     return;
@@ -157,7 +171,8 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
   }
   for (const std::string &arg : args) {
     std::string given = arg;
-    if (const std::size_t at = given.find(PIPE); at != std::string::npos) given.replace(at, std::strlen(PIPE), name);
+    if (const std::size_t at = given.find(PIPE); at != std::string::npos)
+      given.replace(at, std::strlen(PIPE), name);
     line += L' ';
     appendQuoted(line, wideText(given));
   }
@@ -165,7 +180,8 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   const std::wstring file = wideText(starter);
-  if (!CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+  if (!CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &started)) {
     error_ = "cannot start " + starter + ": error " + std::to_string(GetLastError());
     return;
   }
@@ -177,22 +193,25 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
   DWORD got = 0;
   bool connected = ConnectNamedPipe(pipe, &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
   if (!connected && GetLastError() == ERROR_IO_PENDING)
-    connected = completed(pipe, overlapped, static_cast<HANDLE>(process_), process_ ? INFINITE : GREETING_MILLISECONDS,
-                          got);
+    connected = completed(pipe, overlapped, static_cast<HANDLE>(process_),
+                          process_ ? INFINITE : GREETING_MILLISECONDS, got);
   // The greeting: the child's process id, then a new line.
   std::string greeting;
   char byte = 0;
   while (connected && greeting.size() < 16) {
     ResetEvent(overlapped.hEvent);
     if (!ReadFile(pipe, &byte, 1, &got, &overlapped) && GetLastError() != ERROR_IO_PENDING) break;
-    if (!completed(pipe, overlapped, static_cast<HANDLE>(process_), INFINITE, got) || got != 1 || byte == '\n') break;
+    if (!completed(pipe, overlapped, static_cast<HANDLE>(process_), INFINITE, got) || got != 1 ||
+        byte == '\n')
+      break;
     greeting += byte;
   }
   CloseHandle(overlapped.hEvent);
   if (!process_) {
     const std::optional<std::uint64_t> id = parseUnsigned(greeting);
-    if (id) process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                   static_cast<DWORD>(*id));
+    if (id)
+      process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                             FALSE, static_cast<DWORD>(*id));
     if (!process_) error_ = "the check's child, started by " + starter + ", did not answer";
   }
 }
@@ -215,7 +234,9 @@ std::string ChildProcess::readAll() {
   for (;;) {
     DWORD got = 0;
     ResetEvent(overlapped.hEvent);
-    if (!ReadFile(pipe_, buffer, sizeof buffer, &got, &overlapped) && GetLastError() != ERROR_IO_PENDING) break;
+    if (!ReadFile(pipe_, buffer, sizeof buffer, &got, &overlapped) &&
+        GetLastError() != ERROR_IO_PENDING)
+      break;
     // Ends when the child closes its end, by exiting or dying.
     if (!GetOverlappedResult(pipe_, &overlapped, &got, TRUE) || got == 0) break;
     text.append(buffer, got);
@@ -238,7 +259,8 @@ Ending ChildProcess::wait() {
   // Statuses of that size are the exception that ended the process.
   if (code >= 0xC0000000) {
     char text[64];
-    std::snprintf(text, sizeof text, "crashed with exception 0x%08lX", static_cast<unsigned long>(code));
+    std::snprintf(text, sizeof text, "crashed with exception 0x%08lX",
+                  static_cast<unsigned long>(code));
     ending.crashed = true;
     ending.text = text;
     if (const char *name = exceptionName(code)) ending.text += std::string(" (") + name + ")";
@@ -255,7 +277,8 @@ HANDLE parentPipe = INVALID_HANDLE_VALUE;
 
 void greetParent(const std::string &pipe) {
   if (pipe.empty()) return;
-  parentPipe = CreateFileW(wideText(pipe).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  parentPipe =
+      CreateFileW(wideText(pipe).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (parentPipe == INVALID_HANDLE_VALUE) return;
   const std::string id = std::to_string(GetCurrentProcessId()) + "\n";
   DWORD wrote = 0;
@@ -285,9 +308,11 @@ std::string libraryOpenError(const std::string &path) {
   }
   const DWORD code = GetLastError();
   char text[512] = "";
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) --length;
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
+    --length;
   return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
 }
 

@@ -49,8 +49,8 @@ void refuseUnmatchedOnly(const std::vector<Check> &checks, const std::string &on
 // that a module that crashes as it loads ends no more than that child; here
 // where no child can be started, as the checks then run here too.
 std::string whyNotLoadable(const std::string &path) {
-  ChildProcess child(thisProgram(),
-                     {CHECK_CHILD_COMMAND, "--open-only=" + path, "--result-pipe=" + std::string(ChildProcess::PIPE)});
+  ChildProcess child(thisProgram(), {CHECK_CHILD_COMMAND, "--open-only=" + path,
+                                     "--result-pipe=" + std::string(ChildProcess::PIPE)});
   if (!child.error().empty()) return libraryOpenError(path);
   std::string why = child.readAll();
   child.wait();  // a crash as it opens is left to the checks, each of which reports it
@@ -95,12 +95,14 @@ class ResultFolder {
       std::string name = "simhost-validate-";
       for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
       const std::filesystem::path candidate = under / name;
-      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
-      else if (error) break;
+      if (std::filesystem::create_directory(candidate, error))
+        path_ = candidate.string();
+      else if (error)
+        break;
     }
     if (path_.empty())
-      throw std::runtime_error("cannot make a temporary folder for result files in " + under.string() +
-                               (error ? ": " + error.message() : std::string()));
+      throw std::runtime_error("cannot make a temporary folder for result files in " +
+                               under.string() + (error ? ": " + error.message() : std::string()));
   }
   ~ResultFolder() {
     std::error_code ignored;
@@ -120,7 +122,8 @@ class ResultFolder {
 
 CLI::App *addValidateCommand(CLI::App &app, Options &options) {
   CLI::App *command = app.add_subcommand(
-      "validate", "put a module through every way a host and a user can treat it; exit 0 when all checks pass");
+      "validate",
+      "put a module through every way a host and a user can treat it; exit 0 when all checks pass");
   command->add_option("MODULE", options.module, "the module file")->required();
   command->add_option_function<std::string>(
       "--seed",
@@ -144,7 +147,9 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
   command->add_option("--out", options.out,
                       "the folder the checks write their result files into, made when missing; "
                       "default: a temporary folder, removed when no check wrote into it");
-  command->add_option("--only", options.only, "run only the checks whose name matches this regular expression")
+  command
+      ->add_option("--only", options.only,
+                   "run only the checks whose name matches this regular expression")
       ->check([](const std::string &text) -> std::string {
         try {
           std::regex check(text);

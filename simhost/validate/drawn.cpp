@@ -105,7 +105,7 @@ std::string knobsFault(const Profile &profile, const InstanceView &view, const Q
 enum class Mark { None, Outlined, Filled };
 
 const char *markText(Mark mark) {
-  return mark == Mark::Filled ? "a filled mark (a key at its time)"
+  return mark == Mark::Filled     ? "a filled mark (a key at its time)"
          : mark == Mark::Outlined ? "an outlined mark (keys elsewhere)"
                                   : "no mark (no keys)";
 }
@@ -180,15 +180,24 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
   const HandleKind kind = profile.overlay.kind(view, handle);
   const std::string slider = " of slider " + std::to_string(kind.slider);
   switch (kind.role) {
-    case HandleRole::Knob: return "the knob" + slider;
-    case HandleRole::PrevKey: return "the previous-key button" + slider;
-    case HandleRole::NextKey: return "the next-key button" + slider;
-    case HandleRole::Resize: return "the resize handle";
-    case HandleRole::Move: return "the move handle";
-    case HandleRole::Collapse: return "the collapse button";
-    case HandleRole::Graph: return "the graph-editor button";
-    case HandleRole::PoseKey: return "the pose-key button";
-    case HandleRole::Unknown: break;
+    case HandleRole::Knob:
+      return "the knob" + slider;
+    case HandleRole::PrevKey:
+      return "the previous-key button" + slider;
+    case HandleRole::NextKey:
+      return "the next-key button" + slider;
+    case HandleRole::Resize:
+      return "the resize handle";
+    case HandleRole::Move:
+      return "the move handle";
+    case HandleRole::Collapse:
+      return "the collapse button";
+    case HandleRole::Graph:
+      return "the graph-editor button";
+    case HandleRole::PoseKey:
+      return "the pose-key button";
+    case HandleRole::Unknown:
+      break;
   }
   return "handle " + std::to_string(handle);
 }

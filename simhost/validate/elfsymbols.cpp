@@ -57,7 +57,8 @@ unsigned char visibility64(unsigned char other) { return ELF64_ST_VISIBILITY(oth
 }  // namespace
 
 std::optional<std::vector<std::string>> elfExports(const std::string &file) {
-  if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) return std::nullopt;
+  if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0)
+    return std::nullopt;
   if (file[EI_CLASS] == ELFCLASS64)
     return readSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym, bind64, visibility64>(file);
   if (file[EI_CLASS] == ELFCLASS32)

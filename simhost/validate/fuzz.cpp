@@ -96,12 +96,12 @@ class Fuzzer {
   // kind of action goes here.
   static const std::vector<Action> &actions() {
     static const std::vector<Action> table{
-      {&Fuzzer::changeTime, 2, Keying::None},     {&Fuzzer::panelSession, 3, Keying::Panel},
-      {&Fuzzer::dragHandle, 3, Keying::Drag},     {&Fuzzer::rawMouse, 1, Keying::Drag},
-      {&Fuzzer::deleteChannel, 1, Keying::None},  {&Fuzzer::renameSomething, 1, Keying::None},
-      {&Fuzzer::changeItemIds, 1, Keying::None},  {&Fuzzer::saveAndLoad, 1, Keying::None},
-      {&Fuzzer::resizeViewport, 1, Keying::None}, {&Fuzzer::instances, 1, Keying::None},
-      {&Fuzzer::setKey, 1, Keying::Host},
+        {&Fuzzer::changeTime, 2, Keying::None},     {&Fuzzer::panelSession, 3, Keying::Panel},
+        {&Fuzzer::dragHandle, 3, Keying::Drag},     {&Fuzzer::rawMouse, 1, Keying::Drag},
+        {&Fuzzer::deleteChannel, 1, Keying::None},  {&Fuzzer::renameSomething, 1, Keying::None},
+        {&Fuzzer::changeItemIds, 1, Keying::None},  {&Fuzzer::saveAndLoad, 1, Keying::None},
+        {&Fuzzer::resizeViewport, 1, Keying::None}, {&Fuzzer::instances, 1, Keying::None},
+        {&Fuzzer::setKey, 1, Keying::Host},
     };
     return table;
   }
@@ -114,10 +114,10 @@ class Fuzzer {
   // actions go here.
   static const std::vector<PanelStep> &panelSteps() {
     static const std::vector<PanelStep> table{
-      {&Fuzzer::pickChannel, 2},  {&Fuzzer::pressAdd, 2},   {&Fuzzer::chooseRow, 1},
-      {&Fuzzer::moveRow, 1},      {&Fuzzer::pressRemove, 1}, {&Fuzzer::enterRange, 1},
-      {&Fuzzer::typeText, 1},     {&Fuzzer::choosePreset, 1}, {&Fuzzer::setColor, 1},
-      {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1},
+        {&Fuzzer::pickChannel, 2},  {&Fuzzer::pressAdd, 2},        {&Fuzzer::chooseRow, 1},
+        {&Fuzzer::moveRow, 1},      {&Fuzzer::pressRemove, 1},     {&Fuzzer::enterRange, 1},
+        {&Fuzzer::typeText, 1},     {&Fuzzer::choosePreset, 1},    {&Fuzzer::setColor, 1},
+        {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1},
     };
     return table;
   }
@@ -135,9 +135,7 @@ class Fuzzer {
     return table.back();
   }
 
-  std::size_t pick(std::size_t n) {
-    return n == 0 ? 0 : static_cast<std::size_t>(random_() % n);
-  }
+  std::size_t pick(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random_() % n); }
   double real(double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(random_);
   }
@@ -146,8 +144,14 @@ class Fuzzer {
   // A number as a user may type it: ordinary, huge, negative, NaN or infinite.
   double wildNumber() {
     using limits = std::numeric_limits<double>;
-    static const double wild[] = {limits::quiet_NaN(), limits::infinity(), -limits::infinity(),
-                                  1e308, -1e308, 1e-320, 0, -0.0};
+    static const double wild[] = {limits::quiet_NaN(),
+                                  limits::infinity(),
+                                  -limits::infinity(),
+                                  1e308,
+                                  -1e308,
+                                  1e-320,
+                                  0,
+                                  -0.0};
     return chance(4) ? wild[pick(std::size(wild))] : real(-1000, 1000);
   }
 
@@ -227,9 +231,8 @@ class Fuzzer {
     addingPastLimit_ = false;
     if (stepFault_.empty() && std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
       stepFault_ = "instance " + std::to_string(which) +
-                   ": the panel session changed its time from " +
-                   numberText(was.evalTime, 17) + " to " + numberText(now.evalTime, 17) +
-                   " (written past its last slot?)";
+                   ": the panel session changed its time from " + numberText(was.evalTime, 17) +
+                   " to " + numberText(now.evalTime, 17) + " (written past its last slot?)";
   }
 
   // Calls the callbacks a host calls on the open panel: each list's count
@@ -390,8 +393,10 @@ class Fuzzer {
     const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
     const bool click = chance(3);
     press(at, from.x, from.y);
-    if (click) dragTo(from.x, from.y);
-    else dragTo(from.x + dx, from.y + dy);
+    if (click)
+      dragTo(from.x, from.y);
+    else
+      dragTo(from.x + dx, from.y + dy);
     w_.mouse.release();
     last_ = (click ? "click " : "drag by " + std::to_string(dx) + ", " + std::to_string(dy) + " ") +
             "at handle " + std::to_string(handle) + " of instance " + std::to_string(which) +
@@ -556,11 +561,12 @@ void fuzz(CheckContext &c) {
 }  // namespace
 
 void addFuzzCheck(std::vector<Check> &checks) {
-  checks.push_back({.name = "fuzz",
-                    .title = "seeded user and host actions, every invariant checked after each step",
-                    .seeded = true,
-                    .seconds = 60,
-                    .run = fuzz});
+  checks.push_back(
+      {.name = "fuzz",
+       .title = "seeded user and host actions, every invariant checked after each step",
+       .seeded = true,
+       .seconds = 60,
+       .run = fuzz});
 }
 
 }  // namespace simhost::validate

@@ -249,8 +249,10 @@ long firstDifference(const ValueStream &a, const ValueStream &b) {
         [&](const auto &v) -> bool {
           using T = std::decay_t<decltype(v)>;
           const T &w = std::get<T>(b[i]);
-          if constexpr (std::is_same_v<T, float>) return std::memcmp(&v, &w, sizeof v) == 0;
-          else return v == w;
+          if constexpr (std::is_same_v<T, float>)
+            return std::memcmp(&v, &w, sizeof v) == 0;
+          else
+            return v == w;
         },
         a[i]);
     if (!same) return static_cast<long>(i);

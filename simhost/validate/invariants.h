@@ -39,8 +39,9 @@ KeySnapshot keySnapshot(Scene &scene, const std::vector<ChannelId> &channels);
 // names what changed them, rule what may.
 std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeySnapshot &after,
                              const std::string &by,
-                             const std::string &rule = "only a knob drag, a key button or a panel "
-                                                       "action may");
+                             const std::string &rule =
+                                 "only a knob drag, a key button or a panel "
+                                 "action may");
 
 // A key that is new or changed since before and lies outside the range of
 // every slider bound to its channel in an instance that holds drags to the

@@ -23,7 +23,8 @@ struct Section {
 };
 
 // The file offset of an address of the loaded image, or none.
-std::optional<std::uint64_t> fileOffsetOf(const std::vector<Section> &sections, std::uint32_t address) {
+std::optional<std::uint64_t> fileOffsetOf(const std::vector<Section> &sections,
+                                          std::uint32_t address) {
   for (const Section &s : sections) {
     const std::uint32_t extent = s.size > s.fileSize ? s.size : s.fileSize;
     if (address >= s.address && address - s.address < extent) {
@@ -47,7 +48,8 @@ std::optional<std::vector<std::string>> peExports(const std::string &file) {
   const auto optionalSize = numberAt<std::uint16_t>(file, coff + 16);
   const std::uint64_t optional = coff + 20;
   const auto magic = numberAt<std::uint16_t>(file, optional);
-  if (!sectionCount || !optionalSize || !magic || (*magic != PE32 && *magic != PE32_PLUS)) return std::nullopt;
+  if (!sectionCount || !optionalSize || !magic || (*magic != PE32 && *magic != PE32_PLUS))
+    return std::nullopt;
   // The data directories follow the fields that differ between the two forms.
   const std::uint64_t directories = optional + (*magic == PE32 ? 96 : 112);
   const auto directoryCount = numberAt<std::uint32_t>(file, directories - 4);
@@ -56,8 +58,10 @@ std::optional<std::vector<std::string>> peExports(const std::string &file) {
   const std::uint64_t table = optional + *optionalSize;
   for (std::uint32_t i = 0; i < *sectionCount; ++i) {
     const std::uint64_t at = table + std::uint64_t(i) * 40;
-    const auto size = numberAt<std::uint32_t>(file, at + 8), address = numberAt<std::uint32_t>(file, at + 12),
-               fileSize = numberAt<std::uint32_t>(file, at + 16), fileOffset = numberAt<std::uint32_t>(file, at + 20);
+    const auto size = numberAt<std::uint32_t>(file, at + 8),
+               address = numberAt<std::uint32_t>(file, at + 12),
+               fileSize = numberAt<std::uint32_t>(file, at + 16),
+               fileOffset = numberAt<std::uint32_t>(file, at + 20);
     if (!size || !address || !fileSize || !fileOffset) return std::nullopt;
     sections.push_back({*address, *size, *fileOffset, *fileSize});
   }

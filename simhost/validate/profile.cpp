@@ -115,12 +115,18 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
       return Box{trackEnd + PREV_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
     case HandleRole::NextKey:
       return Box{trackEnd + NEXT_AFTER_TRACK, buttonTop, KEY_BUTTON, KEY_BUTTON};
-    case HandleRole::Resize: return titleIcon(16);
-    case HandleRole::Move: return Box{left, top, ICON, ICON};
-    case HandleRole::Collapse: return titleIcon(32);
-    case HandleRole::Graph: return titleIcon(48);
-    case HandleRole::PoseKey: return titleIcon(64);
-    case HandleRole::Unknown: return std::nullopt;
+    case HandleRole::Resize:
+      return titleIcon(16);
+    case HandleRole::Move:
+      return Box{left, top, ICON, ICON};
+    case HandleRole::Collapse:
+      return titleIcon(32);
+    case HandleRole::Graph:
+      return titleIcon(48);
+    case HandleRole::PoseKey:
+      return titleIcon(64);
+    case HandleRole::Unknown:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -200,7 +206,7 @@ StoredBank randomBank(std::mt19937_64 &random, const Scene &scene) {
     if (kind < 2 && !channels.empty()) {  // a channel of the scene
       slider.names = storedNames(scene, channels[random() % channels.size()]);
       if (kind == 1) slider.item = static_cast<uint32_t>(random());  // owned by another item
-    } else if (kind == 2) {  // names that match nothing
+    } else if (kind == 2) {                                          // names that match nothing
       for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
         slider.names.push_back(randomText(random, 40) + "?");
     }

@@ -32,9 +32,9 @@ struct InstanceView {
   int selected = 0;
   bool slotsPastCountEmpty = true;
   bool textsTerminated = true;
-  std::vector<ChannelId> boundChannels;  // one per slider that holds a channel
+  std::vector<ChannelId> boundChannels;                // one per slider that holds a channel
   std::vector<std::pair<double, double>> boundRanges;  // the range of each of those sliders
-  bool clamped = true;  // a drag keys values within the dragged slider's range only
+  bool clamped = true;     // a drag keys values within the dragged slider's range only
   bool pathsWhole = true;  // every slider's path slots hold pathCount names, then none
   bool geometryFinite = true;
   uint32_t flags = 0;

@@ -26,9 +26,12 @@ using Json = nlohmann::ordered_json;
 
 const char *statusName(Status status) {
   switch (status) {
-    case Status::Passed: return "passed";
-    case Status::Failed: return "failed";
-    case Status::Skipped: return "skipped";
+    case Status::Passed:
+      return "passed";
+    case Status::Failed:
+      return "failed";
+    case Status::Skipped:
+      return "skipped";
   }
   return "failed";
 }
@@ -40,8 +43,10 @@ Status statusNamed(const std::string &name) {
 }
 
 Json outcomeJson(const Outcome &outcome) {
-  return {{"status", statusName(outcome.status)}, {"detail", outcome.detail},
-          {"warnings", outcome.warnings},         {"step", outcome.step},
+  return {{"status", statusName(outcome.status)},
+          {"detail", outcome.detail},
+          {"warnings", outcome.warnings},
+          {"step", outcome.step},
           {"notes", outcome.notes}};
 }
 
@@ -122,17 +127,20 @@ std::string escapedText(const std::string &text) {
     }
     // The length of a well-formed sequence starting here, or 0.
     std::size_t length = 0;
-    if (byte >= 0xc2 && byte <= 0xdf) length = 2;
-    else if (byte >= 0xe0 && byte <= 0xef) length = 3;
-    else if (byte >= 0xf0 && byte <= 0xf4) length = 4;
+    if (byte >= 0xc2 && byte <= 0xdf)
+      length = 2;
+    else if (byte >= 0xe0 && byte <= 0xef)
+      length = 3;
+    else if (byte >= 0xf0 && byte <= 0xf4)
+      length = 4;
     bool wellFormed = length > 0 && i + length <= text.size();
     for (std::size_t k = 1; wellFormed && k < length; ++k)
       wellFormed = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
     if (wellFormed && length >= 3) {
       const auto second = static_cast<unsigned char>(text[i + 1]);
       // No overlong forms, no surrogates, nothing past U+10FFFF.
-      if ((byte == 0xe0 && second < 0xa0) || (byte == 0xed && second > 0x9f) || (byte == 0xf0 && second < 0x90) ||
-          (byte == 0xf4 && second > 0x8f))
+      if ((byte == 0xe0 && second < 0xa0) || (byte == 0xed && second > 0x9f) ||
+          (byte == 0xf0 && second < 0x90) || (byte == 0xf4 && second > 0x8f))
         wellFormed = false;
     }
     if (!wellFormed) {
@@ -161,15 +169,15 @@ int timeLimit(const Check &check, const Options &options) {
 
 std::string reproduceLine(const Report &report, const Options &options) {
   std::ostringstream line;
-  line << "simhost validate " << escapedText(options.module) << " --seed " << options.seed << " --steps "
-       << (report.outcome.step >= 0 ? report.outcome.step + 1 : options.steps) << " --strictness "
-       << options.strictness << " --only '^" << report.name << "$'";
+  line << "simhost validate " << escapedText(options.module) << " --seed " << options.seed
+       << " --steps " << (report.outcome.step >= 0 ? report.outcome.step + 1 : options.steps)
+       << " --strictness " << options.strictness << " --only '^" << report.name << "$'";
   return line.str();
 }
 
 void printHeader(const Options &options, std::ostream &out) {
-  out << "simhost validate " << escapedText(options.module) << " (seed " << options.seed << ", " << options.steps
-      << " steps, strictness " << options.strictness << ")\n";
+  out << "simhost validate " << escapedText(options.module) << " (seed " << options.seed << ", "
+      << options.steps << " steps, strictness " << options.strictness << ")\n";
 }
 
 void printReport(const Report &r, const Options &options, std::ostream &out) {
@@ -193,7 +201,9 @@ void printReport(const Report &r, const Options &options, std::ostream &out) {
 void printSummary(const std::vector<Report> &reports, std::ostream &out) {
   int passed = 0, failed = 0, skipped = 0;
   for (const Report &r : reports)
-    (r.outcome.status == Status::Passed ? passed : r.outcome.status == Status::Failed ? failed : skipped)++;
+    (r.outcome.status == Status::Passed   ? passed
+     : r.outcome.status == Status::Failed ? failed
+                                          : skipped)++;
   out << passed << " passed, " << failed << " failed, " << skipped << " skipped\n";
 }
 
@@ -272,15 +282,16 @@ Outcome runHere(const Check &check, const Options &options, const Profile &profi
   } catch (const std::exception &error) {
     context.fail(std::string("the host stopped the check: ") + error.what());
   }
-  if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded) outcome.step = *sharedStep();
+  if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded)
+    outcome.step = *sharedStep();
   escapeOutcome(outcome);
   return outcome;
 }
 
 }  // namespace
 
-int runInChild(const Check &check, const Options &options, const Profile &profile, const std::string &progress,
-               const std::string &pipe) {
+int runInChild(const Check &check, const Options &options, const Profile &profile,
+               const std::string &progress, const std::string &pipe) {
   endAtOnceOnCrash();
   if (void *memory = openInheritedMemory(progress, sizeof(SharedProgress)))
     sharedPointer() = static_cast<SharedProgress *>(memory);
@@ -291,21 +302,28 @@ int runInChild(const Check &check, const Options &options, const Profile &profil
 }
 
 Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
-  Report report{.name = check.name, .title = check.title, .outcome = {}, .seeded = check.seeded, .seconds = 0};
+  Report report{.name = check.name,
+                .title = check.title,
+                .outcome = {},
+                .seeded = check.seeded,
+                .seconds = 0};
   SharedProgress &progress = sharedProgress();
   progress.step = -1;
   progress.doing[0] = '\0';
   std::cout.flush();
   std::cerr.flush();
   const auto began = std::chrono::steady_clock::now();
-  ChildProcess child(thisProgram(), checkChildArguments(check.name, options, progressHandle(), ChildProcess::PIPE));
+  ChildProcess child(thisProgram(), checkChildArguments(check.name, options, progressHandle(),
+                                                        ChildProcess::PIPE));
   if (!child.error().empty()) {
-    const std::string why = "cannot start a child for the check (" + escapedText(child.error()) +
-                            "): it ran in the validator's own process, where a crash or hang ends the run";
+    const std::string why =
+        "cannot start a child for the check (" + escapedText(child.error()) +
+        "): it ran in the validator's own process, where a crash or hang ends the run";
     std::cerr << "simhost validate: " << check.name << ": " << why << std::endl;
     report.outcome = runHere(check, options, profile);
     report.outcome.warnings.insert(report.outcome.warnings.begin(), why);
-    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (!check.seeded) report.outcome.step = -1;
     return report;
   }
@@ -347,16 +365,19 @@ Report runIsolated(const Check &check, const Options &options, const Profile &pr
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   const long step = progress.step;
-  const std::string doing = sharedDoing().empty() ? std::string() : " during " + escapedText(sharedDoing());
+  const std::string doing =
+      sharedDoing().empty() ? std::string() : " during " + escapedText(sharedDoing());
   if (hung) {
-    report.outcome = Outcome::failure("hung: no progress for " + std::to_string(limit) + " s" + doing, step);
+    report.outcome =
+        Outcome::failure("hung: no progress for " + std::to_string(limit) + " s" + doing, step);
   } else if (ending.crashed) {
     report.outcome = Outcome::failure(ending.text + doing, step);
   } else {
     try {
       report.outcome = outcomeFrom(Json::parse(text));
     } catch (const std::exception &) {
-      report.outcome = Outcome::failure("the check ended without a result (" + ending.text + ")" + doing, step);
+      report.outcome =
+          Outcome::failure("the check ended without a result (" + ending.text + ")" + doing, step);
     }
   }
   if (!check.seeded) report.outcome.step = -1;
@@ -373,8 +394,10 @@ int runChecks(const std::vector<Check> &checks, const Options &options, const Pr
     reports.push_back(runIsolated(check, options, profile));
     if (!options.json) printReport(reports.back(), options, out);
   }
-  if (options.json) printJson(reports, options, out);
-  else printSummary(reports, out);
+  if (options.json)
+    printJson(reports, options, out);
+  else
+    printSummary(reports, out);
   for (const Report &r : reports)
     if (r.outcome.status == Status::Failed) return 1;
   return 0;

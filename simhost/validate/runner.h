@@ -20,7 +20,7 @@ struct Options {
   long steps = 2000;
   int strictness = 5;  // 1..10: how many cases each check tries
   bool json = false;
-  std::string only;    // a regular expression over check names; empty: all
+  std::string only;                // a regular expression over check names; empty: all
   std::optional<std::string> out;  // the folder for result files the user named
   // Where the checks write their result files: out, or a temporary folder
   // the run makes; never the current folder.
@@ -38,7 +38,11 @@ struct Outcome {
 
   // A failed check, for what the parent sees of a child that gave no result.
   static Outcome failure(std::string detail, long step = -1) {
-    return {.status = Status::Failed, .detail = std::move(detail), .warnings = {}, .step = step, .notes = {}};
+    return {.status = Status::Failed,
+            .detail = std::move(detail),
+            .warnings = {},
+            .step = step,
+            .notes = {}};
   }
 };
 
@@ -102,8 +106,8 @@ int runChecks(const std::vector<Check> &checks, const Options &options, const Pr
 // parent's pipe; the progress shared with the parent is the memory named
 // progress (the text the parent gave). 0, or 1 when the outcome could not be
 // written.
-int runInChild(const Check &check, const Options &options, const Profile &profile, const std::string &progress,
-               const std::string &pipe);
+int runInChild(const Check &check, const Options &options, const Profile &profile,
+               const std::string &progress, const std::string &pipe);
 // The text by which a child opens the progress it shares with this process.
 const std::string &progressHandle();
 

@@ -3,8 +3,8 @@
 // vary, so a figure beyond its limit is a warning, never a failure.
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 // Machines vary, and a busy one is slower at times: a figure beyond its
 // limit says so and does not fail the check.
-constexpr const char *ONLY_A_WARNING = " (a warning, not a failure: figures vary with the machine's load)";
+constexpr const char *ONLY_A_WARNING =
+    " (a warning, not a failure: figures vary with the machine's load)";
 
 double secondsSince(Clock::time_point began) {
   return std::chrono::duration<double>(Clock::now() - began).count();
@@ -52,7 +53,8 @@ std::vector<ChannelId> addBenchChannels(Scene &scene, int count) {
   std::vector<ChannelId> channels;
   for (int i = 0; i < count; ++i) {
     const std::string name = "Control" + std::to_string(i);
-    const ChannelId channel = scene.addChannel(group, name.c_str(), i % 2 ? CHANNEL_TYPE_ANGLE : CHANNEL_TYPE_NUMBER);
+    const ChannelId channel =
+        scene.addChannel(group, name.c_str(), i % 2 ? CHANNEL_TYPE_ANGLE : CHANNEL_TYPE_NUMBER);
     Envelope *envelope = scene.envelope(scene.channelEnvelope(channel));
     for (int key = 0; key < 12; ++key) envelope->set(key * 0.25, 0.1 * (key + i));
     channels.push_back(channel);
@@ -64,20 +66,33 @@ std::vector<ChannelId> addBenchChannels(Scene &scene, int count) {
 void replay(const DisplayList &from, DrawAccess &to) {
   for (const DrawCommand &c : from.commands()) {
     switch (c.op) {
-      case DrawOp::SetColor: to.setColor(to.dispData, c.color.data()); break;
-      case DrawOp::SetPattern: to.setPattern(to.dispData, c.pattern); break;
-      case DrawOp::SetTexture: to.setTexture(to.dispData, c.textureSize, c.texturePixels); break;
+      case DrawOp::SetColor:
+        to.setColor(to.dispData, c.color.data());
+        break;
+      case DrawOp::SetPattern:
+        to.setPattern(to.dispData, c.pattern);
+        break;
+      case DrawOp::SetTexture:
+        to.setTexture(to.dispData, c.textureSize, c.texturePixels);
+        break;
       case DrawOp::SetUVs: {
-        const double uv[4][2] = {{c.uvs[0][0], c.uvs[0][1]}, {c.uvs[1][0], c.uvs[1][1]},
-                                 {c.uvs[2][0], c.uvs[2][1]}, {c.uvs[3][0], c.uvs[3][1]}};
+        const double uv[4][2] = {{c.uvs[0][0], c.uvs[0][1]},
+                                 {c.uvs[1][0], c.uvs[1][1]},
+                                 {c.uvs[2][0], c.uvs[2][1]},
+                                 {c.uvs[3][0], c.uvs[3][1]}};
         to.setUVs(to.dispData, uv);
         break;
       }
-      case DrawOp::Line: to.line(to.dispData, c.points[0].data(), c.points[1].data(), c.csys); break;
-      case DrawOp::Quad:
-        to.quad(to.dispData, c.points[0].data(), c.points[1].data(), c.points[2].data(), c.points[3].data(), c.csys);
+      case DrawOp::Line:
+        to.line(to.dispData, c.points[0].data(), c.points[1].data(), c.csys);
         break;
-      case DrawOp::Text: to.text(to.dispData, c.points[0].data(), c.text.c_str(), c.justify, c.csys); break;
+      case DrawOp::Quad:
+        to.quad(to.dispData, c.points[0].data(), c.points[1].data(), c.points[2].data(),
+                c.points[3].data(), c.csys);
+        break;
+      case DrawOp::Text:
+        to.text(to.dispData, c.points[0].data(), c.text.c_str(), c.justify, c.csys);
+        break;
     }
   }
 }
@@ -113,13 +128,14 @@ std::unique_ptr<World> coldLoad(CheckContext &c) {
   const double millis = secondsSince(began) * 1000;
   c.note("cold load and activation: " + figure(millis, "ms"));
   if (millis > c.profile.coldLoadMillis)
-    c.warn("cold load took " + figure(millis, "ms") + ", limit " + figure(c.profile.coldLoadMillis, "ms") +
-           ONLY_A_WARNING);
+    c.warn("cold load took " + figure(millis, "ms") + ", limit " +
+           figure(c.profile.coldLoadMillis, "ms") + ONLY_A_WARNING);
   return world;
 }
 
 // The time event against the same look-ups and evaluations made directly.
-void timeEvent(CheckContext &c, World &w, int bank, const std::vector<ChannelId> &channels, int bound) {
+void timeEvent(CheckContext &c, World &w, int bank, const std::vector<ChannelId> &channels,
+               int bound) {
   const auto *envelopes = static_cast<const EnvelopeFuncs *>(w.host.service(SERVICE_ENVELOPES));
   const auto *channelInfo = static_cast<const ChannelInfo *>(w.host.service(SERVICE_CHANNELS));
   const MasterAccess access{MASTER_EVENT_TIME, nullptr};
@@ -131,8 +147,8 @@ void timeEvent(CheckContext &c, World &w, int bank, const std::vector<ChannelId>
         for (ChannelId channel : channels)
           sink = sink + envelopes->evaluate(channelInfo->channelEnvelope(channel), w.host.time());
       });
-  c.note("time event, " + std::to_string(bound) + " bound sliders: " + figure(event.seconds * 1e6, "µs") + ", " +
-         ratioText(event.ratio) + " times the floor");
+  c.note("time event, " + std::to_string(bound) + " bound sliders: " +
+         figure(event.seconds * 1e6, "µs") + ", " + ratioText(event.ratio) + " times the floor");
   if (event.ratio > c.profile.timeEventRatio)
     c.warn("time event costs " + ratioText(event.ratio) + " times the floor, limit " +
            ratioText(c.profile.timeEventRatio) + ONLY_A_WARNING);
@@ -156,11 +172,12 @@ void draw(CheckContext &c, World &w, int bank) {
         DrawAccess again = copy.access();
         replay(drawn, again);
       });
-  c.note("draw of the full instance: " + figure(figures.seconds * 1e6, "µs") + ", " + ratioText(figures.ratio) +
-         " times replaying its calls (median of " + std::to_string(figures.rounds) + " rounds)");
+  c.note("draw of the full instance: " + figure(figures.seconds * 1e6, "µs") + ", " +
+         ratioText(figures.ratio) + " times replaying its calls (median of " +
+         std::to_string(figures.rounds) + " rounds)");
   if (figures.ratio > c.profile.drawRatio)
-    c.warn("draw costs " + ratioText(figures.ratio) + " times its replay, limit " + ratioText(c.profile.drawRatio) +
-           ONLY_A_WARNING);
+    c.warn("draw costs " + ratioText(figures.ratio) + " times its replay, limit " +
+           ratioText(c.profile.drawRatio) + ONLY_A_WARNING);
 }
 
 void timing(CheckContext &c) {
@@ -170,7 +187,8 @@ void timing(CheckContext &c) {
   const std::vector<ChannelId> channels = addBenchChannels(w.host.scene(), c.profile.maxSliders);
   const int bank = w.host.createInstance();
   w.addThroughPanel(c.profile.panel, bank, channels);
-  const int bound = static_cast<int>(c.profile.inspect(w.host.instanceData(bank)).boundChannels.size());
+  const int bound =
+      static_cast<int>(c.profile.inspect(w.host.instanceData(bank)).boundChannels.size());
   if (bound != c.profile.maxSliders)
     c.warn("only " + std::to_string(bound) + " sliders could be added; the figures are for those");
   timeEvent(c, w, bank, channels, bound);
@@ -180,11 +198,12 @@ void timing(CheckContext &c) {
 }  // namespace
 
 void addTimingCheck(std::vector<Check> &checks) {
-  checks.push_back({.name = "timing",
-                    .title = "cold load, time event and draw cost against the benchmark limits (warnings only)",
-                    .seeded = false,
-                    .seconds = 60,
-                    .run = timing});
+  checks.push_back(
+      {.name = "timing",
+       .title = "cold load, time event and draw cost against the benchmark limits (warnings only)",
+       .seeded = false,
+       .seconds = 60,
+       .run = timing});
 }
 
 }  // namespace simhost::validate
