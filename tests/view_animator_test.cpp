@@ -11,23 +11,6 @@
 namespace simhost::view {
 namespace {
 
-// The middle of the icon drawn around a handle point: the textured quad that
-// holds it in the viewport's display list.
-std::optional<WindowPoint> drawnCentre(const DisplayList &drawn, WindowPoint handle) {
-  bool textured = false;
-  std::optional<WindowPoint> centre;
-  for (const DrawCommand &command : drawn.commands()) {
-    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
-    if (command.op != DrawOp::Quad || !textured) continue;
-    const DrawPoint &from = command.points[0], &to = command.points[2];
-    const double slack = 1;  // the handle point comes back through the projection
-    if (handle.x >= from[0] - slack && handle.x <= to[0] + slack && handle.y >= from[1] - slack &&
-        handle.y <= to[1] + slack)
-      centre = WindowPoint{(from[0] + to[0]) / 2, (from[1] + to[1]) / 2};
-  }
-  return centre;
-}
-
 std::string fileText(const std::filesystem::path &path) {
   std::ifstream file(path);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -88,6 +88,23 @@ inline std::vector<SDL_Event> typed(const Rect &field, const char *text) {
   return events;
 }
 
+// The middle of the icon drawn around a handle point: the textured quad that
+// holds it in the viewport's display list.
+inline std::optional<WindowPoint> drawnCentre(const DisplayList &drawn, WindowPoint handle) {
+  bool textured = false;
+  std::optional<WindowPoint> centre;
+  for (const DrawCommand &command : drawn.commands()) {
+    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
+    if (command.op != DrawOp::Quad || !textured) continue;
+    const DrawPoint &from = command.points[0], &to = command.points[2];
+    const double slack = 1;  // the handle point comes back through the projection
+    if (handle.x >= from[0] - slack && handle.x <= to[0] + slack && handle.y >= from[1] - slack &&
+        handle.y <= to[1] + slack)
+      centre = WindowPoint{(from[0] + to[0]) / 2, (from[1] + to[1]) / 2};
+  }
+  return centre;
+}
+
 // A window with no display: SDL events go through translate(); a step made
 // of a function yields its events when the viewer reaches it, so a step can
 // aim at controls of a panel that opened on an earlier one.
@@ -134,14 +151,20 @@ class ViewTest : public ::testing::Test {
     std::filesystem::create_directories(out);
     run("bank\npanel open\npick Head/Position.X\nrange-min -2\nrange-max 2\n"
         "pick Head/MorphGroup/Smile\npanel close\ndrag resize 240\n");
-    viewer = std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
-    viewer->paint();
+    reopen();
   }
   ~ViewTest() override {
     viewer.reset();
     std::filesystem::remove_all(out);
   }
 
+  // A new viewer on the scene as it is now; its history begins here.
+  void reopen() {
+    viewer.reset();  // the old viewer lets go of the mouse before the new one takes it
+    viewer =
+        std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
+    viewer->paint();
+  }
   void run(const std::string &text) {
     std::ostringstream sink;
     session.run(parseScript(text, "setup.script"), sink, sink);

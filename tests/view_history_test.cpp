@@ -16,12 +16,6 @@ class HistoryTest : public ViewTest {
     run("panel open\npose-key on\npanel close\nkey Head/Position.X 0 0.5\n");
     reopen();
   }
-  void reopen() {
-    viewer.reset();  // the old viewer lets go of the mouse before the new one takes it
-    viewer =
-        std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);
-    viewer->paint();
-  }
   std::string file() { return saveScene(session.host()); }
   void perform(const std::function<void(ScriptedWindow &)> &steps) {
     ScriptedWindow window;

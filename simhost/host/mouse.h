@@ -55,6 +55,16 @@ enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 
 // handles (the pose key's too when shown).
 enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
 
+// Handle indices as the module numbers them, from the bank's slider count
+// (and whether it shows its pose-key button).
+constexpr int panelHandleIndex(int sliders, PanelPart part) {
+  return 3 * sliders + static_cast<int>(part);
+}
+constexpr int toolHandleIndex(int sliders, bool poseKey, ToolPart part) {
+  return panelHandleIndex(sliders, poseKey ? PanelPart::PoseKey : PanelPart::Graph) + 1 +
+         static_cast<int>(part);
+}
+
 // What a press took hold of.
 enum class Grab { Nothing, Panel, Handle };
 
@@ -104,7 +114,8 @@ class Mouse {
   WindowPoint handlePoint(int instance, int view, int index) const;
   WindowPoint sliderPoint(int instance, int view, int slider, SliderPart part) const;
   // panelPoint counts the handles back from the last; it holds while the
-  // bank shows no tool row.
+  // bank shows no tool row. With one, count the index from the slider count
+  // (panelHandleIndex, toolHandleIndex) and ask handlePoint.
   WindowPoint panelPoint(int instance, int view, PanelPart part) const;
 
   // Redraws every viewport: draws every active overlay into a fresh display list.

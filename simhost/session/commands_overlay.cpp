@@ -73,7 +73,7 @@ Target sliderTarget(CommandContext &s, const Command &c, SliderPart part) {
 // The four panel handles follow the three of each slider.
 Target panelTarget(CommandContext &s, const Command &c, PanelPart part) {
   const int count = bank(s, c)["count"].get<int>();
-  const int index = 3 * count + static_cast<int>(part);
+  const int index = panelHandleIndex(count, part);
   beginGesture(s, c);
   return {s.mouse.handlePoint(s.bank, s.view, index), index};
 }
@@ -83,8 +83,7 @@ Target toolTarget(CommandContext &s, const Command &c, ToolPart part) {
   const nlohmann::ordered_json b = bank(s, c);
   if (!b["poseTools"].get<bool>() || b["collapsed"].get<int>() != 0)
     c.fail(0, "the bank shows no tool row");
-  const int index = 3 * b["count"].get<int>() + (b["poseKey"].get<bool>() ? 5 : 4) +
-                    static_cast<int>(part);
+  const int index = toolHandleIndex(b["count"].get<int>(), b["poseKey"].get<bool>(), part);
   beginGesture(s, c);
   return {s.mouse.handlePoint(s.bank, s.view, index), index};
 }

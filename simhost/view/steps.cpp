@@ -68,7 +68,7 @@ const History &Viewer::history() {
 void Viewer::beginGesture() {
   gesture_.clear();
   keysAtPress_.clear();
-  gestureKnob_ = false;
+  gestureKeys_ = gestureCopies_ = false;
   const int instance = gestureBank_ = mouse_.grabbedInstance();
   if (instance < 0) return;
   keysAtPress_ = bankKeys(host_, instance);
@@ -78,14 +78,27 @@ void Viewer::beginGesture() {
   }
   const nlohmann::ordered_json bank = dumpBank(host_, instance);
   const int handle = mouse_.grabbedHandle();
-  const int sliderHandles = 3 * bank["count"].get<int>();
-  if (handle < sliderHandles) {
+  const int sliders = bank["count"].get<int>();
+  if (handle < 3 * sliders) {
     const std::string label = bank["sliders"][handle / 3]["label"].get<std::string>();
-    gestureKnob_ = handle % 3 == static_cast<int>(SliderPart::Knob);
-    gesture_ = (gestureKnob_ ? "drag of " : "key button of ") + label;
+    gestureKeys_ = handle % 3 == static_cast<int>(SliderPart::Knob);
+    gesture_ = (gestureKeys_ ? "drag of " : "key button of ") + label;
     return;
   }
-  switch (static_cast<PanelPart>(handle - sliderHandles)) {
+  // The tool row's handles follow the panel handles; the row shows unless collapsed.
+  const int firstTool = toolHandleIndex(sliders, bank["poseKey"].get<bool>(), ToolPart::Copy);
+  if (bank["poseTools"].get<bool>() && handle >= firstTool) {
+    const bool shown = bank["collapsed"] == 0;
+    switch (static_cast<ToolPart>(handle - firstTool)) {
+      case ToolPart::Copy: gesture_ = "copy of ", gestureCopies_ = shown; break;
+      case ToolPart::Paste: gesture_ = "paste into ", gestureKeys_ = shown; break;
+      case ToolPart::Tween: gesture_ = "tween of ", gestureKeys_ = shown; break;
+      default: gesture_ = "handle " + std::to_string(handle + 1) + " of "; break;
+    }
+    gesture_ += bankName(instance);
+    return;
+  }
+  switch (static_cast<PanelPart>(handle - 3 * sliders)) {
     case PanelPart::Resize: gesture_ = "resize of "; break;
     case PanelPart::Move: gesture_ = "move of "; break;
     case PanelPart::Collapse: gesture_ = "collapse of "; break;
@@ -96,13 +109,18 @@ void Viewer::beginGesture() {
   gesture_ += bankName(instance);
 }
 
-// A knob drag that keyed nothing says so: with Auto Key off it is silent otherwise.
+// A gesture that keys (a knob drag, a tween, a paste) and keyed nothing says
+// so: with Auto Key off, between poses or with nothing copied it is silent
+// otherwise. A copy changes no key, so it is no step; it says what it did.
 void Viewer::endGesture() {
   const std::vector<ChannelKeys> before = std::move(keysAtPress_);
   const std::string what = std::exchange(gesture_, {});
   if (what.empty()) return;
-  if (std::exchange(gestureKnob_, false) && bankKeys(host_, gestureBank_) == before)
-    say("no key changed at frame " + std::to_string(std::lround(host_.time() * host_.fps())));
+  const std::string at = "frame " + std::to_string(std::lround(host_.time() * host_.fps()));
+  if (std::exchange(gestureKeys_, false) && bankKeys(host_, gestureBank_) == before)
+    say("no key changed at " + at);
+  if (std::exchange(gestureCopies_, false))
+    say("pose of " + bankName(gestureBank_) + " copied at " + at);
   endStep(what);
 }
 

@@ -8,8 +8,9 @@
 //  - the mouse in the viewport presses, drags and releases through the
 //    host's Mouse, as scripted gestures do, but a press takes the nearest
 //    handle within REACH_RADIUS of the middle of the icon drawn at it, so it
-//    takes anywhere on a drawn knob or button; the handle under the pointer
-//    is outlined. In the timeline the mouse scrubs
+//    takes anywhere on a drawn knob or button (the tool row's copy and paste
+//    buttons and tween knob too); the handle under the pointer is outlined.
+//    In the timeline the mouse scrubs
 //  - Left / Right step a frame; Home / End go to the bank's first / last key
 //  - Space plays at the scene's frames per second, a time event per frame,
 //    looping within the play range; the timeline keeps its scale while
@@ -21,8 +22,9 @@
 //    under the pointer, Shift+Delete the keys there of every slider of the
 //    bank under the pointer; the bank then hears a time event
 //  - Ctrl+Z undoes the last step, Ctrl+Shift+Z and Ctrl+Y redo (history.h).
-//    A step is a press-to-release gesture on a bank, N, a configuration
-//    panel session or a deletion of keys that changed the scene
+//    A step is a press-to-release gesture on a bank (a tween drag, a paste),
+//    N, a configuration panel session or a deletion of keys that changed
+//    the scene; a copy changes nothing and is none
 //  - P opens the current bank's configuration panel (a modal dialog)
 //  - N makes a new bank, Tab makes the next bank current
 //  - 1, 2, 3 show the perspective, top or front viewport
@@ -205,7 +207,8 @@ class Viewer {
   std::optional<std::string> pendingStep_;  // a step that ended, not yet in the history
   std::string gesture_;                      // the step the held gesture makes
   int gestureBank_ = -1;                     // the bank it holds
-  bool gestureKnob_ = false;                 // whether it holds a knob
+  bool gestureKeys_ = false;                 // whether it keys: a knob, tween, paste
+  bool gestureCopies_ = false;               // whether it copies the bank's pose
   std::vector<std::vector<std::pair<double, double>>> keysAtPress_;  // the bank's keys then
   HandleRef hover_;
   double savedPickRadius_;
