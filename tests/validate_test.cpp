@@ -120,7 +120,7 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   for (const char *check :
        {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
         "handles inside their icons", "key-button presses", "key-button steps to a key",
-        "own items", "time events compared"}) {
+        "own items", "channels held once", "time events compared"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;

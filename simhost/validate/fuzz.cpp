@@ -64,6 +64,9 @@ class Fuzzer {
     if (std::string f = ownItemsFault(c_.profile, w_.host, w_.items(), reached_["own items"]);
         !f.empty())
       return f;
+    if (std::string f = sharedChannelFault(c_.profile, w_.host, reached_["channels held once"]);
+        !f.empty())
+      return f;
     for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i)
       if (std::string f = drawnFault(c_.profile, w_.host, w_.mouse, i, drawn_); !f.empty())
         return f;

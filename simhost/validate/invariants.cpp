@@ -201,6 +201,23 @@ std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<
   return {};
 }
 
+std::string sharedChannelFault(const Profile &profile, Host &host, long &checked) {
+  Scene &scene = host.scene();
+  for (int i = 0; i < static_cast<int>(host.instanceCount()); ++i) {
+    const InstanceView view = profile.inspect(host.instanceData(i));
+    if (view.boundChannels.size() >= 2) ++checked;
+    for (std::size_t s = 0; s < view.sliders.size(); ++s) {
+      const ChannelId channel = view.sliders[s].channel;
+      if (!channel || !scene.channel(channel)) continue;
+      for (std::size_t t = s + 1; t < view.sliders.size(); ++t)
+        if (view.sliders[t].channel == channel)
+          return "instance " + std::to_string(i) + ": sliders " + std::to_string(s) + " and " +
+                 std::to_string(t) + " both hold channel \"" + scene.channelPath(channel) + "\"";
+    }
+  }
+  return {};
+}
+
 std::string storedChange(const InstanceView &before, const InstanceView &after) {
   auto was = [](const std::string &what, const std::string &from, const std::string &to) {
     return what + " went from " + from + " to " + to;

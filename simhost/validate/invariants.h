@@ -55,6 +55,10 @@ std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySn
 std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<ItemId> &items,
                           long &checked);
 
+// No two sliders of one instance hold one channel. checked counts the
+// instances with two or more bound sliders judged.
+std::string sharedChannelFault(const Profile &profile, Host &host, long &checked);
+
 // The first part of what an instance stores (title, flags, panel geometry
 // as stored, colours, each slider's item, range, colour, flags and label)
 // that differs between two views of it, named; empty when none does.
