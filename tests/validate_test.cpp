@@ -120,7 +120,8 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   for (const char *check :
        {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
         "handles inside their icons", "key-button presses", "key-button steps to a key",
-        "own items", "channels held once", "time events compared"}) {
+        "own items", "channels held once", "time events compared", "pose-tool gestures",
+        "pose copies", "tweened keys", "pasted keys", "typed values"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;

@@ -1,5 +1,6 @@
 // Seeded interaction fuzz: a random sequence of what users and hosts do,
 // with every invariant checked after each step.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "simhost/validate/checks.h"
 #include "simhost/validate/drawn.h"
 #include "simhost/validate/invariants.h"
+#include "simhost/validate/posetools.h"
 #include "simhost/validate/world.h"
 
 namespace simhost::validate {
@@ -45,8 +47,13 @@ class Fuzzer {
       ++reached_["key-button presses"];
       stepFault_ = keyButtonFault(acted, commandsBefore);
     }
+    if (stepFault_.empty() && isPoseTool(grabbed_.role)) {
+      ++reached_["pose-tool gestures"];
+      stepFault_ = poseToolFault(c_.profile, w_.host, grabbed_.instance, grabbed_.role,
+                                 grabbed_.toolRowShown, grabbed_.what, before_, acted, pose_);
+    }
     if (stepFault_.empty() && action.keying == Keying::Drag)
-      stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted);
+      stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted, grabbed_.what);
     w_.mouse.redrawAll();
     if (stepFault_.empty())
       stepFault_ = keysChangedFault(scene, acted, keySnapshot(scene, w_.channels()),
@@ -84,6 +91,9 @@ class Fuzzer {
     counts["knob positions"] = drawn_.knobs;
     counts["key marks"] = drawn_.keyMarks;
     counts["handles inside their icons"] = drawn_.handles;
+    counts["pose copies"] = pose_.copies;
+    counts["tweened keys"] = pose_.tweened;
+    counts["pasted keys"] = pose_.pasted;
     return counts;
   }
 
@@ -104,7 +114,7 @@ class Fuzzer {
         {&Fuzzer::deleteChannel, 1, Keying::None},  {&Fuzzer::renameSomething, 1, Keying::None},
         {&Fuzzer::changeItemIds, 1, Keying::None},  {&Fuzzer::saveAndLoad, 1, Keying::None},
         {&Fuzzer::resizeViewport, 1, Keying::None}, {&Fuzzer::instances, 1, Keying::None},
-        {&Fuzzer::setKey, 1, Keying::Host},
+        {&Fuzzer::setKey, 1, Keying::Host},         {&Fuzzer::usePoseTool, 2, Keying::Drag},
     };
     return table;
   }
@@ -120,7 +130,7 @@ class Fuzzer {
         {&Fuzzer::pickChannel, 2},  {&Fuzzer::pressAdd, 2},        {&Fuzzer::chooseRow, 1},
         {&Fuzzer::moveRow, 1},      {&Fuzzer::pressRemove, 1},     {&Fuzzer::enterRange, 1},
         {&Fuzzer::typeText, 1},     {&Fuzzer::choosePreset, 1},    {&Fuzzer::setColor, 1},
-        {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1},
+        {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1}, {&Fuzzer::typeValue, 1},
     };
     return table;
   }
@@ -209,7 +219,8 @@ class Fuzzer {
   }
 
   // A panel session changes no key as the panel opens, and leaves the
-  // instance's time as it was: nothing is written past the last slot.
+  // instance's time as it was (nothing is written past the last slot) or,
+  // when a value was typed, brings it to the host's time.
   void panelSession() {
     const int which = instance();
     PanelService &panels = w_.host.panels();
@@ -230,9 +241,12 @@ class Fuzzer {
     w_.host.openOptions(which);
     panels.clearActions();
     const InstanceView now = c_.profile.inspect(w_.host.instanceData(which));
+    const bool toHostTime = valueTyped_ && now.evalTime == w_.host.time();
+    valueTyped_ = false;
     if (addingPastLimit_ && was.count == c_.profile.maxSliders) ++reached_["adds past the limit"];
     addingPastLimit_ = false;
-    if (stepFault_.empty() && std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
+    if (stepFault_.empty() && !toHostTime &&
+        std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
       stepFault_ = "instance " + std::to_string(which) +
                    ": the panel session changed its time from " + numberText(was.evalTime, 17) +
                    " to " + numberText(now.evalTime, 17) + " (written past its last slot?)";
@@ -303,9 +317,26 @@ class Fuzzer {
 
   // An option's item; now and then an index that names none.
   void chooseOption(PanelService &panels, int) {
-    const PanelVocabulary &v = c_.profile.panel;
-    const char *option = v.options[pick(std::size(v.options))].control;
+    const std::vector<PanelVocabulary::Option> options = panelOptions(c_.profile);
+    const char *option = options[pick(options.size())].control;
     panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
+  }
+
+  // A number typed into the selected slider's value field keys it within
+  // its range, unless the instance is unclamped.
+  void typeValue(PanelService &panels, int) {
+    const double number = wildNumber();
+    panels.queue(user::Inspect{
+        [this](Panel &) { valueBefore_ = keySnapshot(w_.host.scene(), w_.channels()); }});
+    panels.queue(user::Enter{c_.profile.poseTools.valueField, number});
+    panels.queue(user::Inspect{[this, number](Panel &) {
+      ++reached_["typed values"];
+      valueTyped_ = true;
+      if (stepFault_.empty())
+        stepFault_ = keyedOutOfRangeFault(
+            c_.profile, w_.host, valueBefore_, keySnapshot(w_.host.scene(), w_.channels()),
+            "typing " + numberText(number) + " into \"" + c_.profile.poseTools.valueField + "\"");
+    }});
   }
 
   int view() {
@@ -324,7 +355,16 @@ class Fuzzer {
     ChannelId channel = nullptr;
     double time = 0;
     bool dragged = false;
+    // For a tool-row handle: its instance and whether it showed the row.
+    HandleRole role = HandleRole::Unknown;
+    int instance = -1;
+    bool toolRowShown = false;
   };
+
+  bool isPoseTool(HandleRole role) const {
+    const std::vector<HandleRole> &tools = c_.profile.poseTools.handles;
+    return std::find(tools.begin(), tools.end(), role) != tools.end();
+  }
 
   void press(int at, double x, double y) {
     const Grab grab = w_.mouse.press(at, x, y);
@@ -337,6 +377,9 @@ class Fuzzer {
     const HandleRole role = c_.profile.overlay.kind(view, handle).role;
     grabbed_.what = handleName(c_.profile, view, handle) + " of instance " + std::to_string(which);
     grabbed_.keyButton = role == HandleRole::PrevKey || role == HandleRole::NextKey;
+    grabbed_.role = role;
+    grabbed_.instance = which;
+    grabbed_.toolRowShown = (view.flags & c_.profile.poseTools.option.bit) && view.collapsed == 0;
     const int slider = c_.profile.overlay.kind(view, handle).slider;
     if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size()))
       return;
@@ -386,15 +429,43 @@ class Fuzzer {
     const int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
     if (handles <= 0) return rawMouse();
     const int handle = static_cast<int>(pick(static_cast<std::size_t>(handles)));
+    const double dx = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
+    const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
+    gesture(which, at, handle, dx, dy, chance(3));
+  }
+
+  // A click on the copy or paste button of an instance that shows the pose
+  // tools, or a drag of its tween knob along the track, now and then far
+  // past its ends.
+  void usePoseTool() {
+    std::vector<std::pair<int, int>> tools;  // instance, handle
+    const int at = view();
+    for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i) {
+      Instance &held = w_.host.instance(i);
+      ToolEvent event{};
+      event.view = at;
+      const int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
+      const InstanceView view = c_.profile.inspect(held.data);
+      for (int h = 0; h < handles; ++h)
+        if (isPoseTool(c_.profile.overlay.kind(view, h).role)) tools.emplace_back(i, h);
+    }
+    if (tools.empty()) return dragHandle();
+    const auto [which, handle] = tools[pick(tools.size())];
+    const InstanceView view = c_.profile.inspect(w_.host.instanceData(which));
+    const bool tween = c_.profile.overlay.kind(view, handle).role == HandleRole::Tween;
+    const double dx = chance(6) ? real(-1e4, 1e4) : real(-view.width, view.width);
+    gesture(which, at, handle, dx, chance(4) ? real(-20, 20) : 0, !tween || chance(8));
+  }
+
+  // A press on a handle of an instance in a view, then a move by dx, dy
+  // (none for a click) and the release.
+  void gesture(int which, int at, int handle, double dx, double dy, bool click) {
     WindowPoint from;
     try {
       from = w_.mouse.handlePoint(which, at, handle);
     } catch (const std::exception &) {
       return rawMouse();
     }
-    const double dx = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
-    const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
-    const bool click = chance(3);
     press(at, from.x, from.y);
     if (click)
       dragTo(from.x, from.y);
@@ -529,9 +600,12 @@ class Fuzzer {
   std::mt19937_64 random_;
   std::size_t faultsSeen_ = 0;
   std::string last_;
-  KeySnapshot before_;     // the keys as the step began
-  std::string stepFault_;  // what the step itself broke, seen while it ran
-  Grabbed grabbed_;        // what the step's press took hold of
+  KeySnapshot before_;       // the keys as the step began
+  KeySnapshot valueBefore_;  // the keys before a value was typed
+  RememberedPose pose_;      // what the copies made remember
+  bool valueTyped_ = false;  // in the panel session that runs
+  std::string stepFault_;    // what the step itself broke, seen while it ran
+  Grabbed grabbed_;          // what the step's press took hold of
   bool addingPastLimit_ = false;
   std::map<std::string, long> reached_;
   DrawnCounts drawn_;

@@ -16,6 +16,9 @@
 
 namespace simhost::validate {
 
+// Whether two keys are the same, bit for bit.
+bool sameKey(const Key &a, const Key &b);
+
 // A number for a message, in at most digits significant digits.
 std::string numberText(double value, int digits = 6);
 
@@ -45,9 +48,9 @@ std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeyS
 
 // A key that is new or changed since before and lies outside the range of
 // every slider bound to its channel in an instance that holds drags to the
-// range (ranges holding NaN hold nothing).
+// range (ranges holding NaN hold nothing); by names what keyed it.
 std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySnapshot &before,
-                                 const KeySnapshot &after);
+                                 const KeySnapshot &after, const std::string &by = "a drag");
 
 // Sliders keep to their own items: a bound slider whose item is in the
 // scene holds a channel that item owns. items is every item of the scene;
