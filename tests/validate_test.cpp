@@ -180,9 +180,40 @@ const BrokenModule BROKEN_MODULES[] = {
     // Sliders keep to their own items.
     {ZORVO_BINDS_OTHER_ITEM_MODULE_PATH, "fuzz", "but holds channel",
      "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_LOADS_ONTO_HELD_CHANNEL_MODULE_PATH, "fuzz", "both hold channel",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
     // What is saved is what was set.
     {ZORVO_SAVES_WHITE_TITLE_MODULE_PATH, "saved-state", "the title colour is not",
      "loading|lifecycle|round-trip|options|fuzz", 400},
+    // The pose tools key only what they may: the failure names the tool.
+    {ZORVO_TWEENS_ONE_SIDED_MODULE_PATH, "fuzz",
+     "the tween knob of instance 0 keyed channel \"Head/Scale.X\", which has no key after",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_PASTES_UNCLAMPED_MODULE_PATH, "fuzz",
+     "the paste-pose button of instance 3 keyed -4.25575 at 1.76667, outside the range",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_COPIES_A_KEY_MODULE_PATH, "fuzz",
+     "the copy-pose button of instance 0 changed the keys of channel \"Renamed/Position.X\" (0 "
+     "keys before, 1 after); a copy changes no envelope",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_PASTES_EVERY_SLIDER_MODULE_PATH, "fuzz",
+     "the paste-pose button of instance 3 keyed channel \"Renamed/Rotation.B\", whose names no "
+     "copy remembered",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_TWEENS_OFF_TIME_MODULE_PATH, "fuzz",
+     "the tween knob of instance 0 wrote a key of channel \"Head/Position.X\" at 1.8; it keys "
+     "only at the time 1.7666666666666666",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // The pose tools' option, handles and bit.
+    {ZORVO_POSE_TOOLS_SETS_KEY_MARKS_MODULE_PATH, "options",
+     "choosing item 0 of \"Pose Tools\" (step 8): turned the flags from 0x302 to 0x202; its own "
+     "bit 0x400 alone calls for 0x302",
+     "loading|lifecycle|round-trip|saved-state|fuzz", 400},
+    {ZORVO_SWAPS_COPY_PASTE_HANDLES_MODULE_PATH, "fuzz",
+     "the copy-pose button (handle 196) lies at 38, 31, outside the icon drawn for it",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_SAVES_WITHOUT_POSE_TOOLS_MODULE_PATH, "saved-state",
+     "the option bits are 0x101; set 0x501", "loading|lifecycle|round-trip|options|fuzz", 400},
 };
 
 class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
