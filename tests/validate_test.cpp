@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ownfolder.h"
 #include "simhost/host/allocwatch.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/profile.h"
@@ -54,15 +55,8 @@ ValidateRun validateWith(const std::string &module, const std::string &args,
 // The same, with TMPDIR a folder of the test's own, removed afterwards: the
 // result files of a failing check go there.
 ValidateRun validate(const std::string &module, const std::string &args) {
-  const std::filesystem::path own =
-      std::filesystem::path(::testing::TempDir()) /
-      (std::string("validate_test.") +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(own);
-  std::filesystem::create_directories(own);
-  const ValidateRun run = validateWith(module, args, "TMPDIR='" + own.string() + "' ", "/dev/null");
-  std::filesystem::remove_all(own);
-  return run;
+  const OwnFolder own("validate_test");
+  return validateWith(module, args, "TMPDIR='" + own.path().string() + "' ", "/dev/null");
 }
 
 const nlohmann::json *checkNamed(const ValidateRun &run, const std::string &name) {
@@ -342,10 +336,11 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
        2,
        {"here/taken"}},
   };
-  const fs::path folder = fs::path(::testing::TempDir()) / "validate_result_files";
+  const OwnFolder own("validate_test");
+  const fs::path &folder = own.path();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder);
+    for (const auto &entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
     fs::create_directories(folder / "here");
     fs::create_directories(folder / "tmp");
     std::ofstream(folder / "here" / "taken") << "mine";
@@ -370,7 +365,6 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
       }
     }
   }
-  fs::remove_all(folder);
 }
 
 TEST(ValidateProgram, RefusesBadOptionsAsAUsageError) {
