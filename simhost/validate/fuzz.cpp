@@ -11,6 +11,7 @@
 #include "simhost/host/panels.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/drawn.h"
+#include "simhost/validate/grabbed.h"
 #include "simhost/validate/invariants.h"
 #include "simhost/validate/posetools.h"
 #include "simhost/validate/world.h"
@@ -45,9 +46,10 @@ class Fuzzer {
       stepFault_ = keysChangedFault(scene, before_, acted, "this action");
     if (stepFault_.empty() && grabbed_.keyButton) {
       ++reached_["key-button presses"];
-      stepFault_ = keyButtonFault(acted, commandsBefore);
+      stepFault_ = keyButtonFault(w_.host, grabbed_, before_, acted, commandsBefore,
+                                  reached_["key-button steps to a key"]);
     }
-    if (stepFault_.empty() && isPoseTool(grabbed_.role)) {
+    if (stepFault_.empty() && isPoseTool(c_.profile, grabbed_.role)) {
       ++reached_["pose-tool gestures"];
       stepFault_ = poseToolFault(c_.profile, w_.host, grabbed_.instance, grabbed_.role,
                                  grabbed_.toolRowShown, grabbed_.what, before_, acted, pose_);
@@ -343,81 +345,13 @@ class Fuzzer {
     return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count())));
   }
 
-  // What a press took hold of, for the key-button rule and for naming the
-  // gesture in a failure: the handle the host chose, not the one aimed at.
-  struct Grabbed {
-    std::string what = "nothing";
-    bool keyButton = false;
-    // For a key button: which way it steps, its slider's channel and the
-    // instance's time as the press began, and whether the pointer moved
-    // with the button down (a press and release alone act on nothing).
-    bool back = false;
-    ChannelId channel = nullptr;
-    double time = 0;
-    bool dragged = false;
-    // For a tool-row handle: its instance and whether it showed the row.
-    HandleRole role = HandleRole::Unknown;
-    int instance = -1;
-    bool toolRowShown = false;
-  };
-
-  bool isPoseTool(HandleRole role) const {
-    const std::vector<HandleRole> &tools = c_.profile.poseTools.handles;
-    return std::find(tools.begin(), tools.end(), role) != tools.end();
-  }
-
   void press(int at, double x, double y) {
-    const Grab grab = w_.mouse.press(at, x, y);
-    const int which = w_.mouse.grabbedInstance();
-    grabbed_ = {};
-    if (grab == Grab::Panel) grabbed_.what = "the title strip of instance " + std::to_string(which);
-    if (grab != Grab::Handle) return;
-    const InstanceView view = c_.profile.inspect(w_.host.instanceData(which));
-    const int handle = w_.mouse.grabbedHandle();
-    const HandleRole role = c_.profile.overlay.kind(view, handle).role;
-    grabbed_.what = handleName(c_.profile, view, handle) + " of instance " + std::to_string(which);
-    grabbed_.keyButton = role == HandleRole::PrevKey || role == HandleRole::NextKey;
-    grabbed_.role = role;
-    grabbed_.instance = which;
-    grabbed_.toolRowShown = (view.flags & c_.profile.poseTools.option.bit) && view.collapsed == 0;
-    const int slider = c_.profile.overlay.kind(view, handle).slider;
-    if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size()))
-      return;
-    grabbed_.back = role == HandleRole::PrevKey;
-    grabbed_.channel = view.sliders[static_cast<std::size_t>(slider)].channel;
-    grabbed_.time = view.evalTime;
+    grabbed_ = grabAt(c_.profile, w_.host, w_.mouse, at, x, y);
   }
 
   void dragTo(double x, double y) {
     w_.mouse.dragTo(x, y);
     grabbed_.dragged = true;
-  }
-
-  // Whether the grabbed key button's channel has a key to step to.
-  bool keyToStepTo() {
-    Scene &scene = w_.host.scene();
-    if (!grabbed_.channel || !scene.channel(grabbed_.channel)) return false;
-    const Envelope *envelope = scene.envelope(scene.channelEnvelope(grabbed_.channel));
-    if (!envelope) return false;
-    for (const Key &key : envelope->keys())
-      if (grabbed_.back ? key.time < grabbed_.time : key.time > grabbed_.time) return true;
-    return false;
-  }
-
-  // A key button moves the time, by the host command that goes to a
-  // frame, when its channel has a key that way, and writes no key.
-  std::string keyButtonFault(const KeySnapshot &acted, std::size_t commandsBefore) {
-    const std::string rule = "a key button only moves the time";
-    std::string f = keysChangedFault(w_.host.scene(), before_, acted, grabbed_.what, rule);
-    for (std::size_t i = commandsBefore; f.empty() && i < w_.host.commands.size(); ++i)
-      if (w_.host.commands[i].rfind("GoToFrame ", 0) != 0)
-        f = grabbed_.what + " ran the command \"" + w_.host.commands[i] + "\"; " + rule;
-    const bool stepping = grabbed_.dragged && keyToStepTo();
-    if (stepping) ++reached_["key-button steps to a key"];
-    if (f.empty() && stepping && w_.host.commands.size() == commandsBefore)
-      f = grabbed_.what + " ran no \"GoToFrame\" although its channel has a key " +
-          (grabbed_.back ? "before" : "after") + " the time " + std::to_string(grabbed_.time);
-    return f;
   }
 
   void dragHandle() {
@@ -447,7 +381,7 @@ class Fuzzer {
       const int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
       const InstanceView view = c_.profile.inspect(held.data);
       for (int h = 0; h < handles; ++h)
-        if (isPoseTool(c_.profile.overlay.kind(view, h).role)) tools.emplace_back(i, h);
+        if (isPoseTool(c_.profile, c_.profile.overlay.kind(view, h).role)) tools.emplace_back(i, h);
     }
     if (tools.empty()) return dragHandle();
     const auto [which, handle] = tools[pick(tools.size())];
