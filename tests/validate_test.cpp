@@ -198,6 +198,12 @@ const BrokenModule BROKEN_MODULES[] = {
      "the tween knob of instance 0 wrote a key of channel \"Head/Position.X\" at 1.8; it keys "
      "only at the time 1.7666666666666666",
      "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_TWEENS_UNCLAMPED_MODULE_PATH, "fuzz",
+     "the tween knob of instance 0 keyed 5.59239 at 1.76667, outside the range",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_TYPES_VALUE_UNCLAMPED_MODULE_PATH, "fuzz",
+     "typing 741.983 into \"Value\" keyed 741.983 at 1.9, outside the range",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
     // The pose tools' option, handles and bit.
     {ZORVO_POSE_TOOLS_SETS_KEY_MARKS_MODULE_PATH, "options",
      "choosing item 0 of \"Pose Tools\" (step 8): turned the flags from 0x302 to 0x202; its own "
