@@ -7,7 +7,10 @@
 #include <fstream>
 #include <stdexcept>
 #include <sstream>
+#include <memory>
 #include <string>
+
+#include "ownfolder.h"
 
 namespace {
 
@@ -16,13 +19,12 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of each test's own: CTest runs the tests of this file at once.
-    dir = fs::path(::testing::TempDir()) /
-          (std::string("files_test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of each test's own: CTest runs the tests of this file at
+    // once, and the suites of several builds may run together.
+    own = std::make_unique<OwnFolder>("files_test");
+    dir = own->path();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { own.reset(); }
 
   static std::string read(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,7 +36,22 @@ class FilesTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
   }
 
+  std::unique_ptr<OwnFolder> own;
   fs::path dir;
+};
+
+// Runs in folder as the current folder, then goes back.
+class InFolder {
+ public:
+  explicit InFolder(const fs::path &folder) : was_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~InFolder() { fs::current_path(was_); }
+  InFolder(const InFolder &) = delete;
+  InFolder &operator=(const InFolder &) = delete;
+
+ private:
+  fs::path was_;
 };
 
 TEST_F(FilesTest, ReplacesTheFileWholeAndLeavesNoTemporary) {
@@ -107,7 +124,14 @@ TEST_F(FilesTest, FolderErrorsNameTheFolderAndTheReason) {
   simhost::writeWholeFile(dir / "file", "text");
   simhost::makeParentFolder(dir / "made" / "deeper" / "x.png");
   EXPECT_TRUE(fs::is_directory(dir / "made" / "deeper"));
-  simhost::makeParentFolder("x.png");  // here: nothing to make
+  {
+    // A bare file name: its folder is the current one, so nothing is made.
+    // The current folder is the test's own, so nothing outside it is judged.
+    const InFolder here(dir);
+    simhost::makeParentFolder("x.png");
+    EXPECT_EQ(entries(), 2u);  // "file" and "made"
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+  }
   try {
     simhost::makeFolder(dir / "file" / "sub");
     FAIL() << "no error";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ownfolder.h"
 #include "simhost/host/allocwatch.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/profile.h"
@@ -54,15 +55,8 @@ ValidateRun validateWith(const std::string &module, const std::string &args,
 // The same, with TMPDIR a folder of the test's own, removed afterwards: the
 // result files of a failing check go there.
 ValidateRun validate(const std::string &module, const std::string &args) {
-  const std::filesystem::path own =
-      std::filesystem::path(::testing::TempDir()) /
-      (std::string("validate_test.") +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(own);
-  std::filesystem::create_directories(own);
-  const ValidateRun run = validateWith(module, args, "TMPDIR='" + own.string() + "' ", "/dev/null");
-  std::filesystem::remove_all(own);
-  return run;
+  const OwnFolder own("validate_test");
+  return validateWith(module, args, "TMPDIR='" + own.path().string() + "' ", "/dev/null");
 }
 
 const nlohmann::json *checkNamed(const ValidateRun &run, const std::string &name) {
@@ -120,7 +114,8 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   for (const char *check :
        {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
         "handles inside their icons", "key-button presses", "key-button steps to a key",
-        "own items", "time events compared"}) {
+        "own items", "channels held once", "time events compared", "pose-tool gestures",
+        "pose copies", "tweened keys", "pasted keys", "typed values"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;
@@ -179,9 +174,46 @@ const BrokenModule BROKEN_MODULES[] = {
     // Sliders keep to their own items.
     {ZORVO_BINDS_OTHER_ITEM_MODULE_PATH, "fuzz", "but holds channel",
      "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_LOADS_ONTO_HELD_CHANNEL_MODULE_PATH, "fuzz", "both hold channel",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
     // What is saved is what was set.
     {ZORVO_SAVES_WHITE_TITLE_MODULE_PATH, "saved-state", "the title colour is not",
      "loading|lifecycle|round-trip|options|fuzz", 400},
+    // The pose tools key only what they may: the failure names the tool.
+    {ZORVO_TWEENS_ONE_SIDED_MODULE_PATH, "fuzz",
+     "the tween knob of instance 0 keyed channel \"Head/Scale.X\", which has no key after",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_PASTES_UNCLAMPED_MODULE_PATH, "fuzz",
+     "the paste-pose button of instance 3 keyed -4.25575 at 1.76667, outside the range",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_COPIES_A_KEY_MODULE_PATH, "fuzz",
+     "the copy-pose button of instance 0 changed the keys of channel \"Renamed/Position.X\" (0 "
+     "keys before, 1 after); a copy changes no envelope",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_PASTES_EVERY_SLIDER_MODULE_PATH, "fuzz",
+     "the paste-pose button of instance 3 keyed channel \"Renamed/Rotation.B\", whose names no "
+     "copy remembered",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_TWEENS_OFF_TIME_MODULE_PATH, "fuzz",
+     "the tween knob of instance 0 wrote a key of channel \"Head/Position.X\" at 1.8; it keys "
+     "only at the time 1.7666666666666666",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_TWEENS_UNCLAMPED_MODULE_PATH, "fuzz",
+     "the tween knob of instance 0 keyed 5.59239 at 1.76667, outside the range",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_TYPES_VALUE_UNCLAMPED_MODULE_PATH, "fuzz",
+     "typing 741.983 into \"Value\" keyed 741.983 at 1.9, outside the range",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    // The pose tools' option, handles and bit.
+    {ZORVO_POSE_TOOLS_SETS_KEY_MARKS_MODULE_PATH, "options",
+     "choosing item 0 of \"Pose Tools\" (step 8): turned the flags from 0x302 to 0x202; its own "
+     "bit 0x400 alone calls for 0x302",
+     "loading|lifecycle|round-trip|saved-state|fuzz", 400},
+    {ZORVO_SWAPS_COPY_PASTE_HANDLES_MODULE_PATH, "fuzz",
+     "the copy-pose button (handle 196) lies at 38, 31, outside the icon drawn for it",
+     "loading|lifecycle|round-trip|options|saved-state", 400},
+    {ZORVO_SAVES_WITHOUT_POSE_TOOLS_MODULE_PATH, "saved-state",
+     "the option bits are 0x101; set 0x501", "loading|lifecycle|round-trip|options|fuzz", 400},
 };
 
 class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
@@ -310,10 +342,11 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
        2,
        {"here/taken"}},
   };
-  const fs::path folder = fs::path(::testing::TempDir()) / "validate_result_files";
+  const OwnFolder own("validate_test");
+  const fs::path &folder = own.path();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder);
+    for (const auto &entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
     fs::create_directories(folder / "here");
     fs::create_directories(folder / "tmp");
     std::ofstream(folder / "here" / "taken") << "mine";
@@ -338,7 +371,6 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
       }
     }
   }
-  fs::remove_all(folder);
 }
 
 TEST(ValidateProgram, RefusesBadOptionsAsAUsageError) {

@@ -41,7 +41,7 @@ std::string shownOptionsFault(CheckContext &c, World &w, int instance) {
   std::string fault;
   const uint32_t flags = flagsOf(c.profile, w.host, instance);
   w.host.panels().queue(user::Inspect{[&](Panel &panel) {
-    for (const PanelVocabulary::Option &option : c.profile.panel.options) {
+    for (const PanelVocabulary::Option &option : panelOptions(c.profile)) {
       const Control *control = panel.find(option.control);
       if (!control) {
         fault = "the panel has no option \"" + std::string(option.control) + "\"";
@@ -70,7 +70,7 @@ void options(CheckContext &c) {
   std::mt19937_64 &random = setup->random;
   const int instance = w.host.createInstance();
   if (instance < 0) return c.fail("no instance could be made: " + w.host.lastError);
-  const auto &options = c.profile.panel.options;
+  const std::vector<PanelVocabulary::Option> options = panelOptions(c.profile);
   const long rounds = c.scaled(40);
   const long systematic = static_cast<long>(std::size(options)) * 2;
   for (long round = 0; round < systematic + rounds; ++round) {
@@ -167,10 +167,18 @@ void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &r
   panels.queue(user::Type{v.title, set.title});
   for (int &component : set.titleRgb) component = static_cast<int>(random() % 256);
   panels.queue(user::Color{v.titleColor, set.titleRgb[0], set.titleRgb[1], set.titleRgb[2]});
-  for (const PanelVocabulary::Option &option : v.options)
+  for (const PanelVocabulary::Option &option : panelOptions(c.profile))
     panels.queue(user::Choose{option.control, static_cast<int>(random() % 2)});
   w.host.openOptions(instance);
   panels.clearActions();
+}
+
+// A panel handle's point: the panel handles follow every slider's, and the
+// tool row's handles follow them.
+WindowPoint panelHandlePoint(CheckContext &c, World &w, int instance, PanelPart part) {
+  const InstanceView view = c.profile.inspect(w.host.instanceData(instance));
+  return w.mouse.handlePoint(instance, 0,
+                             c.profile.handlesPerSlider * view.count + static_cast<int>(part));
 }
 
 // Widens, moves and perhaps collapses the panel with the mouse, recording it.
@@ -179,17 +187,17 @@ void setThroughGestures(CheckContext &c, World &w, int instance, std::mt19937_64
   w.mouse.redrawAll();
   const InstanceView view = c.profile.inspect(w.host.instanceData(instance));
   const double widen = static_cast<double>(10 + random() % 200);
-  const WindowPoint resize = w.mouse.panelPoint(instance, 0, PanelPart::Resize);
+  const WindowPoint resize = panelHandlePoint(c, w, instance, PanelPart::Resize);
   w.mouse.drag(0, resize, {resize.x + widen, resize.y});
   set.width = view.width + widen;
   const double dx = static_cast<double>(10 + random() % 150),
                dy = static_cast<double>(10 + random() % 100);
-  const WindowPoint move = w.mouse.panelPoint(instance, 0, PanelPart::Move);
+  const WindowPoint move = panelHandlePoint(c, w, instance, PanelPart::Move);
   w.mouse.drag(0, move, {move.x + dx, move.y + dy});
   set.x = view.x + dx;
   set.y = view.y + dy;
   set.collapsed = random() % 2 == 0;
-  if (set.collapsed) w.mouse.click(0, w.mouse.panelPoint(instance, 0, PanelPart::Collapse));
+  if (set.collapsed) w.mouse.click(0, panelHandlePoint(c, w, instance, PanelPart::Collapse));
 }
 
 bool sameColor(const float stored[3], const int rgb[3]) {
@@ -251,7 +259,7 @@ void savedState(CheckContext &c) {
   World &w = *setup->world;
   std::mt19937_64 &random = setup->random;
   uint32_t flagBits = 0;
-  for (const PanelVocabulary::Option &option : c.profile.panel.options) flagBits |= option.bit;
+  for (const PanelVocabulary::Option &option : panelOptions(c.profile)) flagBits |= option.bit;
   const long banks = c.scaled(30);
   for (long i = 0; i < banks; ++i) {
     CheckContext::stepCounter()[0] = i;

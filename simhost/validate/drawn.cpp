@@ -196,6 +196,12 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
       return "the graph-editor button";
     case HandleRole::PoseKey:
       return "the pose-key button";
+    case HandleRole::CopyPose:
+      return "the copy-pose button";
+    case HandleRole::PastePose:
+      return "the paste-pose button";
+    case HandleRole::Tween:
+      return "the tween knob";
     case HandleRole::Unknown:
       break;
   }

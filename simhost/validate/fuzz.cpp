@@ -1,5 +1,6 @@
 // Seeded interaction fuzz: a random sequence of what users and hosts do,
 // with every invariant checked after each step.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,7 +11,9 @@
 #include "simhost/host/panels.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/drawn.h"
+#include "simhost/validate/grabbed.h"
 #include "simhost/validate/invariants.h"
+#include "simhost/validate/posetools.h"
 #include "simhost/validate/world.h"
 
 namespace simhost::validate {
@@ -43,10 +46,16 @@ class Fuzzer {
       stepFault_ = keysChangedFault(scene, before_, acted, "this action");
     if (stepFault_.empty() && grabbed_.keyButton) {
       ++reached_["key-button presses"];
-      stepFault_ = keyButtonFault(acted, commandsBefore);
+      stepFault_ = keyButtonFault(w_.host, grabbed_, before_, acted, commandsBefore,
+                                  reached_["key-button steps to a key"]);
+    }
+    if (stepFault_.empty() && isPoseTool(c_.profile, grabbed_.role)) {
+      ++reached_["pose-tool gestures"];
+      stepFault_ = poseToolFault(c_.profile, w_.host, grabbed_.instance, grabbed_.role,
+                                 grabbed_.toolRowShown, grabbed_.what, before_, acted, pose_);
     }
     if (stepFault_.empty() && action.keying == Keying::Drag)
-      stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted);
+      stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted, grabbed_.what);
     w_.mouse.redrawAll();
     if (stepFault_.empty())
       stepFault_ = keysChangedFault(scene, acted, keySnapshot(scene, w_.channels()),
@@ -62,6 +71,9 @@ class Fuzzer {
       if (std::string f = drawingFault(w_.mouse.displayList(view)); !f.empty()) return f;
     if (std::string f = keysFault(w_.host.scene(), channels); !f.empty()) return f;
     if (std::string f = ownItemsFault(c_.profile, w_.host, w_.items(), reached_["own items"]);
+        !f.empty())
+      return f;
+    if (std::string f = sharedChannelFault(c_.profile, w_.host, reached_["channels held once"]);
         !f.empty())
       return f;
     for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i)
@@ -81,6 +93,9 @@ class Fuzzer {
     counts["knob positions"] = drawn_.knobs;
     counts["key marks"] = drawn_.keyMarks;
     counts["handles inside their icons"] = drawn_.handles;
+    counts["pose copies"] = pose_.copies;
+    counts["tweened keys"] = pose_.tweened;
+    counts["pasted keys"] = pose_.pasted;
     return counts;
   }
 
@@ -101,7 +116,7 @@ class Fuzzer {
         {&Fuzzer::deleteChannel, 1, Keying::None},  {&Fuzzer::renameSomething, 1, Keying::None},
         {&Fuzzer::changeItemIds, 1, Keying::None},  {&Fuzzer::saveAndLoad, 1, Keying::None},
         {&Fuzzer::resizeViewport, 1, Keying::None}, {&Fuzzer::instances, 1, Keying::None},
-        {&Fuzzer::setKey, 1, Keying::Host},
+        {&Fuzzer::setKey, 1, Keying::Host},         {&Fuzzer::usePoseTool, 2, Keying::Drag},
     };
     return table;
   }
@@ -117,7 +132,7 @@ class Fuzzer {
         {&Fuzzer::pickChannel, 2},  {&Fuzzer::pressAdd, 2},        {&Fuzzer::chooseRow, 1},
         {&Fuzzer::moveRow, 1},      {&Fuzzer::pressRemove, 1},     {&Fuzzer::enterRange, 1},
         {&Fuzzer::typeText, 1},     {&Fuzzer::choosePreset, 1},    {&Fuzzer::setColor, 1},
-        {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1},
+        {&Fuzzer::chooseOption, 1}, {&Fuzzer::addEveryChannel, 1}, {&Fuzzer::typeValue, 1},
     };
     return table;
   }
@@ -206,7 +221,8 @@ class Fuzzer {
   }
 
   // A panel session changes no key as the panel opens, and leaves the
-  // instance's time as it was: nothing is written past the last slot.
+  // instance's time as it was (nothing is written past the last slot) or,
+  // when a value was typed, brings it to the host's time.
   void panelSession() {
     const int which = instance();
     PanelService &panels = w_.host.panels();
@@ -227,9 +243,12 @@ class Fuzzer {
     w_.host.openOptions(which);
     panels.clearActions();
     const InstanceView now = c_.profile.inspect(w_.host.instanceData(which));
+    const bool toHostTime = valueTyped_ && now.evalTime == w_.host.time();
+    valueTyped_ = false;
     if (addingPastLimit_ && was.count == c_.profile.maxSliders) ++reached_["adds past the limit"];
     addingPastLimit_ = false;
-    if (stepFault_.empty() && std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
+    if (stepFault_.empty() && !toHostTime &&
+        std::memcmp(&was.evalTime, &now.evalTime, sizeof now.evalTime) != 0)
       stepFault_ = "instance " + std::to_string(which) +
                    ": the panel session changed its time from " + numberText(was.evalTime, 17) +
                    " to " + numberText(now.evalTime, 17) + " (written past its last slot?)";
@@ -300,78 +319,39 @@ class Fuzzer {
 
   // An option's item; now and then an index that names none.
   void chooseOption(PanelService &panels, int) {
-    const PanelVocabulary &v = c_.profile.panel;
-    const char *option = v.options[pick(std::size(v.options))].control;
+    const std::vector<PanelVocabulary::Option> options = panelOptions(c_.profile);
+    const char *option = options[pick(options.size())].control;
     panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
+  }
+
+  // A number typed into the selected slider's value field keys it within
+  // its range, unless the instance is unclamped.
+  void typeValue(PanelService &panels, int) {
+    const double number = wildNumber();
+    panels.queue(user::Inspect{
+        [this](Panel &) { valueBefore_ = keySnapshot(w_.host.scene(), w_.channels()); }});
+    panels.queue(user::Enter{c_.profile.poseTools.valueField, number});
+    panels.queue(user::Inspect{[this, number](Panel &) {
+      ++reached_["typed values"];
+      valueTyped_ = true;
+      if (stepFault_.empty())
+        stepFault_ = keyedOutOfRangeFault(
+            c_.profile, w_.host, valueBefore_, keySnapshot(w_.host.scene(), w_.channels()),
+            "typing " + numberText(number) + " into \"" + c_.profile.poseTools.valueField + "\"");
+    }});
   }
 
   int view() {
     return static_cast<int>(pick(static_cast<std::size_t>(w_.host.viewports().count())));
   }
 
-  // What a press took hold of, for the key-button rule and for naming the
-  // gesture in a failure: the handle the host chose, not the one aimed at.
-  struct Grabbed {
-    std::string what = "nothing";
-    bool keyButton = false;
-    // For a key button: which way it steps, its slider's channel and the
-    // instance's time as the press began, and whether the pointer moved
-    // with the button down (a press and release alone act on nothing).
-    bool back = false;
-    ChannelId channel = nullptr;
-    double time = 0;
-    bool dragged = false;
-  };
-
   void press(int at, double x, double y) {
-    const Grab grab = w_.mouse.press(at, x, y);
-    const int which = w_.mouse.grabbedInstance();
-    grabbed_ = {};
-    if (grab == Grab::Panel) grabbed_.what = "the title strip of instance " + std::to_string(which);
-    if (grab != Grab::Handle) return;
-    const InstanceView view = c_.profile.inspect(w_.host.instanceData(which));
-    const int handle = w_.mouse.grabbedHandle();
-    const HandleRole role = c_.profile.overlay.kind(view, handle).role;
-    grabbed_.what = handleName(c_.profile, view, handle) + " of instance " + std::to_string(which);
-    grabbed_.keyButton = role == HandleRole::PrevKey || role == HandleRole::NextKey;
-    const int slider = c_.profile.overlay.kind(view, handle).slider;
-    if (!grabbed_.keyButton || slider < 0 || slider >= static_cast<int>(view.sliders.size()))
-      return;
-    grabbed_.back = role == HandleRole::PrevKey;
-    grabbed_.channel = view.sliders[static_cast<std::size_t>(slider)].channel;
-    grabbed_.time = view.evalTime;
+    grabbed_ = grabAt(c_.profile, w_.host, w_.mouse, at, x, y);
   }
 
   void dragTo(double x, double y) {
     w_.mouse.dragTo(x, y);
     grabbed_.dragged = true;
-  }
-
-  // Whether the grabbed key button's channel has a key to step to.
-  bool keyToStepTo() {
-    Scene &scene = w_.host.scene();
-    if (!grabbed_.channel || !scene.channel(grabbed_.channel)) return false;
-    const Envelope *envelope = scene.envelope(scene.channelEnvelope(grabbed_.channel));
-    if (!envelope) return false;
-    for (const Key &key : envelope->keys())
-      if (grabbed_.back ? key.time < grabbed_.time : key.time > grabbed_.time) return true;
-    return false;
-  }
-
-  // A key button moves the time, by the host command that goes to a
-  // frame, when its channel has a key that way, and writes no key.
-  std::string keyButtonFault(const KeySnapshot &acted, std::size_t commandsBefore) {
-    const std::string rule = "a key button only moves the time";
-    std::string f = keysChangedFault(w_.host.scene(), before_, acted, grabbed_.what, rule);
-    for (std::size_t i = commandsBefore; f.empty() && i < w_.host.commands.size(); ++i)
-      if (w_.host.commands[i].rfind("GoToFrame ", 0) != 0)
-        f = grabbed_.what + " ran the command \"" + w_.host.commands[i] + "\"; " + rule;
-    const bool stepping = grabbed_.dragged && keyToStepTo();
-    if (stepping) ++reached_["key-button steps to a key"];
-    if (f.empty() && stepping && w_.host.commands.size() == commandsBefore)
-      f = grabbed_.what + " ran no \"GoToFrame\" although its channel has a key " +
-          (grabbed_.back ? "before" : "after") + " the time " + std::to_string(grabbed_.time);
-    return f;
   }
 
   void dragHandle() {
@@ -383,15 +363,43 @@ class Fuzzer {
     const int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
     if (handles <= 0) return rawMouse();
     const int handle = static_cast<int>(pick(static_cast<std::size_t>(handles)));
+    const double dx = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
+    const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
+    gesture(which, at, handle, dx, dy, chance(3));
+  }
+
+  // A click on the copy or paste button of an instance that shows the pose
+  // tools, or a drag of its tween knob along the track, now and then far
+  // past its ends.
+  void usePoseTool() {
+    std::vector<std::pair<int, int>> tools;  // instance, handle
+    const int at = view();
+    for (int i = 0; i < static_cast<int>(w_.host.instanceCount()); ++i) {
+      Instance &held = w_.host.instance(i);
+      ToolEvent event{};
+      event.view = at;
+      const int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
+      const InstanceView view = c_.profile.inspect(held.data);
+      for (int h = 0; h < handles; ++h)
+        if (isPoseTool(c_.profile, c_.profile.overlay.kind(view, h).role)) tools.emplace_back(i, h);
+    }
+    if (tools.empty()) return dragHandle();
+    const auto [which, handle] = tools[pick(tools.size())];
+    const InstanceView view = c_.profile.inspect(w_.host.instanceData(which));
+    const bool tween = c_.profile.overlay.kind(view, handle).role == HandleRole::Tween;
+    const double dx = chance(6) ? real(-1e4, 1e4) : real(-view.width, view.width);
+    gesture(which, at, handle, dx, chance(4) ? real(-20, 20) : 0, !tween || chance(8));
+  }
+
+  // A press on a handle of an instance in a view, then a move by dx, dy
+  // (none for a click) and the release.
+  void gesture(int which, int at, int handle, double dx, double dy, bool click) {
     WindowPoint from;
     try {
       from = w_.mouse.handlePoint(which, at, handle);
     } catch (const std::exception &) {
       return rawMouse();
     }
-    const double dx = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
-    const double dy = chance(6) ? real(-1e7, 1e7) : real(-300, 300);
-    const bool click = chance(3);
     press(at, from.x, from.y);
     if (click)
       dragTo(from.x, from.y);
@@ -526,9 +534,12 @@ class Fuzzer {
   std::mt19937_64 random_;
   std::size_t faultsSeen_ = 0;
   std::string last_;
-  KeySnapshot before_;     // the keys as the step began
-  std::string stepFault_;  // what the step itself broke, seen while it ran
-  Grabbed grabbed_;        // what the step's press took hold of
+  KeySnapshot before_;       // the keys as the step began
+  KeySnapshot valueBefore_;  // the keys before a value was typed
+  RememberedPose pose_;      // what the copies made remember
+  bool valueTyped_ = false;  // in the panel session that runs
+  std::string stepFault_;    // what the step itself broke, seen while it ran
+  Grabbed grabbed_;          // what the step's press took hold of
   bool addingPastLimit_ = false;
   std::map<std::string, long> reached_;
   DrawnCounts drawn_;

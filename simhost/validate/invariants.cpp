@@ -11,12 +11,6 @@ namespace {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-bool sameKey(const Key &a, const Key &b) {
-  return sameBits(a.time, b.time) && sameBits(a.value, b.value) && a.shape == b.shape &&
-         sameBits(a.tension, b.tension) && sameBits(a.continuity, b.continuity) &&
-         sameBits(a.bias, b.bias);
-}
-
 const ChannelKeys *keysOf(const KeySnapshot &snapshot, ChannelId channel) {
   for (const ChannelKeys &held : snapshot)
     if (held.channel == channel) return &held;
@@ -41,6 +35,12 @@ bool withinSomeRange(const Profile &profile, Host &host, ChannelId channel, doub
 }
 
 }  // namespace
+
+bool sameKey(const Key &a, const Key &b) {
+  return sameBits(a.time, b.time) && sameBits(a.value, b.value) && a.shape == b.shape &&
+         sameBits(a.tension, b.tension) && sameBits(a.continuity, b.continuity) &&
+         sameBits(a.bias, b.bias);
+}
 
 std::string numberText(double value, int digits) {
   char text[40];
@@ -151,7 +151,7 @@ std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeyS
 }
 
 std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySnapshot &before,
-                                 const KeySnapshot &after) {
+                                 const KeySnapshot &after, const std::string &by) {
   for (const ChannelKeys &now : after) {
     const ChannelKeys *was = keysOf(before, now.channel);
     if (!was) continue;
@@ -159,7 +159,7 @@ std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySn
       const bool kept = std::any_of(was->keys.begin(), was->keys.end(),
                                     [&](const Key &k) { return sameKey(k, key); });
       if (!kept && !withinSomeRange(profile, host, now.channel, key.value))
-        return "channel \"" + host.scene().channelPath(now.channel) + "\": a drag keyed " +
+        return "channel \"" + host.scene().channelPath(now.channel) + "\": " + by + " keyed " +
                numberText(key.value) + " at " + numberText(key.time) +
                ", outside the range of every slider that holds it, in an instance that is not "
                "unclamped";
@@ -196,6 +196,23 @@ std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<
              (!owner           ? std::string("no item")
               : holder == kept ? "another item of that name"
                                : "the item \"" + holder + "\"");
+    }
+  }
+  return {};
+}
+
+std::string sharedChannelFault(const Profile &profile, Host &host, long &checked) {
+  Scene &scene = host.scene();
+  for (int i = 0; i < static_cast<int>(host.instanceCount()); ++i) {
+    const InstanceView view = profile.inspect(host.instanceData(i));
+    if (view.boundChannels.size() >= 2) ++checked;
+    for (std::size_t s = 0; s < view.sliders.size(); ++s) {
+      const ChannelId channel = view.sliders[s].channel;
+      if (!channel || !scene.channel(channel)) continue;
+      for (std::size_t t = s + 1; t < view.sliders.size(); ++t)
+        if (view.sliders[t].channel == channel)
+          return "instance " + std::to_string(i) + ": sliders " + std::to_string(s) + " and " +
+                 std::to_string(t) + " both hold channel \"" + scene.channelPath(channel) + "\"";
     }
   }
   return {};

@@ -16,6 +16,9 @@
 
 namespace simhost::validate {
 
+// Whether two keys are the same, bit for bit.
+bool sameKey(const Key &a, const Key &b);
+
 // A number for a message, in at most digits significant digits.
 std::string numberText(double value, int digits = 6);
 
@@ -45,15 +48,19 @@ std::string keysChangedFault(Scene &scene, const KeySnapshot &before, const KeyS
 
 // A key that is new or changed since before and lies outside the range of
 // every slider bound to its channel in an instance that holds drags to the
-// range (ranges holding NaN hold nothing).
+// range (ranges holding NaN hold nothing); by names what keyed it.
 std::string keyedOutOfRangeFault(const Profile &profile, Host &host, const KeySnapshot &before,
-                                 const KeySnapshot &after);
+                                 const KeySnapshot &after, const std::string &by = "a drag");
 
 // Sliders keep to their own items: a bound slider whose item is in the
 // scene holds a channel that item owns. items is every item of the scene;
 // checked counts the sliders judged.
 std::string ownItemsFault(const Profile &profile, Host &host, const std::vector<ItemId> &items,
                           long &checked);
+
+// No two sliders of one instance hold one channel. checked counts the
+// instances with two or more bound sliders judged.
+std::string sharedChannelFault(const Profile &profile, Host &host, long &checked);
 
 // The first part of what an instance stores (title, flags, panel geometry
 // as stored, colours, each slider's item, range, colour, flags and label)

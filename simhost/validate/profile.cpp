@@ -19,6 +19,7 @@ constexpr uint32_t AUTO_KEY_BIT = 0x1;
 constexpr uint32_t UNCLAMPED_BIT = 0x2;
 constexpr uint32_t KEY_MARKS_BIT = 0x100;
 constexpr uint32_t POSE_KEY_BIT = 0x200;
+constexpr uint32_t POSE_TOOLS_BIT = 0x400;
 
 // The module's record, read through the host's one look inside it.
 InstanceView inspectBank(const void *instance) {
@@ -56,6 +57,8 @@ constexpr double KNOB_WIDTH = 8, KEY_BUTTON = 14;
 constexpr double BUTTON_ABOVE_ROW = 13;
 constexpr double PREV_AFTER_TRACK = 8, NEXT_AFTER_TRACK = 22;
 constexpr double MARK_LEFT = 2, MARK_ABOVE_ROW = 8, MARK_SIZE = 6;
+// The tool row takes the first row's line and moves the slider rows down by a row.
+constexpr double COPY_LEFT = 10, PASTE_LEFT = 30, TWEEN_TRACK_LEFT = 56, TWEEN_TRACK_RIGHT = 16;
 
 // Drawing truncates the panel origin to whole pixels.
 double whole(double v) {
@@ -63,7 +66,14 @@ double whole(double v) {
 }
 
 double rowLine(const InstanceView &view, int slider) {
-  return whole(view.y) + FIRST_ROW + ROW_SPACING * slider;
+  const double toolRow = (view.flags & POSE_TOOLS_BIT) ? ROW_SPACING : 0;
+  return whole(view.y) + FIRST_ROW + toolRow + ROW_SPACING * slider;
+}
+
+// The tween knob's left edge at rest: the track's centre.
+double tweenKnobLeft(const InstanceView &view) {
+  const double track = std::max(1.0, view.width - TWEEN_TRACK_LEFT - TWEEN_TRACK_RIGHT);
+  return whole(view.x) + TWEEN_TRACK_LEFT + track / 2 - KNOB_WIDTH / 2;
 }
 
 // Where a value lies on the track: held inside the range, with halved
@@ -89,9 +99,14 @@ HandleKind bankHandleKind(const InstanceView &view, int handle) {
   }
   static const HandleRole panel[] = {HandleRole::Resize, HandleRole::Move, HandleRole::Collapse,
                                      HandleRole::Graph, HandleRole::PoseKey};
+  static const HandleRole tools[] = {HandleRole::CopyPose, HandleRole::PastePose,
+                                     HandleRole::Tween};
   const int at = handle - sliderHandles;
   const int panelHandles = PANEL_HANDLES + ((view.flags & POSE_KEY_BIT) ? 1 : 0);
-  return at < panelHandles ? HandleKind{panel[at], -1} : HandleKind{};
+  if (at < panelHandles) return {panel[at], -1};
+  const int tool = at - panelHandles;
+  const int toolHandles = (view.flags & POSE_TOOLS_BIT) ? static_cast<int>(std::size(tools)) : 0;
+  return tool < toolHandles ? HandleKind{tools[tool], -1} : HandleKind{};
 }
 
 std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
@@ -105,6 +120,8 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
     return std::nullopt;
   const double buttonTop = kind.slider >= 0 ? rowLine(view, kind.slider) - BUTTON_ABOVE_ROW : 0;
   const double trackEnd = view.trackX + view.trackLength;
+  const bool toolRowDrawn = view.collapsed == 0 && (view.flags & POSE_TOOLS_BIT);
+  const double toolTop = top + FIRST_ROW - BUTTON_ABOVE_ROW;
   switch (kind.role) {
     case HandleRole::Knob: {
       const SliderView &slider = view.sliders[static_cast<std::size_t>(kind.slider)];
@@ -125,6 +142,15 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
       return titleIcon(48);
     case HandleRole::PoseKey:
       return titleIcon(64);
+    case HandleRole::CopyPose:
+      if (!toolRowDrawn) return std::nullopt;
+      return Box{left + COPY_LEFT, toolTop, ICON, ICON};
+    case HandleRole::PastePose:
+      if (!toolRowDrawn) return std::nullopt;
+      return Box{left + PASTE_LEFT, toolTop, ICON, ICON};
+    case HandleRole::Tween:
+      if (!toolRowDrawn) return std::nullopt;
+      return Box{tweenKnobLeft(view), toolTop, KNOB_WIDTH, ICON};
     case HandleRole::Unknown:
       return std::nullopt;
   }
@@ -251,6 +277,13 @@ OlderBlock randomVersion1Block(std::mt19937_64 &random, const Scene &scene, int 
 
 }  // namespace
 
+std::vector<PanelVocabulary::Option> panelOptions(const Profile &profile) {
+  std::vector<PanelVocabulary::Option> options(std::begin(profile.panel.options),
+                                               std::end(profile.panel.options));
+  if (profile.poseTools.option.control) options.push_back(profile.poseTools.option);
+  return options;
+}
+
 const Profile &slidersProfile() {
   using namespace panelnames;
   static const Profile profile{
@@ -317,8 +350,13 @@ const Profile &slidersProfile() {
                           {KEY_MARKS, KEY_MARKS_BIT, 1},
                           {POSE_KEY, POSE_KEY_BIT, 1}},
           },
-      // Filled by the pose tools once the module offers them.
-      .poseTools = {},
+      .poseTools =
+          {
+              .option = {POSE_TOOLS, POSE_TOOLS_BIT, 1},
+              .valueField = VALUE,
+              .handles = {HandleRole::CopyPose, HandleRole::PastePose, HandleRole::Tween},
+              .rememberedPath = storedNames,
+          },
       .overlay =
           {
               .titleStripHeight = ICON,

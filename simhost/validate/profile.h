@@ -52,7 +52,20 @@ struct Box {
 };
 
 // What a handle does, with the slider it belongs to.
-enum class HandleRole { Knob, PrevKey, NextKey, Resize, Move, Collapse, Graph, PoseKey, Unknown };
+enum class HandleRole {
+  Knob,
+  PrevKey,
+  NextKey,
+  Resize,
+  Move,
+  Collapse,
+  Graph,
+  PoseKey,
+  CopyPose,
+  PastePose,
+  Tween,
+  Unknown
+};
 struct HandleKind {
   HandleRole role = HandleRole::Unknown;
   int slider = -1;  // for the slider handles
@@ -95,13 +108,16 @@ struct PanelVocabulary {
   } options[4];
 };
 
-// The opt-in pose tools: the option that shows them, the tool row's
-// controls ("Value") and its handles (copy, paste, tween). The module does
-// not offer them yet: every entry is empty, and no check looks for them.
+// The opt-in pose tools: the option that shows the tool row, the panel's
+// number field that keys the selected slider at the instance's time, and
+// the row's handles in order (after the panel handles): copy, paste, the
+// tween knob. A copy remembers each bound slider's channel by the names
+// rememberedPath gives; a paste keys only channels of equal names.
 struct PoseToolsVocabulary {
-  const char *option = nullptr;
-  const char *valueField = nullptr;
+  PanelVocabulary::Option option;
+  const char *valueField;
   std::vector<HandleRole> handles;
+  std::vector<std::string> (*rememberedPath)(const Scene &scene, ChannelId channel);
 };
 
 struct Profile {
@@ -146,6 +162,10 @@ struct Profile {
   PoseToolsVocabulary poseTools;
   OverlayLayout overlay;
 };
+
+// Every option pop-down of the panel: the animator options, then the pose
+// tools' option.
+std::vector<PanelVocabulary::Option> panelOptions(const Profile &profile);
 
 // The profile of the zorvo_Sliders module.
 const Profile &slidersProfile();

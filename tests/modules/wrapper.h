@@ -52,6 +52,25 @@ int replaceOverlayEntry(int version, GlobalFunc global, void *local, void *data,
   return status;
 }
 
+// The host's channel and envelope tables, for the modules that write keys
+// of their own: taken by replaceAdjustKeying.
+inline const ChannelInfo *hostChannels = nullptr;
+inline const EnvelopeFuncs *hostEnvelopes = nullptr;
+
+// replaceOverlayEntry for the overlay's adjust, taking hostChannels and hostEnvelopes too.
+inline int replaceAdjustKeying(int version, GlobalFunc global, void *local, void *data,
+                               int (*&realAdjust)(void *, const ToolEvent *, int),
+                               int (*mine)(void *, const ToolEvent *, int)) {
+  const int status =
+      replaceOverlayEntry(version, global, local, data, &OverlayFuncs::adjust, realAdjust, mine);
+  if (status == AFUNC_OK) {
+    hostChannels = static_cast<const ChannelInfo *>(global(SERVICE_CHANNELS, GLOBAL_USE_TRANSIENT));
+    hostEnvelopes =
+        static_cast<const EnvelopeFuncs *>(global(SERVICE_ENVELOPES, GLOBAL_USE_TRANSIENT));
+  }
+  return status;
+}
+
 template <typename Entry>
 int replaceHandlerEntry(int version, GlobalFunc global, void *local, void *data,
                         Entry MasterHandler::*entry, Entry &realEntry, Entry mine) {
@@ -60,6 +79,19 @@ int replaceHandlerEntry(int version, GlobalFunc global, void *local, void *data,
     auto *handler = static_cast<MasterHandler *>(local);
     realEntry = handler->*entry;
     handler->*entry = mine;
+  }
+  return status;
+}
+
+// The handler's activation with one entry of its instance table replaced.
+template <typename Entry>
+int replaceInstanceEntry(int version, GlobalFunc global, void *local, void *data,
+                         Entry InstanceFuncs::*entry, Entry &realEntry, Entry mine) {
+  const int status = realServer(0)(version, global, local, data);
+  if (status == AFUNC_OK) {
+    InstanceFuncs *funcs = static_cast<MasterHandler *>(local)->inst;
+    realEntry = funcs->*entry;
+    funcs->*entry = mine;
   }
   return status;
 }

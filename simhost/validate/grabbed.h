@@ -1,0 +1,46 @@
+// What a press of the fuzz took hold of, for the rules of what it may do
+// and for naming the gesture in a failure: the handle the host chose, not
+// the one aimed at.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "simhost/host/host.h"
+#include "simhost/host/mouse.h"
+#include "simhost/validate/invariants.h"
+#include "simhost/validate/profile.h"
+
+namespace simhost::validate {
+
+struct Grabbed {
+  std::string what = "nothing";
+  bool keyButton = false;
+  // For a key button: which way it steps, its slider's channel and the
+  // instance's time as the press began, and whether the pointer moved
+  // with the button down (a press and release alone act on nothing).
+  bool back = false;
+  ChannelId channel = nullptr;
+  double time = 0;
+  bool dragged = false;
+  // For a tool-row handle: its role, its instance and whether that showed
+  // the row as the press began.
+  HandleRole role = HandleRole::Unknown;
+  int instance = -1;
+  bool toolRowShown = false;
+};
+
+// A press at x, y in the view at, through the mouse, and what it took.
+Grabbed grabAt(const Profile &profile, Host &host, Mouse &mouse, int at, double x, double y);
+
+// Whether role is one of the tool row's handles.
+bool isPoseTool(const Profile &profile, HandleRole role);
+
+// A key button moves the time, by the host command that goes to a frame,
+// when its channel has a key that way, and writes no key: the keys before
+// and after the gesture, and the host's commands from commandsBefore on.
+// stepping counts the presses that had a key to step to.
+std::string keyButtonFault(Host &host, const Grabbed &grabbed, const KeySnapshot &before,
+                           const KeySnapshot &acted, std::size_t commandsBefore, long &stepping);
+
+}  // namespace simhost::validate

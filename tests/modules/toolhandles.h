@@ -1,0 +1,35 @@
+// The handle index of the tool row's buttons and knob as the real module
+// numbers them, for the fixture modules that misbehave on one of them.
+#pragma once
+
+#include "bank/bank.h"
+#include "host/api.h"
+
+namespace wrapper {
+
+enum class Tool { Copy = 0, Paste = 1, Tween = 2 };
+
+// Whether handle is that tool's on a bank that shows the tool row.
+inline bool isToolHandle(const sliders::SliderBank *bank, int handle, Tool tool) {
+  if (!(bank->flags & sliders::BANK_POSE_TOOLS) || bank->collapsed != 0) return false;
+  const int first = 3 * bank->count + ((bank->flags & sliders::BANK_POSE_KEY) ? 5 : 4);
+  return handle == first + static_cast<int>(tool);
+}
+
+// The real adjust, for the modules that replace it.
+inline int (*realToolAdjust)(void *, const ToolEvent *, int) = nullptr;
+
+// An adjust that runs the real one on the tool's handle as if the bank
+// were unclamped, leaving its flags as they were afterwards.
+template <Tool tool>
+int unclampedToolAdjust(void *instance, const ToolEvent *event, int handle) {
+  auto *bank = static_cast<sliders::SliderBank *>(instance);
+  if (!isToolHandle(bank, handle, tool)) return realToolAdjust(instance, event, handle);
+  const uint32_t flags = bank->flags;
+  bank->flags |= sliders::BANK_UNCLAMPED;
+  const int result = realToolAdjust(instance, event, handle);
+  bank->flags = flags;
+  return result;
+}
+
+}  // namespace wrapper
