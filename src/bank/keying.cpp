@@ -16,7 +16,6 @@ double keyableValue(const SliderBank &bank, const SliderEntry &entry, double val
   return holdWithin(keyBounds(bank, entry), value);
 }
 
-
 void followHostTime(SliderBank *bank) {
   followTime(bank, host.time ? host.time->time : bank->evalTime);
 }
