@@ -160,6 +160,29 @@ TEST_F(ViewTest, MsAPictureIsThePaintingsOwnTimeAndNothingWhenIdle) {
   EXPECT_EQ(viewer->statusText().find("ms a picture"), std::string::npos) << viewer->statusText();
 }
 
+// A stream of pictures that stops leaves no figures on the idle window: the
+// loop paints once more without them, and then nothing more.
+TEST_F(ViewTest, AnEndedStreamRepaintsTheStatusWithoutItsFigures) {
+  ScriptedWindow window;
+  for (int i = 0; i < 120; ++i) {  // a picture every 0.02 s for more than a second
+    window.add({keyDown(SDLK_RIGHT)});
+    window.idle(0.0);
+  }
+  std::string streaming;
+  window.add([&] {
+    streaming = viewer->statusText();
+    return std::vector<SDL_Event>{};
+  });
+  window.idle(1);
+  viewer->run(window);
+  EXPECT_NE(streaming.find("/s, "), std::string::npos) << streaming;
+  EXPECT_NE(streaming.find(" ms a picture"), std::string::npos) << streaming;
+  EXPECT_EQ(window.presented, 1 + 120 + 1);  // the first picture, one a key, the stream's end
+  const std::string idle = viewer->statusText();
+  EXPECT_EQ(idle.find("ms a picture"), std::string::npos) << idle;
+  EXPECT_EQ(idle.find("/s"), std::string::npos) << idle;
+}
+
 TEST_F(ViewTest, AKnobDragThatKeyedNothingSaysSo) {
   run("panel open\nauto-key off\npanel close\nframe 4\n");
   const WindowPoint at = knob(0);

@@ -116,12 +116,24 @@ class ScriptedWindow : public Frontend {
     steps_.push_back([events] { return events; });
   }
   void add(Step step) { steps_.push_back(std::move(step)); }
+  // No input for that long: the look for input that meets it finds none.
+  void idle(double seconds) {
+    steps_.push_back([this, seconds] {
+      clock += seconds;
+      idle_ = true;
+      return std::vector<SDL_Event>{};
+    });
+  }
 
   std::optional<InputEvent> next(int) override {
     while (pending_.empty() && !steps_.empty()) {
       Step step = std::move(steps_.front());
       steps_.pop_front();
       for (const SDL_Event &e : step()) pending_.push_back(e);
+      if (idle_) {
+        idle_ = false;
+        return std::nullopt;
+      }
     }
     while (!pending_.empty()) {
       const SDL_Event event = pending_.front();
@@ -140,6 +152,7 @@ class ScriptedWindow : public Frontend {
  private:
   std::deque<Step> steps_;
   std::deque<SDL_Event> pending_;
+  bool idle_ = false;
 };
 
 // The example scene with one bank of two sliders, Head/Position.X from -2

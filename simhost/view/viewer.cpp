@@ -125,6 +125,7 @@ void Viewer::run(Frontend &frontend) {
     collectMessages();
     before = now;
     if ((changed || playing_) && !quit_) present();
+    else if (streaming_ && now - lastPresent_ >= STREAM_GAP && !quit_) present();  // stream ended
     takeStep();  // once the step's picture is shown
   }
   frontend_ = nullptr;
@@ -140,14 +141,19 @@ void Viewer::present() {
   countPresented(clock_ = frontend_->now(), painted - start);
 }
 
-// The time a picture takes to paint, smoothed over the pictures of a stream
-// (a drag, playback); after a pause nothing, until pictures stream again.
+// The time a picture takes to paint and the pictures shown a second, over
+// the pictures of a stream (a drag, playback). When a stream ends the loop
+// paints one more picture without them, so an idle window shows neither.
 void Viewer::countPresented(double now, double paintSeconds) {
   constexpr double SMOOTHING = 0.1;
   const double ms = paintSeconds * 1000;
   frameMs_ = streaming_ && frameMs_ > 0 ? frameMs_ + SMOOTHING * (ms - frameMs_) : ms;
   lastPresent_ = now;
-  if (fpsStart_ < 0) fpsStart_ = now;
+  if (!streaming_) {  // the pictures per second are counted afresh for each stream
+    fpsStart_ = now;
+    fpsFrames_ = 0;
+    measuredFps_ = 0;
+  }
   ++fpsFrames_;
   if (now - fpsStart_ >= 1) {
     measuredFps_ = fpsFrames_ / (now - fpsStart_);
