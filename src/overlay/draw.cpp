@@ -42,7 +42,6 @@ constexpr double MARK_OUTLINE = 1;
 constexpr int DEGREE_SIGN = 0xB0;  // Latin-1
 constexpr uint32_t UNIT_FLAGS = ENTRY_DEGREES | ENTRY_PERCENT;
 
-constexpr float WHITE[4] = {1, 1, 1, 1};
 constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 constexpr float TITLE_STRIP_ALPHA = 0.1f;
 constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};     // keyed here: red, filled
@@ -55,29 +54,9 @@ constexpr CornerUVs FIRST_ROW_AT_TOP = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 constexpr CornerUVs FIRST_ROW_AT_BOTTOM = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 constexpr CornerUVs MIRRORED_LEFT_TO_RIGHT = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
 
-void setColor(const DrawAccess *access, const float rgba[4]) {
-  access->setColor(access->dispData, rgba);
-}
-
 void setRgbColor(const DrawAccess *access, const float rgb[3], float alpha) {
   const float rgba[4] = {rgb[0], rgb[1], rgb[2], alpha};
   setColor(access, rgba);
-}
-
-void textureOff(const DrawAccess *access) { access->setTexture(access->dispData, 0, nullptr); }
-
-void drawText(const DrawAccess *access, double x, double y, double depth, const char *text,
-              int justify) {
-  const double anchor[3] = {x, y, depth};
-  access->text(access->dispData, anchor, text, justify, CSYS_VIEWPORT);
-}
-
-void drawRect(const DrawAccess *access, double x, double y, double w, double h, double depth) {
-  const double topLeft[3] = {x, y, depth};
-  const double topRight[3] = {x + w, y, depth};
-  const double bottomRight[3] = {x + w, y + h, depth};
-  const double bottomLeft[3] = {x, y + h, depth};
-  access->quad(access->dispData, topLeft, topRight, bottomRight, bottomLeft, CSYS_VIEWPORT);
 }
 
 void drawImageQuad(const DrawAccess *access, const double corner[3], const IconImage &image,
@@ -263,6 +242,26 @@ void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
 }
 
 }  // namespace
+
+void setColor(const DrawAccess *access, const float rgba[4]) {
+  access->setColor(access->dispData, rgba);
+}
+
+void textureOff(const DrawAccess *access) { access->setTexture(access->dispData, 0, nullptr); }
+
+void drawText(const DrawAccess *access, double x, double y, double depth, const char *text,
+              int justify) {
+  const double anchor[3] = {x, y, depth};
+  access->text(access->dispData, anchor, text, justify, CSYS_VIEWPORT);
+}
+
+void drawRect(const DrawAccess *access, double x, double y, double w, double h, double depth) {
+  const double topLeft[3] = {x, y, depth};
+  const double topRight[3] = {x + w, y, depth};
+  const double bottomRight[3] = {x + w, y + h, depth};
+  const double bottomLeft[3] = {x, y + h, depth};
+  access->quad(access->dispData, topLeft, topRight, bottomRight, bottomLeft, CSYS_VIEWPORT);
+}
 
 double rowLineBelowTop(const SliderBank &bank, int s) {
   return FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * s;

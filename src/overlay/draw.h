@@ -20,6 +20,7 @@ constexpr double POSE_KEY_ICON_FROM_RIGHT = 64;  // with BANK_POSE_KEY, left of 
 constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top, no tool row
 constexpr double ROW_SPACING = 20;
 constexpr double KNOB_HALF_WIDTH = 4;
+constexpr float WHITE[4] = {1, 1, 1, 1};
 
 // Overlay callback: clamps the panel into the viewport being drawn, stores
 // the viewport size and track geometry in the bank and paints the panel.
@@ -28,6 +29,15 @@ void draw(void *bank, DrawAccess *access);
 
 // Overlay callback: the help text, the same for every event.
 const char *help(void *bank, const ToolEvent *event);
+
+// The drawing calls every part of the overlay makes, in viewport pixels:
+// the colour of what follows, untextured drawing, a text anchored at (x, y)
+// and an axis-aligned quad with its top-left corner at (x, y).
+void setColor(const DrawAccess *access, const float rgba[4]);
+void textureOff(const DrawAccess *access);
+void drawText(const DrawAccess *access, double x, double y, double depth, const char *text,
+              int justify);
+void drawRect(const DrawAccess *access, double x, double y, double w, double h, double depth);
 
 // Icon quads with their top-left corner at corner (x, y, depth); icon
 // numbers outside the icon table draw nothing.

@@ -22,7 +22,6 @@ constexpr float FRACTION_CHIP_COLOR[4] = {0.16f, 0.16f, 0.16f, 1};
 constexpr int FRACTION_TEXT_SIZE = 16;
 constexpr double PERCENT_PER_FRACTION_OF_TRACK = 100;
 constexpr double DEPTH_TOOLS = 0.03;  // with the slider rows' controls
-constexpr float WHITE[4] = {1, 1, 1, 1};
 constexpr float TRACK_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 
 // The fraction on a dark chip right of the knob, so that the track does
@@ -30,21 +29,15 @@ constexpr float TRACK_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobRight,
                   double line) {
   const double left = knobRight + FRACTION_AFTER_KNOB;
-  const double top = line - FRACTION_CHIP_ABOVE_LINE;
-  access->setTexture(access->dispData, 0, nullptr);
-  access->setColor(access->dispData, FRACTION_CHIP_COLOR);
-  const double corners[4][3] = {{left, top, DEPTH_FRACTION_CHIP},
-                                {left + FRACTION_CHIP_WIDTH, top, DEPTH_FRACTION_CHIP},
-                                {left + FRACTION_CHIP_WIDTH, top + FRACTION_CHIP_HEIGHT,
-                                 DEPTH_FRACTION_CHIP},
-                                {left, top + FRACTION_CHIP_HEIGHT, DEPTH_FRACTION_CHIP}};
-  access->quad(access->dispData, corners[0], corners[1], corners[2], corners[3], CSYS_VIEWPORT);
+  textureOff(access);
+  setColor(access, FRACTION_CHIP_COLOR);
+  drawRect(access, left, line - FRACTION_CHIP_ABOVE_LINE, FRACTION_CHIP_WIDTH,
+           FRACTION_CHIP_HEIGHT, DEPTH_FRACTION_CHIP);
   char text[FRACTION_TEXT_SIZE];
   std::snprintf(text, sizeof text, "%.0f%%", bank.tweenFraction * PERCENT_PER_FRACTION_OF_TRACK);
-  access->setColor(access->dispData, WHITE);
-  const double anchor[3] = {left + FRACTION_CHIP_WIDTH / 2, line - FRACTION_ABOVE_LINE,
-                            DEPTH_FRACTION_TEXT};
-  access->text(access->dispData, anchor, text, JUSTIFY_CENTER, CSYS_VIEWPORT);
+  setColor(access, WHITE);
+  drawText(access, left + FRACTION_CHIP_WIDTH / 2, line - FRACTION_ABOVE_LINE,
+           DEPTH_FRACTION_TEXT, text, JUSTIFY_CENTER);
 }
 
 }  // namespace
@@ -73,14 +66,14 @@ void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
   const double left = saturateToInt32(bank.x);
   const double line = saturateToInt32(bank.y) + toolRowLine();
   const double iconTop = line - TOOL_ICON_ABOVE_LINE;
-  access->setColor(access->dispData, WHITE);
+  setColor(access, WHITE);
   const double copy[3] = {left + COPY_ICON_LEFT, iconTop, DEPTH_TOOLS};
   drawImage16(access, copy, CopyPoseIcon);
   const double paste[3] = {left + PASTE_ICON_LEFT, iconTop, DEPTH_TOOLS};
   drawImage16(access, paste, PastePoseIcon);
 
-  access->setTexture(access->dispData, 0, nullptr);
-  access->setColor(access->dispData, TRACK_COLOR);
+  textureOff(access);
+  setColor(access, TRACK_COLOR);
   access->setPattern(access->dispData, PATTERN_LONG_DOT);
   const double trackStart[3] = {left + TOOL_TRACK_LEFT, line - TRACK_ABOVE_LINE, DEPTH_TOOLS};
   const double trackStop[3] = {left + TOOL_TRACK_LEFT + tweenTrackLength(bank),
@@ -88,7 +81,7 @@ void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
   access->line(access->dispData, trackStart, trackStop, CSYS_VIEWPORT);
 
   const double centre = tweenKnobCentre(bank, left);
-  access->setColor(access->dispData, WHITE);
+  setColor(access, WHITE);
   const double knob[3] = {centre - KNOB_HALF_WIDTH, iconTop, DEPTH_TOOLS};
   drawIcon8x16(access, knob, ICON_KNOB, 0);
   if (bank.tweenActive) drawFraction(bank, access, centre + KNOB_HALF_WIDTH, line);
