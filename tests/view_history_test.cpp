@@ -3,6 +3,7 @@
 // redoes to the one it made; the history keeps its bound; unsaved changes
 // follow it; Delete and Shift+Delete remove the keys at the current frame.
 #include "simhost/host/scenefile.h"
+#include "simhost/session/inspect.h"
 #include "view_fixture.h"
 
 namespace simhost::view {
@@ -245,6 +246,26 @@ TEST_F(HistoryTest, DeleteRemovesTheKeyOfTheSliderUnderThePointerAndTheBankFollo
   EXPECT_TRUE(says("no key at frame 10"));
   EXPECT_EQ(curve.keys().size(), 2u);
   EXPECT_EQ(viewer->history().undoable(), 1u);
+}
+
+// Two characters of one name file their channels under one path: Delete
+// over the second one's slider deletes its own key, not the first one's.
+TEST_F(HistoryTest, DeleteOverATwinsSliderDeletesThatTwinsKey) {
+  session.loadScene(std::filesystem::path(ZORVO_SOURCE_DIR) / "tests/e2e/twins.json");
+  run("time 0\n");
+  reopen();
+  Scene &scene = session.host().scene();
+  const std::vector<ChannelId> channels = outlineBank(session.host(), 0).sliders;
+  ASSERT_EQ(channels.size(), 4u);
+  const Envelope &first = *scene.envelope(scene.channelEnvelope(channels[0]));
+  const Envelope &second = *scene.envelope(scene.channelEnvelope(channels[1]));
+  ASSERT_NE(&first, &second);
+  pointAt(knob(1));
+  press(SDLK_DELETE);
+  EXPECT_EQ(second.keys().size(), 1u);
+  EXPECT_EQ(second.find(0), -1);
+  EXPECT_EQ(first.keys().size(), 2u);
+  EXPECT_NE(first.find(0), -1);
 }
 
 TEST_F(HistoryTest, ShiftDeleteRemovesTheKeysOfEverySliderOfTheBankAtTheFrame) {

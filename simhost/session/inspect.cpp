@@ -182,8 +182,10 @@ BankOutline outlineBank(Host &host, int instance) {
   if (!bank) return outline;
   outline.title = latin1ToUtf8(bank->name);
   for (int i = 0; i < bank->count && i < sliders::MAX_SLIDERS; ++i) {
-    const ChannelId channel = bank->entries[i].channel;
-    if (channel && host.scene().channel(channel)) outline.channels.push_back(channel);
+    ChannelId channel = bank->entries[i].channel;
+    if (channel && !host.scene().channel(channel)) channel = nullptr;
+    if (channel) outline.channels.push_back(channel);
+    outline.sliders.push_back(channel);
   }
   return outline;
 }

@@ -53,7 +53,8 @@ BankRecordFacts bankRecordFacts(const void *instance);
 // Empty for an instance that does not exist.
 struct BankOutline {
   std::string title;
-  std::vector<ChannelId> channels;
+  std::vector<ChannelId> channels;  // the bound sliders' channels, in slider order
+  std::vector<ChannelId> sliders;   // each slider's channel; none for an unbound slider
 };
 BankOutline outlineBank(Host &host, int instance);
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "simhost/host/fonts.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/session/dump.h"
 #include "simhost/session/inspect.h"
@@ -36,13 +35,6 @@ std::vector<ChannelKeys> bankKeys(Host &host, int bank) {
 }
 
 std::string bankName(int instance) { return "bank " + std::to_string(instance + 1); }
-
-// The slider's channel, if it holds one the scene has.
-ChannelId sliderChannel(Host &host, const nlohmann::ordered_json &slider) {
-  if (!slider["channel"].is_string()) return nullptr;
-  const std::optional<std::string> path = utf8ToLatin1(slider["channel"].get<std::string>());
-  return path ? host.scene().findChannel(*path) : nullptr;
-}
 
 // Removes the channel's key at the frame; whether there was one.
 bool deleteKeyAt(Scene &scene, ChannelId channel, double fps, int frame) {
@@ -199,10 +191,13 @@ void Viewer::deleteKeys(bool wholeBank) {
       if (std::fabs(rowMiddle(instance, s) - y) <= HALF_ROW) row = s;
     if (row < 0) return say("no slider under the pointer");
   }
+  // The channels the sliders hold, not the first of their names: a slider of
+  // the second of two characters of one name deletes its own character's key.
+  const std::vector<ChannelId> channels = outlineBank(host_, instance).sliders;
   int deleted = 0;
   for (int s = wholeBank ? 0 : row; s < (wholeBank ? count : row + 1); ++s)
-    if (ChannelId channel = sliderChannel(host_, bank["sliders"][s]))
-      deleted += deleteKeyAt(host_.scene(), channel, host_.fps(), frame);
+    if (s < static_cast<int>(channels.size()) && channels[s])
+      deleted += deleteKeyAt(host_.scene(), channels[s], host_.fps(), frame);
   const std::string at = " at frame " + std::to_string(frame);
   if (deleted == 0) return say("no key" + at);
   host_.setTime(host_.time());  // the bank's values follow its keys, as after any change of keys
