@@ -40,7 +40,8 @@ struct Reach {
 // A missing name equals nothing.
 bool sameName(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
-// The names under the item's own group too, and asks who owns what was found.
+// Adds the channel the names give under the item's own group, and asks for
+// the owners of both and the item's presence, for the one walk over the items.
 Found withUnderItem(Claim claim, ItemId item, const char *const names[], int count,
                     ChannelId byPath, ItemAnswers &answers) {
   const ChannelId underItem = resolvePathUnderItem(item, names, count);
