@@ -416,6 +416,71 @@ TEST_F(BindingTest, ChannelHeldByAnotherSliderIsNeverBoundASecondTime) {
   EXPECT_EQ(kept.channel, again);
 }
 
+// An unbound slider of these names and item, as a loaded block leaves one.
+SliderEntry &waiting(SliderBank *bank, const Names &names, ItemId item) {
+  SliderEntry &entry = bank->entries[bank->count++];
+  for (const std::string &name : names)
+    entry.path[entry.pathCount++] = sliders::copyText(name.c_str());
+  entry.item = item;
+  return entry;
+}
+
+// Sliders that could take one channel at a time event: the one whose item
+// is its own (it bears the path's first name) and owns the channel, then
+// one that reaches it by its path's names, then one that reaches it only
+// through its item's current name; slider order only among equals. A
+// slider whose names resolve to a held channel does not try the fallback.
+TEST_F(BindingTest, TimeEventGivesAChannelToTheStrongestClaim) {
+  enum Item { NONE, CUBE, BOX };
+  struct Slider {
+    Names names;
+    Item item;
+    bool boundToCubes;  // after the event: bound to Cube/Position.X, or unbound
+    Item itemAfter;
+    Names namesAfter;
+  };
+  const Names cubeX = {"Cube", "Position.X"}, oldX = {"Old", "Position.X"};
+  struct Case {
+    const char *title;
+    bool heldAlready;  // a bound slider holds Cube/Position.X before the others
+    std::vector<Slider> sliders;
+  } cases[] = {
+      {"the own item before the names",
+       false,
+       {{cubeX, NONE, false, NONE, cubeX}, {cubeX, CUBE, true, CUBE, cubeX}}},
+      {"the names before the fallback",
+       false,
+       {{oldX, CUBE, false, CUBE, cubeX}, {cubeX, NONE, true, CUBE, cubeX}}},
+      {"an item of another name: the names decide", false, {{cubeX, BOX, true, CUBE, cubeX}}},
+      {"names resolving to a held channel: no fallback",
+       true,
+       {{cubeX, BOX, false, BOX, cubeX}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    host.destroyAllInstances();
+    host.resetScene();
+    bank = newBank();
+    const ItemId items[] = {nullptr, scene().addObject("Cube"), scene().addObject("Box")};
+    const ChannelId cubes = channel("Cube/Position.X");
+    if (c.heldAlready) add(cubes);
+    const int first = bank->count;
+    for (const Slider &slider : c.sliders) waiting(bank, slider.names, items[slider.item]);
+
+    host.setTime(1);
+    for (std::size_t s = 0; s < c.sliders.size(); ++s) {
+      SCOPED_TRACE("slider " + std::to_string(s));
+      const Slider &expected = c.sliders[s];
+      const SliderEntry &entry = bank->entries[first + static_cast<int>(s)];
+      EXPECT_EQ(entry.channel, expected.boundToCubes ? cubes : nullptr);
+      EXPECT_EQ(entry.item, items[expected.itemAfter]);
+      EXPECT_EQ(pathNames(entry), expected.namesAfter);
+    }
+    EXPECT_EQ(scene().subscriberCount(cubes), 1u);
+    EXPECT_EQ(scene().subscriberCount(channel("Box/Position.X")), 0u);
+  }
+}
+
 TEST_F(BindingTest, FallbackThatCannotCopyTheNameTriesAgainLater) {
   ChannelId lost = channel("Cube/Position.X");
   SliderEntry &slider = add(lost);

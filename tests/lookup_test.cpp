@@ -220,43 +220,72 @@ bool holds(const std::vector<Binding> &bindings, ChannelId channel) {
   return false;
 }
 
-// Loading: the path resolved, the stored item checked against the owner;
-// an item of the path's names finds its own channel under its group. A
-// channel that an earlier slider holds (earlier: those sliders' bindings)
-// leaves the slider unbound with its stored item.
-Binding loadedBinding(const SliderEntry &entry, ItemId stored, const std::vector<Binding> &earlier) {
-  const ChannelId channel = sliders::resolvePath(entry.path, entry.pathCount);
-  const ItemId owner = sliders::findChannelItem(channel);
-  const Binding found =
-      stored ? Binding{stored == owner ? channel : channelUnderItem(namesOf(entry), stored), stored}
-             : Binding{channel, owner};
-  if (found.channel && holds(earlier, found.channel)) return {nullptr, stored};
-  return found;
+// How strongly an unbound slider claims a channel: through its own item
+// (the stored item, in the scene, bearing the path's first name), by its
+// path's names, or through its item's current name put first (the fallback).
+enum class Strength { NONE, OWN_ITEM, BY_NAMES, FALLBACK };
+
+struct Claim {
+  Strength strength;
+  ChannelId channel;
+  ItemId owner;
+};
+
+// What the item owns among what the names give: their channel, else the
+// one they name under the item's own group.
+ChannelId ownChannel(const std::vector<std::string> &names, ItemId item) {
+  const ChannelId channel = resolveNames(names, nullptr);
+  if (channel && sliders::itemInScene(item) && sliders::findChannelItem(channel) == item)
+    return channel;
+  return channelUnderItem(names, item);
 }
 
-bool mayBind(const SliderEntry &entry, ItemId owner) {
-  return !entry.item || owner == entry.item || !sliders::itemInScene(entry.item);
+// The claim of an unbound slider of these names and item, by the walks.
+Claim claimOf(std::vector<std::string> names, ItemId item, bool fallback) {
+  const ChannelId byPath = resolveNames(names, nullptr);
+  const char *name = item ? sliders::itemOwnerName(item) : nullptr;
+  const bool namesake = !names.empty() && name && names[0] == name;
+  if (namesake && sliders::itemInScene(item))
+    return {Strength::OWN_ITEM, ownChannel(names, item), item};
+  if (byPath) return {Strength::BY_NAMES, byPath, sliders::findChannelItem(byPath)};
+  if (!fallback || names.empty() || !name || namesake) return {};
+  names[0] = name;
+  return {Strength::FALLBACK, ownChannel(names, item), item};
 }
 
-// Re-binding at a time event, the item's current name as the fallback, then
-// the item's own group; a channel that another slider holds (others: the
-// bindings of the sliders before this one after the event, and of those
-// after it before the event) is passed over.
-Binding reboundBinding(const SliderEntry &entry, const std::vector<Binding> &others) {
-  if (entry.channel) return {entry.channel, entry.item};
-  ChannelId channel = sliders::resolvePath(entry.path, entry.pathCount);
-  const ItemId owner = sliders::findChannelItem(channel);
-  if (channel && mayBind(entry, owner) && !holds(others, channel)) return {channel, owner};
-  std::vector<std::string> names = namesOf(entry);
-  const char *name = sliders::itemOwnerName(entry.item);
-  if (entry.item && name && entry.pathCount >= 1 && std::strcmp(name, entry.path[0]) != 0) {
-    names[0] = name;
-    channel = resolveNames(names, nullptr);
-    if (channel && mayBind(entry, sliders::findChannelItem(channel)) && !holds(others, channel))
-      return {channel, entry.item};
-  }
-  channel = channelUnderItem(names, entry.item);
-  return {holds(others, channel) ? nullptr : channel, entry.item};
+// The bank's bindings once the claims are granted: strongest first, then in
+// slider order, never a channel another slider holds. copyFails marks the
+// sliders whose fallback could not copy the new first name.
+std::vector<Binding> granted(std::vector<Binding> held, const std::vector<Claim> &claims,
+                             const std::vector<bool> &copyFails) {
+  for (Strength strength : {Strength::OWN_ITEM, Strength::BY_NAMES, Strength::FALLBACK})
+    for (std::size_t s = 0; s < held.size(); ++s) {
+      const Claim &claim = claims[s];
+      if (held[s].channel || claim.strength != strength || !claim.channel || copyFails[s] ||
+          holds(held, claim.channel))
+        continue;
+      held[s] = {claim.channel, claim.owner};
+    }
+  return held;
+}
+
+// Claims of the bank's unbound sliders; none for the bound ones.
+std::vector<Claim> claimsOf(const SliderBank *bank, const std::vector<ItemId> &items, bool fallback) {
+  std::vector<Claim> claims;
+  for (int s = 0; s < bank->count; ++s)
+    claims.push_back(bank->entries[s].channel
+                         ? Claim{}
+                         : claimOf(namesOf(bank->entries[s]), items[s], fallback));
+  return claims;
+}
+
+// Sliders whose claim was granted though an earlier slider claimed the same channel.
+int outranking(const std::vector<Claim> &claims, const std::vector<Binding> &held) {
+  int count = 0;
+  for (std::size_t s = 0; s < held.size(); ++s)
+    for (std::size_t t = 0; t < s && held[s].channel; ++t)
+      count += claims[s].channel == held[s].channel && claims[t].channel == held[s].channel;
+  return count;
 }
 
 class LookupBankTest : public LookupTest {
@@ -322,9 +351,12 @@ class LookupBankTest : public LookupTest {
 
 // The whole load runs with each of its allocations failing in turn: a
 // failed index falls back to the walks, a failed name copy shortens the
-// path, and either way each slider holds what the walks give for its path.
+// path, and either way each slider holds what the walks give for its path
+// and stored item.
 TEST_F(LookupBankTest, LoadBindsEverySliderAsTheWalks) {
-  int underItem = 0;  // over all seeds: bound to their item's own channel, which the path names for another item
+  // Over all seeds: bound to their item's own channel, which the path names
+  // for another item; bound though an earlier slider claimed the channel.
+  int underItem = 0, outranked = 0;
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     generateScene(seed);
@@ -340,25 +372,35 @@ TEST_F(LookupBankTest, LoadBindsEverySliderAsTheWalks) {
         host.destroyAllInstances();
         bank = load(block, static_cast<int>(failAt));
       }
-      std::vector<Binding> expected;
+      std::vector<Binding> unbound;
+      for (ItemId item : stored) unbound.push_back({nullptr, item});
+      std::vector<Claim> claims;
+      for (int s = 0; s < bank->count; ++s)
+        claims.push_back(claimOf(namesOf(bank->entries[s]), stored[s], false));
+      const std::vector<Binding> expected =
+          granted(unbound, claims, std::vector<bool>(claims.size(), false));
+      const std::vector<Binding> held = bindingsOf(bank);
+      ASSERT_EQ(held, expected);
+      if (failAt > 0) continue;
+      outranked += outranking(claims, held);
       for (int s = 0; s < bank->count; ++s) {
         const SliderEntry &entry = bank->entries[s];
-        expected.push_back(loadedBinding(entry, stored[s], expected));
-        ASSERT_EQ((Binding{entry.channel, entry.item}), expected.back()) << "slider " << s;
-        const ChannelId byPath = sliders::resolvePath(entry.path, entry.pathCount);
-        underItem += failAt == 0 && entry.channel && entry.channel != byPath;
+        underItem += entry.channel && entry.channel != sliders::resolvePath(entry.path, entry.pathCount);
       }
     }
   }
   EXPECT_GT(underItem, 0);
+  EXPECT_GT(outranked, 0);
 }
 
 // Sliders left unbound by the load bind at the next time event, some of
 // them through their item's new name, as the walks would bind them.
 TEST_F(LookupBankTest, TimeEventRebindsEverySliderAsTheWalks) {
-  // Over all seeds: the event bound these, left those unbound, and bound
-  // these others to their item's own channel, which the path names for another item.
-  int rebound = 0, refused = 0, underItem = 0;
+  // Over all seeds: the event bound these, left those unbound though their
+  // path names a channel, bound these others to their item's own channel,
+  // which their path (renamed by the fallback) names for another item, and
+  // these through the fallback.
+  int rebound = 0, refused = 0, underItem = 0, fallback = 0;
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     generateScene(seed);
@@ -370,33 +412,42 @@ TEST_F(LookupBankTest, TimeEventRebindsEverySliderAsTheWalks) {
       SliderBank *bank = load(block);
       std::mt19937 renaming(seed);
       renameSomeItems(renaming);
-      std::vector<Binding> expected;
       const std::vector<Binding> before = bindingsOf(bank);
-      for (int s = 0; s < bank->count; ++s) {
-        std::vector<Binding> others = expected;
-        others.insert(others.end(), before.begin() + s + 1, before.end());
-        expected.push_back(reboundBinding(bank->entries[s], others));
-        if (bank->entries[s].channel) continue;
-        rebound += expected.back().channel != nullptr;
-        const ChannelId byPath =
-            sliders::resolvePath(bank->entries[s].path, bank->entries[s].pathCount);
-        refused += byPath && !expected.back().channel;
-        underItem += byPath && expected.back().channel && expected.back().channel != byPath;
-      }
+      std::vector<ItemId> items;
+      std::vector<ChannelId> byPath;
+      for (const Binding &binding : before) items.push_back(binding.item);
+      for (int s = 0; s < bank->count; ++s)
+        byPath.push_back(sliders::resolvePath(bank->entries[s].path, bank->entries[s].pathCount));
+      const std::vector<Claim> claims = claimsOf(bank, items, true);
+
       sliders::failAllocationAt(failAt);
       host.sendEvent(MASTER_EVENT_TIME);
       sliders::failAllocationAt(0);
-      // A failed copy of the fallback's name leaves that one slider unbound for now.
-      std::vector<Binding> held = bindingsOf(bank);
-      for (int s = 0; s < bank->count; ++s)
-        if (failAt > 0 && !held[s].channel && expected[s].channel) expected[s] = held[s];
-      EXPECT_EQ(held, expected);
+      // A fallback whose copy of the new first name failed binds nothing for now.
+      std::vector<bool> copyFails;
+      for (int s = 0; s < bank->count; ++s) {
+        const char *name = sliders::itemOwnerName(items[s]);
+        copyFails.push_back(claims[s].strength == Strength::FALLBACK &&
+                            std::strcmp(bank->entries[s].path[0], name) != 0);
+      }
+      const std::vector<Binding> expected = granted(before, claims, copyFails);
+      EXPECT_EQ(bindingsOf(bank), expected);
+      for (int s = 0; s < bank->count; ++s) {
+        if (before[s].channel) continue;
+        rebound += expected[s].channel != nullptr;
+        refused += byPath[s] && !expected[s].channel;
+        const SliderEntry &entry = bank->entries[s];
+        underItem += expected[s].channel &&
+                     expected[s].channel != sliders::resolvePath(entry.path, entry.pathCount);
+        fallback += claims[s].strength == Strength::FALLBACK && expected[s].channel;
+      }
       generateScene(seed);
     }
   }
   EXPECT_GT(rebound, 0);
   EXPECT_GT(refused, 0);
   EXPECT_GT(underItem, 0);
+  EXPECT_GT(fallback, 0);
 }
 
 }  // namespace

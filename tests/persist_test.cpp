@@ -275,17 +275,40 @@ TEST_F(PersistTest, SliderWithEmptyPathWritesNoNames) {
   EXPECT_FALSE(entry.channel);
 }
 
-TEST_F(PersistTest, Version2SliderOfAnotherItemStaysUnbound) {
-  ValueStream block = header(2, 1);
-  const StoredValue otherItem = u4(head);
-  appendEntry(block, {"Cube", "Position.X"}, &otherItem, "x");
-  SliderBank *bank = load(block);
-  const SliderEntry &entry = bank->entries[0];
-  EXPECT_FALSE(entry.channel);
-  EXPECT_EQ(entry.item, head);
-  EXPECT_EQ(fixture::pathNames(entry), (std::vector<std::string>{"Cube", "Position.X"}));
-  EXPECT_EQ(scene().subscriberCount(channel("Cube/Position.X")), 0u);
-  expectSound(bank);
+// Item identifiers are type and place, so the stored item may be another
+// one after the file was edited: it decides only while it bears the name the
+// path starts with (for a bone, its object's). A namesake binds to nothing
+// but its own channel; an item of another name leaves it to the path's names.
+TEST_F(PersistTest, Version2StoredItemDecidesOnlyWhileItBearsThePathsName) {
+  const ItemId namesake = scene().addObject("Cube");  // after the first Cube, without a Jaw
+  const ItemId headBone = scene().addBone(head, "Jaw");
+  struct Case {
+    const char *title;
+    ItemId stored;
+    std::vector<std::string> names;
+    const char *boundTo;  // none: unbound, keeping path and item
+    ItemId itemAfter;
+  } cases[] = {
+      {"an object of another name", head, {"Cube", "Position.X"}, "Cube/Position.X", cube},
+      {"a bone of another object", headBone, {"Cube", "Jaw", "Rotation.P"}, "Cube/Jaw/Rotation.P",
+       jaw},
+      {"a namesake without the channel", namesake, {"Cube", "Jaw", "Rotation.P"}, nullptr, namesake},
+      {"the owner itself", jaw, {"Cube", "Jaw", "Rotation.P"}, "Cube/Jaw/Rotation.P", jaw},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    ValueStream block = header(2, 1);
+    const StoredValue item = u4(c.stored);
+    appendEntry(block, c.names, &item, "x");
+    SliderBank *bank = load(block);
+    const SliderEntry &entry = bank->entries[0];
+    const ChannelId expected = c.boundTo ? channel(c.boundTo) : nullptr;
+    EXPECT_EQ(entry.channel, expected);
+    EXPECT_EQ(entry.item, c.itemAfter);
+    EXPECT_EQ(fixture::pathNames(entry), c.names);
+    expectSound(bank);
+    host.destroyAllInstances();
+  }
 }
 
 TEST_F(PersistTest, Version2SliderWithoutItemTakesTheOwner) {
@@ -298,9 +321,11 @@ TEST_F(PersistTest, Version2SliderWithoutItemTakesTheOwner) {
 }
 
 // Sliders whose paths and items lead to one channel, as a bank holds them
-// after a character of the same name as another was deleted: the first in
-// slider order binds it, the others stay unbound with their paths and items.
-TEST_F(PersistTest, ChannelHeldByAnEarlierSliderLeavesTheLaterOneUnbound) {
+// after a character of the same name as another was deleted: the slider
+// whose stored item owns the channel binds it wherever it stands, before
+// sliders that reach it only by their names; those stay unbound with their
+// paths and items.
+TEST_F(PersistTest, ChannelTwoSlidersReachGoesToTheOneOfItsOwnItem) {
   const ItemId twin = scene().addObject("Cube");  // a namesake after the first Cube
   const StoredValue noItem = u4(nullptr), owner = u4(cube), twinItem = u4(twin);
   const StoredValue stored[] = {noItem, owner, noItem, twinItem};
@@ -308,14 +333,13 @@ TEST_F(PersistTest, ChannelHeldByAnEarlierSliderLeavesTheLaterOneUnbound) {
   for (const StoredValue &item : stored) appendEntry(block, {"Cube", "Position.X"}, &item, "x");
   SliderBank *bank = load(block);
   const ChannelId first = channel("Cube/Position.X");
-  EXPECT_EQ(bank->entries[0].channel, first);
-  EXPECT_EQ(bank->entries[0].item, cube);
-  const ItemId items[] = {nullptr, cube, nullptr};
-  for (int s = 1; s <= 2; ++s) {
+  EXPECT_EQ(bank->entries[1].channel, first);
+  EXPECT_EQ(bank->entries[1].item, cube);
+  for (int s : {0, 2}) {
     SCOPED_TRACE("slider " + std::to_string(s));
     const SliderEntry &entry = bank->entries[s];
     EXPECT_FALSE(entry.channel);
-    EXPECT_EQ(entry.item, items[s]);
+    EXPECT_FALSE(entry.item);
     EXPECT_EQ(fixture::pathNames(entry), (std::vector<std::string>{"Cube", "Position.X"}));
   }
   // The namesake's slider binds to its own item's channel.
@@ -329,7 +353,7 @@ TEST_F(PersistTest, ChannelHeldByAnEarlierSliderLeavesTheLaterOneUnbound) {
   expectSound(bank);
 
   host.setTime(1.0);  // nor does a time event give the channel to a second slider
-  EXPECT_FALSE(bank->entries[1].channel);
+  EXPECT_FALSE(bank->entries[0].channel);
   EXPECT_FALSE(bank->entries[2].channel);
   expectSound(bank);
 }

@@ -22,7 +22,8 @@ using simhost::ValueStream;
 using sliders::SliderBank;
 
 // A small scene as a person would write it, with one bank of two sliders
-// (the second one stored under the item Head, which owns no such channel).
+// (the second one stored under the item Head, which bears another name than
+// its path's first: the path decides).
 const char *const HAND_WRITTEN = R"({
   "fps": 24,
   "time": 0.5,
@@ -83,7 +84,8 @@ TEST_F(SceneFileTest, LoadBuildsTheSceneAndTheBanks) {
   ASSERT_EQ(bank->count, 2);
   EXPECT_EQ(bank->entries[0].channel, channel("Cube/Jaw/Extra/Open"));
   EXPECT_EQ(bank->entries[0].item, scene().findItem("Jaw"));
-  EXPECT_FALSE(bank->entries[1].channel);  // stored under Head, which owns no Position.X
+  EXPECT_EQ(bank->entries[1].channel, channel("Cube/Position.X"));  // stored under Head
+  EXPECT_EQ(bank->entries[1].item, scene().findItem("Cube"));
 }
 
 TEST_F(SceneFileTest, SaveAndLoadAgainIsEqualValueForValue) {

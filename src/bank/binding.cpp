@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bank/lookup.h"
+#include "bank/claims.h"
 #include "bank/paths.h"
 #include "host/services.h"
-#include "util/alloc.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -82,11 +81,6 @@ void refreshPanel(SliderBank *bank, int presetIndex) {
   bank->selectedList->draw(bank->selectedList, DRAW_REFRESH);
 }
 
-void bindChannel(SliderBank *bank, SliderEntry &entry, ChannelId channel) {
-  entry.channel = channel;
-  host.channels->setChannelEvent(channel, channelEvent, bank);
-}
-
 void retakePath(SliderBank *bank, int index) {
   SliderEntry &entry = bank->entries[index];
   freePath(entry.path, entry.pathCount);
@@ -94,100 +88,10 @@ void retakePath(SliderBank *bank, int index) {
   refreshDefaultLabel(bank, index);
 }
 
-// Puts the owning item's current name in place of the path's first name.
-// False when there is nothing to change or the copy cannot be made.
-bool renameFirstPathName(SliderEntry &entry) {
-  if (!entry.item || entry.pathCount < 1) return false;
-  const char *owner = itemOwnerName(entry.item);
-  if (!owner || (entry.path[0] && std::strcmp(owner, entry.path[0]) == 0)) return false;
-  char *copy = copyText(owner);
-  if (!copy) return false;
-  freeBytes(entry.path[0]);
-  entry.path[0] = copy;
-  return true;
-}
-
-// While the slider's item is in the scene, only a channel of that item may
-// bind it: two items of one name file their channels under equal paths, and
-// the first of them in host order is not always the slider's. A channel
-// another slider holds is never taken, as addChannel never adds it twice.
-bool mayBind(const SliderBank *bank, int index, ItemAnswers &answers, ChannelId channel,
-             ItemId owner) {
-  const SliderEntry &entry = bank->entries[index];
-  if (isHeldByAnotherSlider(bank, index, channel)) return false;
-  return !entry.item || owner == entry.item || !answerItemInScene(answers, entry.item);
-}
-
-// What a time event found for an unbound slider before binding any.
-struct Candidates {
-  ChannelId byPath;     // the channel the path resolves to
-  ChannelId underItem;  // the channel the path names under the stored item's own group
-};
-
-Candidates findCandidates(SceneLookup &lookup, const SliderEntry &entry) {
-  return {lookupPath(lookup, entry.path, entry.pathCount),
-          resolvePathUnderItem(entry.item, entry.path, entry.pathCount)};
-}
-
-// Binds the slider to the first channel that may bind it: the one its path
-// resolves to; then, after putting the item's current name first, the one
-// the path resolves to then; then the one it names under its item's own
-// group, which tells apart items of one name. The label follows a renamed item.
-void rebindEntry(SliderBank *bank, int index, Candidates found, SceneLookup &lookup,
-                 ItemAnswers &answers) {
-  SliderEntry &entry = bank->entries[index];
-  if (found.byPath) {
-    const ItemId owner = answerChannelItem(answers, found.byPath);
-    if (mayBind(bank, index, answers, found.byPath, owner)) {
-      bindChannel(bank, entry, found.byPath);
-      entry.item = owner;
-      return;
-    }
-  }
-  const bool renamed = renameFirstPathName(entry);
-  if (renamed) {
-    ChannelId channel = lookupPath(lookup, entry.path, entry.pathCount);
-    if (channel && mayBind(bank, index, answers, channel, answerChannelItem(answers, channel))) {
-      bindChannel(bank, entry, channel);
-      refreshDefaultLabel(bank, index);
-      return;
-    }
-    found.underItem = resolvePathUnderItem(entry.item, entry.path, entry.pathCount);
-  }
-  if (!answerItemOwns(answers, entry.item, found.underItem) ||
-      isHeldByAnotherSlider(bank, index, found.underItem))
-    return;
-  bindChannel(bank, entry, found.underItem);
-  if (renamed) refreshDefaultLabel(bank, index);
-}
-
 bool hasUnboundSlider(const SliderBank *bank) {
   for (int i = 0; i < bank->count; ++i)
     if (!bank->entries[i].channel) return true;
   return false;
-}
-
-// Every path is resolved first, so that one walk over the items checks the
-// owners of all the channels found.
-void rebindUnboundEntries(SliderBank *bank) {
-  SceneLookup lookup{};
-  ItemAnswers answers{};
-  Candidates found[MAX_SLIDERS] = {};
-  for (int i = 0; i < bank->count; ++i) {
-    const SliderEntry &entry = bank->entries[i];
-    if (entry.channel) continue;
-    found[i] = findCandidates(lookup, entry);
-    if (found[i].byPath) {
-      askChannelItem(answers, found[i].byPath);
-      askItemInScene(answers, entry.item);
-    }
-    askItemOwns(answers, entry.item, found[i].underItem);
-  }
-  for (int i = 0; i < bank->count; ++i) {
-    if (!bank->entries[i].channel) rebindEntry(bank, i, found[i], lookup, answers);
-  }
-  endAnswers(answers);
-  endLookup(lookup);
 }
 
 bool isQuitCommand(const void *eventData) {
@@ -306,7 +210,7 @@ void evaluateEntries(SliderBank *bank, double time) {
 
 void reresolveEntries(SliderBank *bank, double time) {
   bank->evalTime = time;
-  if (hasUnboundSlider(bank)) rebindUnboundEntries(bank);
+  if (hasUnboundSlider(bank)) bindUnboundSliders(bank, Fallback::ON);
 }
 
 void followTime(SliderBank *bank, double time) {

@@ -33,8 +33,8 @@ const char *listItemText(void *bank, int index);
 
 // Whether a slider of the bank other than the one at index holds the
 // channel. A time event or a load never binds a channel that another slider
-// holds: the first holder in slider order keeps it, and the other slider
-// stays unbound, keeping its path, until a channel of its own appears.
+// holds: the other slider stays unbound, keeping its path, until a channel
+// of its own appears (claims.h says which slider a free channel goes to).
 bool isHeldByAnotherSlider(const SliderBank *bank, int index, ChannelId channel);
 
 // Adds a slider for channel at the end of the bank; 1 when added, 0 for no
@@ -54,7 +54,7 @@ void releaseEntries(SliderBank *bank);
 void evaluateEntries(SliderBank *bank, double time);
 
 // Records time as the bank's evaluation time and binds unbound sliders by
-// their paths, falling back to the owning item's current name.
+// their claims (claims.h), falling back to the owning item's current name.
 void reresolveEntries(SliderBank *bank, double time);
 
 // What a time event does: reresolveEntries, then evaluateEntries, at time.

@@ -208,7 +208,7 @@ void endLookup(SceneLookup &lookup) {
   lookup.topGroupState = IndexState::NOT_BUILT;
 }
 
-ChannelId lookupPath(SceneLookup &lookup, char *const path[], int count) {
+ChannelId lookupPath(SceneLookup &lookup, const char *const path[], int count) {
   return resolvePathWith(path, count, indexedTopGroup, &lookup);
 }
 

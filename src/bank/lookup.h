@@ -45,7 +45,7 @@ struct SceneLookup {
 void endLookup(SceneLookup &lookup);
 
 // resolvePath of the path.
-ChannelId lookupPath(SceneLookup &lookup, char *const path[], int count);
+ChannelId lookupPath(SceneLookup &lookup, const char *const path[], int count);
 
 // Bits of the filter of asked keys in ItemAnswers.
 constexpr int ASKED_FILTER_BITS = 4096;

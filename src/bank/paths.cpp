@@ -77,7 +77,7 @@ int recordedLevels(GroupId group) {
 // searched among the children of the last matched group, and unmatched
 // levels other than the last are passed over. With one name there is no
 // group level, and the channel is searched in current itself.
-ChannelId resolveBelow(GroupId current, char *const names[], int count,
+ChannelId resolveBelow(GroupId current, const char *const names[], int count,
                        TopGroupFinder topGroupNamed, void *data) {
   bool lastLevelMatched = count == 1;
   for (int i = 0; i <= count - 2; ++i) {
@@ -120,17 +120,17 @@ void freePath(char *path[], int count) {
   }
 }
 
-ChannelId resolvePath(char *const path[], int count) {
+ChannelId resolvePath(const char *const path[], int count) {
   return resolvePathWith(path, count, walkTopGroups, nullptr);
 }
 
-ChannelId resolvePathWith(char *const path[], int count, TopGroupFinder topGroupNamed,
+ChannelId resolvePathWith(const char *const path[], int count, TopGroupFinder topGroupNamed,
                           void *data) {
   if (count < 2) return nullptr;
   return resolveBelow(nullptr, path, count, topGroupNamed, data);
 }
 
-ChannelId resolvePathUnderItem(ItemId item, char *const path[], int count) {
+ChannelId resolvePathUnderItem(ItemId item, const char *const path[], int count) {
   GroupId itemGroup = item ? host.items->chanGroup(item) : nullptr;
   if (!itemGroup) return nullptr;
   const int itemLevels = recordedLevels(itemGroup);

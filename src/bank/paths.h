@@ -28,7 +28,7 @@ void freePath(char *path[], int count);
 // The live channel the path names, or none: each group level is searched
 // among the children of the last matched group, first match in host order,
 // exact byte comparison; unmatched levels other than the last are passed over.
-ChannelId resolvePath(char *const path[], int count);
+ChannelId resolvePath(const char *const path[], int count);
 
 // The channel the path names under the item's own channel group: the
 // path's first names must be those of the groups from below the outermost
@@ -37,7 +37,7 @@ ChannelId resolvePath(char *const path[], int count);
 // resolves a path under the top level. Tells apart items of one name, whose
 // channels carry equal paths. None when the item has no group, the names
 // differ or nothing matches.
-ChannelId resolvePathUnderItem(ItemId item, char *const path[], int count);
+ChannelId resolvePathUnderItem(ItemId item, const char *const path[], int count);
 
 // Finds the first top-level group named name (none: no such group), with
 // the data given beside it; a lookup made once per host call stands in for
@@ -46,7 +46,7 @@ using TopGroupFinder = GroupId (*)(void *data, const char *name);
 
 // resolvePath with top-level groups found through topGroupNamed; levels below
 // a matched group are walked as resolvePath does.
-ChannelId resolvePathWith(char *const path[], int count, TopGroupFinder topGroupNamed,
+ChannelId resolvePathWith(const char *const path[], int count, TopGroupFinder topGroupNamed,
                           void *data);
 
 // The first top-level group named name, by a walk in host order; none when

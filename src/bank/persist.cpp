@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "bank/binding.h"
-#include "bank/lookup.h"
+#include "bank/claims.h"
 #include "bank/paths.h"
 #include "host/services.h"
 #include "util/alloc.h"
@@ -128,32 +127,10 @@ ItemId readStoredItem(const LoadState *state, int32_t version) {
   return itemFromStored(stored);
 }
 
-// Binds the slider to the channel found for its path (byPath). While the
-// stored item is in the scene, only a channel it owns may bind the slider:
-// the one its path names under the item's own group (underItem) when the
-// path resolved to another item's; nor may a channel that an earlier slider
-// holds. Otherwise the slider stays unbound, keeping path and item for a
-// later time event. Without a stored item the bound channel's owner is taken.
-void bindEntry(SliderBank *bank, int index, ChannelId byPath, ChannelId underItem,
-               ItemAnswers &answers) {
-  SliderEntry &entry = bank->entries[index];
-  const ItemId stored = entry.item;
-  const ItemId owner = answerChannelItem(answers, byPath);
-  ChannelId channel = byPath;
-  if (stored && stored != owner)
-    channel = answerItemOwns(answers, stored, underItem) ? underItem : nullptr;
-  if (channel && isHeldByAnotherSlider(bank, index, channel)) channel = nullptr;
-  entry.channel = channel;
-  entry.item = stored || !channel ? stored : owner;
-  if (channel) host.channels->setChannelEvent(channel, channelEvent, bank);
-}
-
-// Reads the slider and returns the channel its path names; the stored item
-// goes into item until bindEntry checks it.
-ChannelId readEntry(SliderBank *bank, SliderEntry &entry, int32_t version,
-                    const LoadState *state, SceneLookup &lookup) {
+// Reads the slider unbound, with the item stored for it (none in a
+// version-1 block); readEntries binds it.
+void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const LoadState *state) {
   entry.pathCount = readPathNames(state, entry.path, MAX_PATH_NAMES);
-  const ChannelId byPath = lookupPath(lookup, entry.path, entry.pathCount);
   entry.item = readStoredItem(state, version);
   float range[2];
   readFloats(state, range, DEFAULT_RANGE, 2);
@@ -166,27 +143,14 @@ ChannelId readEntry(SliderBank *bank, SliderEntry &entry, int32_t version,
   readText(state, label, LABEL_READ_LIMIT);
   copyBounded(entry.label, label);
   fitLabelWidth(bank, entry.label);
-  return byPath;
 }
 
-// Every slider is read and its path resolved before any is bound, so that
-// one walk over the items finds the owners of all the channels. They are
-// bound in slider order: the first to a channel keeps it.
+// Every slider is read before any is bound, so that the claims of the whole
+// bank decide which slider takes a channel that two could bind. Sliders
+// left unbound try again, the fallback too, at the next time event.
 void readEntries(SliderBank *bank, int32_t version, const LoadState *state) {
-  SceneLookup lookup{};
-  ItemAnswers answers{};
-  ChannelId byPath[MAX_SLIDERS] = {};
-  ChannelId underItem[MAX_SLIDERS] = {};
-  for (int i = 0; i < bank->count; ++i) {
-    SliderEntry &entry = bank->entries[i];
-    byPath[i] = readEntry(bank, entry, version, state, lookup);
-    askChannelItem(answers, byPath[i]);
-    underItem[i] = resolvePathUnderItem(entry.item, entry.path, entry.pathCount);
-    askItemOwns(answers, entry.item, underItem[i]);
-  }
-  for (int i = 0; i < bank->count; ++i) bindEntry(bank, i, byPath[i], underItem[i], answers);
-  endAnswers(answers);
-  endLookup(lookup);
+  for (int i = 0; i < bank->count; ++i) readEntry(bank, bank->entries[i], version, state);
+  bindUnboundSliders(bank, Fallback::OFF);
 }
 
 }  // namespace
