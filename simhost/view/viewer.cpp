@@ -489,29 +489,27 @@ const Picture &Viewer::paint() {
 }
 
 // An outline around the icon drawn at the handle being dragged, or else at
-// the one under the pointer (a knob, a key button, a title icon); a ring at
-// the handle when no icon holds it.
+// the one under the pointer (a knob, a key button, a title icon). A handle
+// with no icon drawn at it (a collapsed bank's rows) gets none: nothing
+// there would act.
 void Viewer::paintHover(cairo_t *cr, const DisplayList &drawn) const {
   const HandleRef shown = mouse_.buttonDown()
                               ? HandleRef{mouse_.grabbedInstance(), mouse_.grabbedHandle()}
                               : hover_;
   if (shown.instance < 0 || shown.index < 0) return;
-  WindowPoint at;
-  try {
-    at = mouse_.handlePoint(shown.instance, view_, shown.index);
-  } catch (const std::out_of_range &) {
-    return;  // the handle went away since the pointer moved
-  }
-  const std::optional<Box> icon = drawnIcon(drawn, at);
+  const HandleMap handles = handleMap(host_, shown.instance);
+  const std::optional<Handle> what = handles.at(shown.index);
+  if (!what || !handles.shown(*what)) return;
+  // The handle may have gone away since the pointer moved.
+  const std::optional<WindowPoint> at = mouse_.handlePoint(shown.instance, view_, shown.index);
+  const std::optional<Box> icon = at ? drawnIcon(drawn, *at) : std::nullopt;
+  if (!icon) return;
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_set_source_rgb(cr, 1.0, 0.85, 0.25);
   cairo_set_line_width(cr, 2);
-  if (icon)
-    cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2,
-                    std::ceil(icon->width) + 4, std::ceil(icon->height) + 4);
-  else
-    cairo_arc(cr, at.x, at.y, 6, 0, 2 * M_PI);
+  cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2, std::ceil(icon->width) + 4,
+                  std::ceil(icon->height) + 4);
   cairo_stroke(cr);
   cairo_restore(cr);
 }

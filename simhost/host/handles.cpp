@@ -1,0 +1,98 @@
+#include "simhost/host/handles.h"
+
+#include <array>
+
+namespace simhost {
+
+namespace {
+
+// One block of handles: present while its flag is set (always for 0),
+// with perSlider handles for each slider plus fixed ones, numbered after
+// the blocks before it. The pose key is the panel's fifth part, in a block
+// of its own.
+struct Block {
+  uint32_t flag;
+  int perSlider;
+  int fixed;
+};
+enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, BLOCKS };
+constexpr std::array<Block, BLOCKS> BLOCK_TABLE = {{
+    {0, 3, 0},                // SLIDERS
+    {0, 0, 4},                // PANEL
+    {POSE_KEY_FLAG, 0, 1},    // POSE_KEY
+    {POSE_TOOLS_FLAG, 0, 3},  // TOOLS
+}};
+
+// Handles of a block of this bank: none while its flag is clear.
+int blockSize(const Block &block, int sliders, uint32_t flags) {
+  if (block.flag && !(flags & block.flag)) return 0;
+  return block.perSlider * sliders + block.fixed;
+}
+
+// A handle as its block and its place there.
+struct Place {
+  BlockName block;
+  int offset;
+};
+
+// The handle's block and offset in it, as in the numbering; none for a
+// part or slider the numbering has not.
+std::optional<Place> placeOf(const Handle &handle, int sliders) {
+  if (const auto *s = std::get_if<SliderHandle>(&handle)) {
+    const int part = static_cast<int>(s->part);
+    if (s->slider < 0 || s->slider >= sliders || part < 0 || part >= 3) return std::nullopt;
+    return Place{SLIDERS, 3 * s->slider + part};
+  }
+  if (const auto *p = std::get_if<PanelPart>(&handle)) {
+    if (*p == PanelPart::PoseKey) return Place{POSE_KEY, 0};
+    const int part = static_cast<int>(*p);
+    if (part < 0 || part >= 4) return std::nullopt;
+    return Place{PANEL, part};
+  }
+  const int part = static_cast<int>(std::get<ToolPart>(handle));
+  if (part < 0 || part >= 3) return std::nullopt;
+  return Place{TOOLS, part};
+}
+
+Handle handleAt(BlockName block, int offset) {
+  switch (block) {
+    case SLIDERS: return SliderHandle{offset / 3, static_cast<SliderPart>(offset % 3)};
+    case PANEL: return static_cast<PanelPart>(offset);
+    case POSE_KEY: return PanelPart::PoseKey;
+    default: return static_cast<ToolPart>(offset);
+  }
+}
+
+}  // namespace
+
+int HandleMap::count() const {
+  int total = 0;
+  for (const Block &block : BLOCK_TABLE) total += blockSize(block, sliders_, flags_);
+  return total;
+}
+
+std::optional<Handle> HandleMap::at(int index) const {
+  if (index < 0) return std::nullopt;
+  int first = 0;
+  for (int b = 0; b < BLOCKS; ++b) {
+    const int size = blockSize(BLOCK_TABLE[b], sliders_, flags_);
+    if (index < first + size) return handleAt(static_cast<BlockName>(b), index - first);
+    first += size;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> HandleMap::indexOf(const Handle &handle) const {
+  const std::optional<Place> place = placeOf(handle, sliders_);
+  if (!place || blockSize(BLOCK_TABLE[place->block], sliders_, flags_) == 0) return std::nullopt;
+  int first = 0;
+  for (int b = 0; b < place->block; ++b) first += blockSize(BLOCK_TABLE[b], sliders_, flags_);
+  return first + place->offset;
+}
+
+bool HandleMap::shown(const Handle &handle) const {
+  if (!indexOf(handle)) return false;
+  return !collapsed_ || std::holds_alternative<PanelPart>(handle);
+}
+
+}  // namespace simhost
