@@ -59,6 +59,27 @@ TEST_F(ViewTest, TheHandleUnderThePointerIsOutlinedAndAPressWellAwayTakesNothing
   handle(mouseButton(SDL_MOUSEBUTTONUP, at.x, away));
 }
 
+// A collapsed bank still places its rows' handles, but draws no icon there:
+// the pointer over one outlines nothing, and a press there changes nothing.
+TEST_F(ViewTest, OverACollapsedBanksHiddenKnobNothingIsOutlinedAndAPressKeysNothing) {
+  run("click collapse\n");
+  const WindowPoint at = knob(1);
+  handle(motion(at.x, at.y + 200));  // well away
+  const Picture &away = viewer->paint();
+  std::vector<std::array<uint8_t, 4>> before;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx) before.push_back(away.pixel(at.x + dx, at.y + dy));
+  handle(motion(at.x, at.y));
+  const Picture &over = viewer->paint();
+  std::size_t i = 0;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx)
+      EXPECT_EQ(over.pixel(at.x + dx, at.y + dy), before[i++]) << dx << ", " << dy;
+  const std::string file = saveScene(session.host());
+  for (const SDL_Event &event : drag(at.x, at.y, 40, 0)) handle(event);
+  EXPECT_EQ(saveScene(session.host()), file);
+}
+
 // ---- The module's messages -------------------------------------------------------------
 
 TEST_F(ViewTest, AMessageRaisedInTheDialogShowsInABoxOverItAndFreshInTheStatusLine) {
