@@ -6,26 +6,30 @@ namespace simhost {
 
 namespace {
 
-// One block of handles: present while its flag is set (always for 0),
-// with perSlider handles for each slider plus fixed ones, numbered after
-// the blocks before it. The pose key is the panel's fifth part, in a block
-// of its own.
+bool always(uint32_t) { return true; }
+bool poseKeyOn(uint32_t flags) { return (flags & POSE_KEY_FLAG) != 0; }
+bool poseToolsOn(uint32_t flags) { return (flags & POSE_TOOLS_FLAG) != 0; }
+
+// One block of handles: present while the bank's flags call for it, with
+// perSlider handles for each slider plus fixed ones, numbered after the
+// blocks before it. The pose key is the panel's fifth part, in a block of
+// its own.
 struct Block {
-  uint32_t flag;
+  bool (*present)(uint32_t flags);
   int perSlider;
   int fixed;
 };
 enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, BLOCKS };
 constexpr std::array<Block, BLOCKS> BLOCK_TABLE = {{
-    {0, 3, 0},                // SLIDERS
-    {0, 0, 4},                // PANEL
-    {POSE_KEY_FLAG, 0, 1},    // POSE_KEY
-    {POSE_TOOLS_FLAG, 0, 3},  // TOOLS
+    {always, 3, 0},       // SLIDERS
+    {always, 0, 4},       // PANEL
+    {poseKeyOn, 0, 1},    // POSE_KEY
+    {poseToolsOn, 0, 3},  // TOOLS
 }};
 
-// Handles of a block of this bank: none while its flag is clear.
+// Handles of a block of this bank: none while its option is off.
 int blockSize(const Block &block, int sliders, uint32_t flags) {
-  if (block.flag && !(flags & block.flag)) return 0;
+  if (!block.present(flags)) return 0;
   return block.perSlider * sliders + block.fixed;
 }
 
@@ -38,25 +42,27 @@ struct Place {
 // The handle's block and offset in it, as in the numbering; none for a
 // part or slider the numbering has not.
 std::optional<Place> placeOf(const Handle &handle, int sliders) {
+  const auto within = [](int part, int parts) { return part >= 0 && part < parts; };
   if (const auto *s = std::get_if<SliderHandle>(&handle)) {
-    const int part = static_cast<int>(s->part);
-    if (s->slider < 0 || s->slider >= sliders || part < 0 || part >= 3) return std::nullopt;
-    return Place{SLIDERS, 3 * s->slider + part};
+    const int part = static_cast<int>(s->part), parts = BLOCK_TABLE[SLIDERS].perSlider;
+    if (!within(s->slider, sliders) || !within(part, parts)) return std::nullopt;
+    return Place{SLIDERS, parts * s->slider + part};
   }
   if (const auto *p = std::get_if<PanelPart>(&handle)) {
     if (*p == PanelPart::PoseKey) return Place{POSE_KEY, 0};
     const int part = static_cast<int>(*p);
-    if (part < 0 || part >= 4) return std::nullopt;
+    if (!within(part, BLOCK_TABLE[PANEL].fixed)) return std::nullopt;
     return Place{PANEL, part};
   }
   const int part = static_cast<int>(std::get<ToolPart>(handle));
-  if (part < 0 || part >= 3) return std::nullopt;
+  if (!within(part, BLOCK_TABLE[TOOLS].fixed)) return std::nullopt;
   return Place{TOOLS, part};
 }
 
 Handle handleAt(BlockName block, int offset) {
+  const int parts = BLOCK_TABLE[SLIDERS].perSlider;
   switch (block) {
-    case SLIDERS: return SliderHandle{offset / 3, static_cast<SliderPart>(offset % 3)};
+    case SLIDERS: return SliderHandle{offset / parts, static_cast<SliderPart>(offset % parts)};
     case PANEL: return static_cast<PanelPart>(offset);
     case POSE_KEY: return PanelPart::PoseKey;
     default: return static_cast<ToolPart>(offset);

@@ -8,8 +8,10 @@
 //   panel     4: resize, move, collapse, graph editor
 //   pose key  1, with BANK_POSE_KEY
 //   tool row  3: copy, paste, tween knob, with BANK_POSE_TOOLS
-// A new block goes last: a value before HANDLE_BLOCK_COUNT and a row in
-// the block table of handles.cpp.
+// A new block goes last: a value before HANDLE_BLOCK_COUNT, a row in the
+// block table of handles.cpp and, when it can be hidden, a case in
+// handleShown; its places and actions go in overlay/interact.cpp, its
+// decoding in the host's simhost/host/handles.
 #pragma once
 
 #include "bank/bank.h"
