@@ -282,9 +282,17 @@ void Viewer::hoverAt(double x, double y) {
                             ? mouse_.handleAt(view_, x - area.x, y - area.y)
                             : HandleRef{};
   if (now == hover_) return;
-  if (frontend_ && (now.instance >= 0) != (hover_.instance >= 0))
-    frontend_->pointerOverHandle(now.instance >= 0);
+  if (frontend_ && shows(now) != shows(hover_)) frontend_->pointerOverHandle(shows(now));
   hover_ = now;
+}
+
+// Whether a press on the handle would act: a bank's handle whose row or
+// tool row is drawn.
+bool Viewer::shows(HandleRef handle) const {
+  if (handle.instance < 0 || handle.index < 0) return false;
+  const HandleMap handles = handleMap(host_, handle.instance);
+  const std::optional<Handle> what = handles.at(handle.index);
+  return what && handles.shown(*what);
 }
 
 // The button comes up with a last drag step at the release point, as a
@@ -496,10 +504,7 @@ void Viewer::paintHover(cairo_t *cr, const DisplayList &drawn) const {
   const HandleRef shown = mouse_.buttonDown()
                               ? HandleRef{mouse_.grabbedInstance(), mouse_.grabbedHandle()}
                               : hover_;
-  if (shown.instance < 0 || shown.index < 0) return;
-  const HandleMap handles = handleMap(host_, shown.instance);
-  const std::optional<Handle> what = handles.at(shown.index);
-  if (!what || !handles.shown(*what)) return;
+  if (!shows(shown)) return;
   // The handle may have gone away since the pointer moved.
   const std::optional<WindowPoint> at = mouse_.handlePoint(shown.instance, view_, shown.index);
   const std::optional<Box> icon = at ? drawnIcon(drawn, *at) : std::nullopt;
