@@ -8,6 +8,7 @@
 
 #include "bank/bank.h"
 #include "side_by_side.h"
+#include "simhost/host/handles.h"
 #include "world.h"
 
 namespace bench {
@@ -21,7 +22,9 @@ constexpr int STEP_PIXELS = 40;  // the knob swings over this many pixels
 class TweenDrag {
  public:
   TweenDrag(OverlayFuncs &overlay, sliders::SliderBank *bank)
-      : overlay_(overlay), bank_(bank), handle_(3 * bank->count + 4 + 2) {
+      : overlay_(overlay),
+        bank_(bank),
+        handle_(*simhost::HandleMap(bank->count, bank->flags).indexOf(simhost::ToolPart::Tween)) {
     overlay_.start(bank_, &event_);
     overlay_.adjust(bank_, &event_, handle_);  // the drag's start
   }
@@ -80,7 +83,8 @@ void TweenStep(benchmark::State &state) {
     int between = 0;
     for (int i = 0; i < bank->count; ++i) between += bank->tweenSpans[i].between;
     if (between != BANK_SIZE) state.SkipWithError("a slider is not between two keys");
-    sideBySide(state, STEPS_PER_SAMPLE, [&drag] { drag(); }, WriteKeys(world, channels));
+    sideBySide(
+        state, STEPS_PER_SAMPLE, [&drag] { drag(); }, WriteKeys(world, channels));
   }
   world.destroyBank(bank);
 }

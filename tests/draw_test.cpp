@@ -1,6 +1,7 @@
 // Overlay drawing through the host: banks made by the host's instance
 // table, drawn by the module's overlay into the host's display lists.
 #include "overlay/draw.h"
+#include "overlay/paint.h"
 
 #include <gtest/gtest.h>
 
@@ -563,8 +564,9 @@ TEST_F(DrawTest, DrawingWithoutTheViewportServiceKeepsTheLastSize) {
   InstanceFuncs instanceFuncs{};
   ItemFuncs itemFuncs{};
   MasterHandler handler{&instanceFuncs, &itemFuncs, 0, nullptr, nullptr};
-  ASSERT_EQ(sliders::activateHandler(SERVER_API_VERSION, simhost::Host::lookup(), &handler, nullptr),
-            AFUNC_BADGLOBAL);
+  ASSERT_EQ(
+      sliders::activateHandler(SERVER_API_VERSION, simhost::Host::lookup(), &handler, nullptr),
+      AFUNC_BADGLOBAL);
 
   simhost::DisplayList list = drawIn(0);
   EXPECT_GT(list.size(), 0u);

@@ -12,6 +12,7 @@
 
 #include "bank/binding.h"
 #include "fixture.h"
+#include "handle_points.h"
 #include "simhost/host/mouse.h"
 
 namespace {
@@ -83,8 +84,10 @@ class InteractTest : public fixture::ModuleTest {
     return {window[0], window[1], window[2]};
   }
 
-  WindowPoint knob(int slider) { return mouse.sliderPoint(0, VIEW, slider, SliderPart::Knob); }
-  WindowPoint panel(PanelPart part) { return mouse.panelPoint(0, VIEW, part); }
+  WindowPoint knob(int slider) {
+    return fixture::sliderPoint(mouse, host, 0, VIEW, slider, SliderPart::Knob);
+  }
+  WindowPoint panel(PanelPart part) { return fixture::panelPoint(mouse, host, 0, VIEW, part); }
 
   // Presses at a point and drags through the given horizontal offsets from it.
   Grab dragThrough(WindowPoint from, const std::vector<double> &offsets) {
@@ -105,7 +108,8 @@ TEST_F(InteractTest, OffersThreeHandlesPerSliderAndFourPanelHandles) {
     host.destroyAllInstances();
     SliderBank *bank = bankWith(paths);
     ToolEvent event{};
-    const int handles = 3 * bank->count + 4;
+    const int handles = simhost::HandleMap(bank->count, bank->flags).count();
+    EXPECT_EQ(handles, paths.size() == 0 ? 4 : 10);
     EXPECT_EQ(overlay().count(bank, &event), handles);
     double pos[3] = {7, 7, 7};
     EXPECT_EQ(overlay().handle(bank, &event, handles - 1, pos), handles);
@@ -323,7 +327,7 @@ TEST_F(InteractTest, SliderWithoutChannelIgnoresItsHandles) {
   const double value = bank->entries[0].value;
 
   for (SliderPart part : {SliderPart::Knob, SliderPart::PrevKey, SliderPart::NextKey}) {
-    WindowPoint at = mouse.sliderPoint(0, VIEW, 0, part);
+    WindowPoint at = fixture::sliderPoint(mouse, host, 0, VIEW, 0, part);
     EXPECT_EQ(dragThrough(at, {30}), Grab::Handle);
   }
   EXPECT_EQ(bank->entries[0].value, value);
@@ -360,7 +364,8 @@ TEST_F(InteractTest, KeyButtonsGoToTheNearestKeyBeforeOrAfterTheTime) {
                  (c.button == SliderPart::PrevKey ? " previous" : " next"));
     host.setTime(c.time);
     host.commands.clear();
-    EXPECT_EQ(mouse.click(VIEW, mouse.sliderPoint(0, VIEW, 0, c.button)), Grab::Handle);
+    EXPECT_EQ(mouse.click(VIEW, fixture::sliderPoint(mouse, host, 0, VIEW, 0, c.button)),
+              Grab::Handle);
     EXPECT_EQ(host.commands, c.commands);
     EXPECT_DOUBLE_EQ(host.time(), c.timeAfter);
     EXPECT_DOUBLE_EQ(bank->evalTime, c.timeAfter);
@@ -371,7 +376,7 @@ TEST_F(InteractTest, NextKeyButtonRoundsTheKeysTimeToItsFrame) {
   host.setFps(25);
   envelope("Cube/Position.X").set(1.6, 0.1);
   bankWith({"Cube/Position.X"});
-  mouse.click(VIEW, mouse.sliderPoint(0, VIEW, 0, SliderPart::NextKey));
+  mouse.click(VIEW, fixture::sliderPoint(mouse, host, 0, VIEW, 0, SliderPart::NextKey));
   EXPECT_EQ(host.commands, Texts{"GoToFrame 40"});
   EXPECT_DOUBLE_EQ(host.time(), 1.6);
 }

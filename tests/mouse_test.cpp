@@ -13,6 +13,7 @@
 
 #include "bank/bank.h"
 #include "fixture.h"
+#include "handle_points.h"
 #include "simhost/host/loader.h"
 #include "simhost/host/panels.h"
 #include "simhost/render/render.h"
@@ -196,7 +197,7 @@ TEST_F(MouseTest, PicksWithinSixPixelsAndBreaksTiesByNumberThenInstance) {
 
 TEST_F(MouseTest, RefusesASecondPressAndHandlesTheOverlayDoesNotOffer) {
   fakeInstance({false, {{{100, 100}, -1}}});
-  EXPECT_THROW(mouse.handlePoint(0, VIEW, 0), std::out_of_range);
+  EXPECT_FALSE(mouse.handlePoint(0, VIEW, 0));
   mouse.press(VIEW, 10, 10);
   EXPECT_THROW(mouse.press(VIEW, 10, 10), std::logic_error);
 }
@@ -245,11 +246,11 @@ TEST(MouseThroughTheModule, KnobDragMovesTheObjectInTheNextRender) {
 
   simhost::Mouse mouse(host);
   mouse.redrawAll();
-  WindowPoint resize = mouse.panelPoint(index, VIEW, simhost::PanelPart::Resize);
+  WindowPoint resize = fixture::panelPoint(mouse, host, index, VIEW, simhost::PanelPart::Resize);
   mouse.drag(VIEW, resize, {resize.x + 144, resize.y});
   ASSERT_EQ(bank->width, 400);
   simhost::Picture before = simhost::renderViewport(host, VIEW);
-  WindowPoint knob = mouse.sliderPoint(index, VIEW, 0, SliderPart::Knob);
+  WindowPoint knob = fixture::sliderPoint(mouse, host, index, VIEW, 0, SliderPart::Knob);
   const int dx = static_cast<int>(std::lround(bank->trackLength / 4));
   EXPECT_EQ(mouse.drag(VIEW, knob, {knob.x + dx, knob.y}), Grab::Handle);
 

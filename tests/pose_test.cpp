@@ -11,6 +11,7 @@
 
 #include "bank/binding.h"
 #include "fixture.h"
+#include "handle_points.h"
 #include "overlay/icons.h"
 #include "simhost/host/displaylist.h"
 #include "simhost/host/mouse.h"
@@ -75,7 +76,7 @@ TEST_F(PoseKeyTest, OffersItsHandleAfterThePanelHandlesOnlyWithTheOption) {
   EXPECT_NEAR(window[1], BANK_Y + 8, 1e-6);
   EXPECT_EQ(overlay().handle(bank, &event, 14, pos), -1);
   // The panel handles keep their numbers and places.
-  WindowPoint graph = mouse.panelPoint(0, VIEW, PanelPart::Graph);
+  WindowPoint graph = fixture::panelPoint(mouse, host, 0, VIEW, PanelPart::Graph);
   EXPECT_NEAR(graph.x, BANK_X + BANK_WIDTH - 40, 1e-6);
 }
 
@@ -94,7 +95,8 @@ TEST_F(PoseKeyTest, AClickKeysEveryBoundSliderAtTheTimeWithItsValueAndNothingEls
   const uint32_t flags = bank->flags;
   bank->dirty = 0;
 
-  EXPECT_EQ(mouse.click(VIEW, mouse.panelPoint(0, VIEW, PanelPart::PoseKey)), Grab::Handle);
+  EXPECT_EQ(mouse.click(VIEW, fixture::panelPoint(mouse, host, 0, VIEW, PanelPart::PoseKey)),
+            Grab::Handle);
 
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

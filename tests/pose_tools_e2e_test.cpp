@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "handle_points.h"
+#include "overlay/layout.h"
 #include "simhost/host/mouse.h"
 #include "simhost/session/dump.h"
 #include "simhost/session/script.h"
@@ -81,7 +83,11 @@ class PoseToolsEndToEnd : public ::testing::Test {
     EXPECT_GE(at, 0) << path << " has no key at " << time;
     return at < 0 ? 0 : curve(path).keys()[at].value;
   }
-  double trackLength() { return dump()["width"].get<double>() - 72; }
+  // The tween track's length, from the module's own layout.
+  double trackLength() {
+    const void *bank = session.host().instanceData(session.currentBank());
+    return sliders::tweenTrackLength(*static_cast<const sliders::SliderBank *>(bank));
+  }
   std::string tweenBy(double fraction) {
     return "drag tween " + std::to_string((fraction - 0.5) * trackLength()) + "\n";
   }
@@ -114,8 +120,9 @@ TEST_F(PoseToolsEndToEnd, ATweenKeysEveryTwoSidedChannelAtTheFractionAndNothingE
     run(std::string("panel open\nrange ") + (c.unclamped ? "unclamped" : "clamped") +
         "\npanel close\n");
     mouse.redrawAll();
-    const int tween = 3 * dump()["count"].get<int>() + 4 + 2;
-    const simhost::WindowPoint centre = mouse.handlePoint(session.currentBank(), 0, tween);
+    const simhost::ToolPart tween = simhost::ToolPart::Tween;
+    const simhost::WindowPoint centre =
+        fixture::pointOf(mouse, session.host(), session.currentBank(), 0, tween);
     run(tweenBy(c.dragged));
     for (const Keys &k : FACE) {
       SCOPED_TRACE(k.path);
@@ -126,7 +133,8 @@ TEST_F(PoseToolsEndToEnd, ATweenKeysEveryTwoSidedChannelAtTheFractionAndNothingE
     EXPECT_EQ(curve(OUTSIDE).keys().size(), outside);
     EXPECT_EQ(dump()["sliders"][4]["bound"], false);
     mouse.redrawAll();
-    const simhost::WindowPoint after = mouse.handlePoint(session.currentBank(), 0, tween);
+    const simhost::WindowPoint after =
+        fixture::pointOf(mouse, session.host(), session.currentBank(), 0, tween);
     EXPECT_NEAR(after.x, centre.x, 1e-9);  // the knob is back at the centre
   }
 }

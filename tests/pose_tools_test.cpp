@@ -9,7 +9,9 @@
 #include "bank/binding.h"
 #include "bank/clipboard.h"
 #include "fixture.h"
+#include "handle_points.h"
 #include "overlay/icons.h"
+#include "overlay/layout.h"
 #include "panel_fixture.h"
 #include "simhost/host/displaylist.h"
 #include "simhost/host/mouse.h"
@@ -58,9 +60,17 @@ class PoseToolsTest : public fixture::PanelTest {
     mouse.redrawAll();
   }
 
-  // The tool row's handles follow 3 per slider and the four panel handles.
-  int toolHandle(int offset) const { return 3 * bank->count + 4 + offset; }
-  WindowPoint toolPoint(int offset) const { return mouse.handlePoint(0, VIEW, toolHandle(offset)); }
+  // The tool row's handles as the host's decoder numbers them.
+  int toolHandle(int offset) const {
+    return simhost::HandleMap(bank->count, bank->flags)
+        .indexOf(static_cast<simhost::ToolPart>(offset))
+        .value_or(-1);
+  }
+  WindowPoint toolPoint(int offset) {
+    return fixture::pointOf(mouse, host, 0, VIEW, static_cast<simhost::ToolPart>(offset));
+  }
+  // The tween track's length, from the module's own layout.
+  double trackLength() const { return sliders::tweenTrackLength(*bank); }
 
   double keyAt(int slider, double t) {
     int at = curve(slider).find(t);
@@ -74,24 +84,27 @@ class PoseToolsTest : public fixture::PanelTest {
 TEST_F(PoseToolsTest, TheRowAddsThreeHandlesAfterThePanelHandlesAndMovesTheRowsDown) {
   ToolEvent event{};
   const int before = host.instance(0).overlay.count(bank, &event);
-  const WindowPoint knob = mouse.sliderPoint(0, VIEW, 0, simhost::SliderPart::Knob);
+  const WindowPoint knob = fixture::sliderPoint(mouse, host, 0, VIEW, 0, simhost::SliderPart::Knob);
   const double height = bank->height;
   setTools(true);
   EXPECT_EQ(host.instance(0).overlay.count(bank, &event), before + 3);
-  EXPECT_NEAR(mouse.sliderPoint(0, VIEW, 0, simhost::SliderPart::Knob).y, knob.y + 20, 1e-9);
+  EXPECT_NEAR(fixture::sliderPoint(mouse, host, 0, VIEW, 0, simhost::SliderPart::Knob).y,
+              knob.y + 20, 1e-9);
   EXPECT_EQ(bank->height, height + 20);
   // Copy, paste, then the tween knob at the track's centre; all on the row's line.
   const double line = BANK_Y + 31;
   EXPECT_NEAR(toolPoint(0).x, BANK_X + 18, 1e-9);
   EXPECT_NEAR(toolPoint(1).x, BANK_X + 38, 1e-9);
-  EXPECT_NEAR(toolPoint(2).x, BANK_X + 56 + (BANK_WIDTH - 72) / 2, 1e-9);
+  EXPECT_NEAR(toolPoint(2).x, BANK_X + sliders::TOOL_TRACK_LEFT + trackLength() / 2, 1e-9);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(toolPoint(i).y, line, 1e-9);
 
   // With the pose key shown, its handle comes first and the row's follow it.
+  const int copy = toolHandle(0);
   bank->flags |= sliders::BANK_POSE_KEY;
   mouse.redrawAll();
   EXPECT_EQ(host.instance(0).overlay.count(bank, &event), before + 4);
-  EXPECT_NEAR(mouse.handlePoint(0, VIEW, toolHandle(1)).x, BANK_X + 18, 1e-9);
+  EXPECT_EQ(toolHandle(0), copy + 1);
+  EXPECT_NEAR(toolPoint(0).x, BANK_X + 18, 1e-9);
 }
 
 TEST_F(PoseToolsTest, WithTheOptionOffNothingIsDrawnOrOfferedAndCollapsedTheRowIsHidden) {
@@ -115,7 +128,7 @@ TEST_F(PoseToolsTest, WithTheOptionOffNothingIsDrawnOrOfferedAndCollapsedTheRowI
 TEST_F(PoseToolsTest, ATweenDragKeysTheFractionBetweenTheNeighboursOfEveryTwoSidedSlider) {
   setTools(true);
   bank->flags &= ~sliders::BANK_AUTOKEY;
-  const double track = BANK_WIDTH - 72;
+  const double track = trackLength();
   struct Case {
     const char *name;
     bool unclamped;
@@ -187,7 +200,7 @@ TEST_F(TweenWalkTest, AfterTheDragsStartEachStepOnlyWritesKeys) {
   for (int dx = 2; dx < 40; dx += 5) mouse.dragTo(from.x + dx, from.y);
   EXPECT_EQ(readingCalls, 0);
   mouse.release();
-  EXPECT_NEAR(keyAt(SMILE, 1), 0.2 + 0.4 * (0.5 + 37.0 / (BANK_WIDTH - 72)), 1e-12);
+  EXPECT_NEAR(keyAt(SMILE, 1), 0.2 + 0.4 * (0.5 + 37.0 / trackLength()), 1e-12);
 }
 
 // A host that never sent the release: the next grab still finds the
@@ -218,7 +231,7 @@ TEST_F(PoseToolsTest, WhileDraggingTheRowShowsTheFractionBesideTheKnob) {
   setTools(true);
   WindowPoint from = toolPoint(2);
   mouse.press(VIEW, from.x, from.y);
-  mouse.dragTo(from.x + (BANK_WIDTH - 72) * 0.12, from.y);
+  mouse.dragTo(from.x + trackLength() * 0.12, from.y);
   const simhost::DisplayList during = simhost::drawOverlays(host, VIEW);
   mouse.release();
   auto texts = [](const simhost::DisplayList &list) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "handle_points.h"
 #include "simhost/host/mouse.h"
 #include "simhost/host/panels.h"
 #include "simhost/scene/savestate.h"
@@ -53,11 +54,13 @@ class TimeEventTest : public fixture::ModuleTest {
     panels.queue(user::Choose{"Auto Key", 1});
     host.openOptions(0);
     mouse.redrawAll();
-    const simhost::WindowPoint resize = mouse.panelPoint(0, VIEW, PanelPart::Resize);
+    const simhost::WindowPoint resize =
+        fixture::panelPoint(mouse, host, 0, VIEW, PanelPart::Resize);
     mouse.drag(VIEW, resize, {resize.x + 60, resize.y});
-    const simhost::WindowPoint move = mouse.panelPoint(0, VIEW, PanelPart::Move);
+    const simhost::WindowPoint move = fixture::panelPoint(mouse, host, 0, VIEW, PanelPart::Move);
     mouse.drag(VIEW, move, {move.x + 35, move.y + 20});
-    if (collapsed) mouse.click(VIEW, mouse.panelPoint(0, VIEW, PanelPart::Collapse));
+    if (collapsed)
+      mouse.click(VIEW, fixture::panelPoint(mouse, host, 0, VIEW, PanelPart::Collapse));
   }
 
   ValueStream saved() {

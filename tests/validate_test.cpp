@@ -187,8 +187,8 @@ const BrokenModule BROKEN_MODULES[] = {
      "the paste-pose button of instance 3 keyed -4.25575 at 1.76667, outside the range",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_COPIES_A_KEY_MODULE_PATH, "fuzz",
-     "the copy-pose button of instance 0 changed the keys of channel \"Renamed/Position.X\" (0 "
-     "keys before, 1 after); a copy changes no envelope",
+     "the copy-pose button of instance 3 changed the keys of channel \":cc_:_Zc0_ZZ/Position.X\" "
+     "(7 keys before, 8 after); a copy changes no envelope",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_PASTES_EVERY_SLIDER_MODULE_PATH, "fuzz",
      "the paste-pose button of instance 3 keyed channel \"Renamed/Rotation.B\", whose names no "
@@ -199,7 +199,7 @@ const BrokenModule BROKEN_MODULES[] = {
      "only at the time 1.7666666666666666",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_TWEENS_UNCLAMPED_MODULE_PATH, "fuzz",
-     "the tween knob of instance 0 keyed 5.59239 at 1.76667, outside the range",
+     "the tween knob of instance 0 keyed 5.79239 at 1.76667, outside the range",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_TYPES_VALUE_UNCLAMPED_MODULE_PATH, "fuzz",
      "typing 741.983 into \"Value\" keyed 741.983 at 1.9, outside the range",

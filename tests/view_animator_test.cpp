@@ -5,6 +5,7 @@
 // or the play range.
 #include <fstream>
 
+#include "handle_points.h"
 #include "simhost/view/view.h"
 #include "view_fixture.h"
 
@@ -22,10 +23,11 @@ TEST_F(ViewTest, APressAtTheMiddleOfEachKnobAndKeyButtonTakesItsHandle) {
   const DisplayList drawn = drawOverlays(session.host(), 0);
   for (int slider = 0; slider < 2; ++slider)
     for (SliderPart part : {SliderPart::Knob, SliderPart::PrevKey, SliderPart::NextKey}) {
-      const int index = 3 * slider + static_cast<int>(part);
+      const int index =
+          handleMap(session.host(), 0).indexOf(SliderHandle{slider, part}).value_or(-1);
       SCOPED_TRACE("handle " + std::to_string(index));
-      const std::optional<WindowPoint> middle =
-          drawnCentre(drawn, session.mouse().sliderPoint(0, 0, slider, part));
+      const std::optional<WindowPoint> middle = drawnCentre(
+          drawn, fixture::sliderPoint(session.mouse(), session.host(), 0, 0, slider, part));
       ASSERT_TRUE(middle);
       handle(motion(middle->x, middle->y));
       EXPECT_EQ(viewer->hovered(), (HandleRef{0, index}));  // shown before the press
@@ -55,6 +57,27 @@ TEST_F(ViewTest, TheHandleUnderThePointerIsOutlinedAndAPressWellAwayTakesNothing
   handle(mouseButton(SDL_MOUSEBUTTONDOWN, at.x, away));
   EXPECT_EQ(session.mouse().grab(), Grab::Nothing);
   handle(mouseButton(SDL_MOUSEBUTTONUP, at.x, away));
+}
+
+// A collapsed bank still places its rows' handles, but draws no icon there:
+// the pointer over one outlines nothing, and a press there changes nothing.
+TEST_F(ViewTest, OverACollapsedBanksHiddenKnobNothingIsOutlinedAndAPressKeysNothing) {
+  run("click collapse\n");
+  const WindowPoint at = knob(1);
+  handle(motion(at.x, at.y + 200));  // well away
+  const Picture &away = viewer->paint();
+  std::vector<std::array<uint8_t, 4>> before;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx) before.push_back(away.pixel(at.x + dx, at.y + dy));
+  handle(motion(at.x, at.y));
+  const Picture &over = viewer->paint();
+  std::size_t i = 0;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx)
+      EXPECT_EQ(over.pixel(at.x + dx, at.y + dy), before[i++]) << dx << ", " << dy;
+  const std::string file = saveScene(session.host());
+  for (const SDL_Event &event : drag(at.x, at.y, 40, 0)) handle(event);
+  EXPECT_EQ(saveScene(session.host()), file);
 }
 
 // ---- The module's messages -------------------------------------------------------------
@@ -127,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, QuitTest,
     ::testing::Values(QuitCase{"NoAnswer", {}, false, false},
                       QuitCase{"Save", {keyDown(SDLK_RETURN)}, true, true},
-                      QuitCase{"DontSave", {keyDown(SDLK_RIGHT), keyDown(SDLK_RETURN)}, true,
-                               false},
+                      QuitCase{
+                          "DontSave", {keyDown(SDLK_RIGHT), keyDown(SDLK_RETURN)}, true, false},
                       QuitCase{"Cancel", {keyDown(SDLK_ESCAPE)}, false, false},
                       QuitCase{"CloseButton", {windowEvent(SDL_WINDOWEVENT_CLOSE)}, false, false}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 
+#include "handle_points.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/render/panelrender.h"
 #include "simhost/render/render.h"
@@ -185,7 +186,7 @@ class ViewTest : public ::testing::Test {
 
   nlohmann::ordered_json dump() { return dumpBank(session.host(), 0); }
   WindowPoint knob(int slider) {
-    return session.mouse().sliderPoint(0, 0, slider, SliderPart::Knob);
+    return fixture::sliderPoint(session.mouse(), session.host(), 0, 0, slider, SliderPart::Knob);
   }
   void handle(const SDL_Event &event) {
     std::optional<InputEvent> input = translate(event);

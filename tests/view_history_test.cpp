@@ -2,6 +2,7 @@
 // person takes undoes to the scene file it came from, byte for byte, and
 // redoes to the one it made; the history keeps its bound; unsaved changes
 // follow it; Delete and Shift+Delete remove the keys at the current frame.
+#include "handle_points.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/session/inspect.h"
 #include "view_fixture.h"
@@ -42,38 +43,32 @@ TEST_F(HistoryTest, UndoAndRedoLeaveTheSceneFileAsItWasBeforeAndAfter) {
   const StepCase cases[] = {
       {"knob drag", 0,
        [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+         const WindowPoint at =
+             fixture::sliderPoint(session.mouse(), session.host(), 0, 0, 0, SliderPart::Knob);
          w.add(drag(at.x, at.y, 120, 0));
        },
        "undo: drag of Head:Position.X"},
       {"resize", 0,
        [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+         const WindowPoint at =
+             fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
          w.add(drag(at.x, at.y, 60, 0));
        },
        "undo: resize of bank 1"},
       {"move", 0,
        [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Move);
+         const WindowPoint at =
+             fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Move);
          w.add(drag(at.x, at.y, 40, 30));
        },
        "undo: move of bank 1"},
       {"pose key", 12,
        [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::PoseKey);
+         const WindowPoint at =
+             fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::PoseKey);
          w.add(click(at.x, at.y));
        },
        "undo: pose key of bank 1"},
-      {"collapse", 0,
-       [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Collapse);
-         w.add(click(at.x, at.y));
-         w.add([this] {  // and open again: a second step
-           const WindowPoint again = session.mouse().panelPoint(0, 0, PanelPart::Collapse);
-           return click(again.x, again.y);
-         });
-       },
-       "undo: collapse of bank 1"},
       {"panel session", 0,
        [this](ScriptedWindow &w) {
          PanelSteps on{*viewer, session};
@@ -86,16 +81,33 @@ TEST_F(HistoryTest, UndoAndRedoLeaveTheSceneFileAsItWasBeforeAndAfter) {
        "undo: new bank"},
       {"delete a key", 0,
        [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().sliderPoint(0, 0, 1, SliderPart::Knob);
+         const WindowPoint at =
+             fixture::sliderPoint(session.mouse(), session.host(), 0, 0, 1, SliderPart::Knob);
          w.add({motion(at.x, at.y), keyDown(SDLK_DELETE)});
        },
        "undo: delete of the key of MorphGroup:Smile at frame 0"},
       {"delete the bank's keys", 12,
        [this](ScriptedWindow &w) {
-         const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+         const WindowPoint at =
+             fixture::sliderPoint(session.mouse(), session.host(), 0, 0, 0, SliderPart::Knob);
          w.add({motion(at.x, at.y), keyDown(SDLK_DELETE, KMOD_LSHIFT)});
        },
        "undo: delete of 2 keys at frame 12 of bank 1"},
+      // Last, since it leaves the bank collapsed.
+      {"collapse", 0,
+       [this](ScriptedWindow &w) {
+         const WindowPoint at =
+             fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Collapse);
+         w.add(click(at.x, at.y));
+         for (int step = 0; step < 2; ++step) {  // open and collapse again: two more steps
+           w.add([this] {
+             const WindowPoint again =
+                 fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Collapse);
+             return click(again.x, again.y);
+           });
+         }
+       },
+       "undo: collapse of bank 1"},
   };
   for (const StepCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +132,8 @@ TEST_F(HistoryTest, UndoAndRedoLeaveTheSceneFileAsItWasBeforeAndAfter) {
 }
 
 TEST_F(HistoryTest, UndoKeepsTheTimeTheViewAndTheBanksHearIt) {
-  const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+  const WindowPoint at =
+      fixture::sliderPoint(session.mouse(), session.host(), 0, 0, 0, SliderPart::Knob);
   perform([&](ScriptedWindow &w) { w.add(drag(at.x, at.y, 120, 0)); });
   handle(keyDown(SDLK_2));
   run("frame 7\n");
@@ -137,13 +150,15 @@ TEST_F(HistoryTest, NothingToUndoOrRedoSaysSoAndAStepChangingNothingIsNoStep) {
   EXPECT_TRUE(says("nothing to undo"));
   press(SDLK_y, KMOD_LCTRL);
   EXPECT_TRUE(says("nothing to redo"));
-  const WindowPoint graph = session.mouse().panelPoint(0, 0, PanelPart::Graph);
+  const WindowPoint graph =
+      fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Graph);
   perform([&](ScriptedWindow &w) { w.add(click(graph.x, graph.y)); });
   EXPECT_EQ(viewer->history().undoable(), 0u);
 }
 
 TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheStepsThatCouldBeRedone) {
-  const WindowPoint at = session.mouse().sliderPoint(0, 0, 0, SliderPart::Knob);
+  const WindowPoint at =
+      fixture::sliderPoint(session.mouse(), session.host(), 0, 0, 0, SliderPart::Knob);
   perform([&](ScriptedWindow &w) { w.add(drag(at.x, at.y, 120, 0)); });
   press(SDLK_z, KMOD_LCTRL);
   EXPECT_EQ(viewer->history().redoable(), 1u);
@@ -155,7 +170,8 @@ TEST_F(HistoryTest, ANewStepAfterAnUndoDropsTheStepsThatCouldBeRedone) {
 }
 
 TEST_F(HistoryTest, UndoingBackToTheSavedStateLeavesNothingToSave) {
-  const WindowPoint resize = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+  const WindowPoint resize =
+      fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
   perform([&](ScriptedWindow &w) {
     w.add(drag(resize.x, resize.y, 30, 0));
     w.add({keyDown(SDLK_s, KMOD_LCTRL)});  // a new file: no question
@@ -163,7 +179,8 @@ TEST_F(HistoryTest, UndoingBackToTheSavedStateLeavesNothingToSave) {
   EXPECT_FALSE(viewer->unsaved());
   perform([&](ScriptedWindow &w) {
     w.add([&] {
-      const WindowPoint again = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+      const WindowPoint again =
+          fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
       return drag(again.x, again.y, 30, 0);
     });
   });
@@ -183,7 +200,8 @@ TEST_F(HistoryTest, TheWindowKeepsItsLastHundredSteps) {
     for (std::size_t i = 0; i <= MAX_STEPS; ++i)
       w.add([&, i] {
         if (i == 1) afterFirst = file();
-        const WindowPoint at = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+        const WindowPoint at =
+            fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
         return drag(at.x, at.y, i % 2 ? -10 : 10, 0);
       });
   });
@@ -291,7 +309,8 @@ TEST_F(HistoryTest, DeleteAwayFromABankOrItsRowsDeletesNothing) {
   pointAt({at.x, at.y + 300});  // below the bank
   press(SDLK_DELETE);
   EXPECT_TRUE(says("no bank under the pointer"));
-  const WindowPoint title = session.mouse().panelPoint(0, 0, PanelPart::Move);
+  const WindowPoint title =
+      fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Move);
   pointAt({title.x + 40, title.y + 4});  // the title strip, no slider's row
   press(SDLK_DELETE);
   EXPECT_TRUE(says("no slider under the pointer")) << viewer->statusText();

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "handle_points.h"
 #include "view_fixture.h"
 
 namespace simhost::view {
@@ -66,8 +67,8 @@ TEST_F(ViewTest, AKnobDragKeysTheChannelAndRepaintsEachStep) {
   window.add(drag(at.x, at.y, 400, 0));
   viewer->run(window);
   EXPECT_DOUBLE_EQ(dump()["sliders"][0]["value"].get<double>(), 2);
-  const Envelope *curve = session.host().scene().envelope(
-      session.host().scene().channelEnvelope(session.host().scene().findChannel("Head/Position.X")));
+  const Envelope *curve = session.host().scene().envelope(session.host().scene().channelEnvelope(
+      session.host().scene().findChannel("Head/Position.X")));
   ASSERT_GE(curve->find(0), 0);
   EXPECT_DOUBLE_EQ(curve->keys()[static_cast<std::size_t>(curve->find(0))].value, 2);
   EXPECT_GE(window.presented, 2);  // the first picture, then the drag's
@@ -75,15 +76,18 @@ TEST_F(ViewTest, AKnobDragKeysTheChannelAndRepaintsEachStep) {
 
 TEST_F(ViewTest, APlainClickWorksThePanelsButtonsAndAHandleDragWidensIt) {
   const double width = dump()["width"].get<double>();
-  const WindowPoint resize = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+  const WindowPoint resize =
+      fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
   ScriptedWindow window;
   window.add(drag(resize.x, resize.y, 100, 0));
   window.add([&] {
-    const WindowPoint graph = session.mouse().panelPoint(0, 0, PanelPart::Graph);
+    const WindowPoint graph =
+        fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Graph);
     return click(graph.x, graph.y);
   });
   window.add([&] {
-    const WindowPoint collapse = session.mouse().panelPoint(0, 0, PanelPart::Collapse);
+    const WindowPoint collapse =
+        fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Collapse);
     return click(collapse.x, collapse.y);
   });
   viewer->run(window);

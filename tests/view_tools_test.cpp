@@ -2,6 +2,7 @@
 // takes its handle, with and without the pose key; a tween drag keys the
 // breakdown and is one step; a copy changes nothing and is no step; a paste
 // is a step that undoes to the scene before it.
+#include "overlay/layout.h"
 #include "simhost/host/scenefile.h"
 #include "view_fixture.h"
 
@@ -21,11 +22,14 @@ class ToolsTest : public ViewTest {
         "frame 10\n");
     reopen();
   }
-  int toolIndex(ToolPart part) {
-    const nlohmann::ordered_json bank = dump();
-    return toolHandleIndex(bank["count"].get<int>(), bank["poseKey"].get<bool>(), part);
+  WindowPoint tool(ToolPart part) {
+    return fixture::pointOf(session.mouse(), session.host(), 0, 0, part);
   }
-  WindowPoint tool(ToolPart part) { return session.mouse().handlePoint(0, 0, toolIndex(part)); }
+  // The tween track's length, from the module's own layout.
+  double trackLength() {
+    return sliders::tweenTrackLength(
+        *static_cast<const sliders::SliderBank *>(session.host().instanceData(0)));
+  }
   void perform(std::vector<SDL_Event> events) {
     ScriptedWindow window;
     window.add(std::move(events));
@@ -56,7 +60,7 @@ TEST_F(ToolsTest, APressOnEachDrawnToolTakesItsHandleWithAndWithoutThePoseKey) {
     }
     const DisplayList drawn = drawOverlays(session.host(), 0);
     for (ToolPart part : {ToolPart::Copy, ToolPart::Paste, ToolPart::Tween}) {
-      const int index = toolIndex(part);
+      const int index = handleMap(session.host(), 0).indexOf(part).value_or(-1);
       SCOPED_TRACE("handle " + std::to_string(index));
       const std::optional<WindowPoint> middle = drawnCentre(drawn, tool(part));
       ASSERT_TRUE(middle);
@@ -77,7 +81,7 @@ TEST_F(ToolsTest, APressOnEachDrawnToolTakesItsHandleWithAndWithoutThePoseKey) {
 
 TEST_F(ToolsTest, ATweenDragKeysTheBreakdownInOneStepAndItsKnobGoesBackToTheCentre) {
   const WindowPoint rest = tool(ToolPart::Tween);
-  const double length = dump()["width"].get<double>() - 72;  // the track, inset 56 and 16
+  const double length = trackLength();
   const int dx = static_cast<int>(std::lround(length / 4));
   const double t = 0.5 + dx / length;  // about 75 percent
   const std::string before = file();

@@ -138,31 +138,22 @@ HandleRef Mouse::handleAt(int view, double x, double y) const {
 
 // ---- Handle positions -------------------------------------------------------------
 
-WindowPoint Mouse::handlePoint(int instance, int view, int index) const {
+std::optional<WindowPoint> Mouse::handlePoint(int instance, int view, int index) const {
   Instance &held = host_.instance(instance);
   ToolEvent event{};
   event.view = view;
   double world[3] = {0, 0, 0}, window[3] = {0, 0, 0};
   if (!held.overlay.handle || held.overlay.handle(held.data, &event, index, world) < 0)
-    throw std::out_of_range("instance " + std::to_string(instance) + " has no handle " +
-                            std::to_string(index));
+    return std::nullopt;
   viewports().project(view, world, window);
-  return {window[0], window[1]};
+  return WindowPoint{window[0], window[1]};
 }
 
-WindowPoint Mouse::sliderPoint(int instance, int view, int slider, SliderPart part) const {
-  return handlePoint(instance, view, 3 * slider + static_cast<int>(part));
-}
-
-// The panel handles are the last four.
-WindowPoint Mouse::panelPoint(int instance, int view, PanelPart part) const {
-  Instance &held = host_.instance(instance);
-  ToolEvent event{};
-  event.view = view;
-  int handles = held.overlay.count ? held.overlay.count(held.data, &event) : 0;
-  // Four or five panel handles follow a multiple of three slider handles.
-  const int firstPanelHandle = handles < 4 ? handles - 4 : (handles - 4) / 3 * 3;
-  return handlePoint(instance, view, firstPanelHandle + static_cast<int>(part));
+std::optional<WindowPoint> Mouse::pointOf(int instance, int view, const HandleMap &bank,
+                                          const Handle &what) const {
+  const std::optional<int> index = bank.indexOf(what);
+  if (!index) return std::nullopt;
+  return handlePoint(instance, view, *index);
 }
 
 // ---- Display ----------------------------------------------------------------------

@@ -24,12 +24,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "host/api.h"
 #include "simhost/host/displaylist.h"
+#include "simhost/host/handles.h"
 #include "simhost/host/host.h"
 
 namespace simhost {
@@ -45,25 +47,6 @@ constexpr double REACH_RADIUS = 16;
 struct WindowPoint {
   double x = 0, y = 0;
 };
-
-// The parts of a slider and of the panel, in the order the module numbers
-// its handles: three per slider, then the four panel handles and, when the
-// bank shows its pose-key button, that one.
-enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
-enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
-// With "Pose Tools" on, the tool row's three handles follow the panel
-// handles (the pose key's too when shown).
-enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
-
-// Handle indices as the module numbers them, from the bank's slider count
-// (and whether it shows its pose-key button).
-constexpr int panelHandleIndex(int sliders, PanelPart part) {
-  return 3 * sliders + static_cast<int>(part);
-}
-constexpr int toolHandleIndex(int sliders, bool poseKey, ToolPart part) {
-  return panelHandleIndex(sliders, poseKey ? PanelPart::PoseKey : PanelPart::Graph) + 1 +
-         static_cast<int>(part);
-}
 
 // What a press took hold of.
 enum class Grab { Nothing, Panel, Handle };
@@ -109,14 +92,13 @@ class Mouse {
   int grabbedHandle() const { return handle_; }      // -1 unless a handle is held
 
   // Window point of an instance's handle in a viewport, through the overlay's
-  // `handle` and the viewport's projection. Throws std::out_of_range for an
-  // index the overlay does not offer.
-  WindowPoint handlePoint(int instance, int view, int index) const;
-  WindowPoint sliderPoint(int instance, int view, int slider, SliderPart part) const;
-  // panelPoint counts the handles back from the last; it holds while the
-  // bank shows no tool row. With one, count the index from the slider count
-  // (panelHandleIndex, toolHandleIndex) and ask handlePoint.
-  WindowPoint panelPoint(int instance, int view, PanelPart part) const;
+  // `handle` and the viewport's projection; none for an index the overlay
+  // does not offer.
+  std::optional<WindowPoint> handlePoint(int instance, int view, int index) const;
+  // The same for a handle named by what it is, numbered as the bank's
+  // handle map says; none when the bank has no such handle.
+  std::optional<WindowPoint> pointOf(int instance, int view, const HandleMap &bank,
+                                     const Handle &what) const;
 
   // Redraws every viewport: draws every active overlay into a fresh display list.
   void redrawAll();

@@ -1,7 +1,10 @@
 // Gestures on the overlay in the current viewport.
 #include "simhost/session/commands.h"
 
-#include <stdexcept>
+#include <optional>
+#include <string>
+
+#include "simhost/session/inspect.h"
 
 namespace simhost::commands {
 
@@ -56,36 +59,37 @@ void dragFrom(CommandContext &s, const Command &c, Target target, double dx, dou
   s.mouse.release();
 }
 
+// The press point of one of the bank's handles, which must be shown; a
+// hidden handle (a collapsed bank's rows and tool row) would do nothing.
+Target handleTarget(CommandContext &s, const Command &c, const Handle &what,
+                    const std::string &hidden) {
+  const HandleMap handles = handleMap(s.host, s.bank);
+  const std::optional<int> index = handles.indexOf(what);
+  if (index && !handles.shown(what)) c.fail(0, hidden);
+  beginGesture(s, c);
+  const std::optional<WindowPoint> at =
+      index ? s.mouse.handlePoint(s.bank, s.view, *index) : std::nullopt;
+  if (!at) c.fail(0, "the bank offers no such handle now");
+  return {*at, *index};
+}
+
 Target sliderTarget(CommandContext &s, const Command &c, SliderPart part) {
   const int slider = c.integer(0);
   const int count = bank(s, c)["count"].get<int>();
   if (slider < 0 || slider >= count)
     c.fail(0, "no slider " + std::to_string(slider) + "; the bank has " + std::to_string(count));
-  beginGesture(s, c);
-  try {
-    return {s.mouse.sliderPoint(s.bank, s.view, slider, part), 3 * slider + static_cast<int>(part)};
-  } catch (const std::out_of_range &) {
-    c.fail(0, "slider " + std::to_string(slider) +
-                  " offers no handles now (is the bank collapsed?)");
-  }
+  return handleTarget(s, c, SliderHandle{slider, part},
+                      "slider " + std::to_string(slider) + " is hidden: the bank is collapsed");
 }
 
-// The four panel handles follow the three of each slider.
 Target panelTarget(CommandContext &s, const Command &c, PanelPart part) {
-  const int count = bank(s, c)["count"].get<int>();
-  const int index = panelHandleIndex(count, part);
-  beginGesture(s, c);
-  return {s.mouse.handlePoint(s.bank, s.view, index), index};
+  s.requireBank(c);
+  return handleTarget(s, c, part, "");
 }
 
-// The tool row's three handles follow the panel handles, the pose key's included.
 Target toolTarget(CommandContext &s, const Command &c, ToolPart part) {
-  const nlohmann::ordered_json b = bank(s, c);
-  if (!b["poseTools"].get<bool>() || b["collapsed"].get<int>() != 0)
-    c.fail(0, "the bank shows no tool row");
-  const int index = toolHandleIndex(b["count"].get<int>(), b["poseKey"].get<bool>(), part);
-  beginGesture(s, c);
-  return {s.mouse.handlePoint(s.bank, s.view, index), index};
+  if (!bank(s, c)["poseTools"].get<bool>()) c.fail(0, "the bank shows no tool row");
+  return handleTarget(s, c, part, "the bank shows no tool row: it is collapsed");
 }
 
 void dragKnob(CommandContext &s, const Command &c) {

@@ -175,6 +175,11 @@ Json inspectBank(Host &host, int instance) {
   };
 }
 
+HandleMap handleMap(Host &host, int instance) {
+  const auto &bank = *static_cast<const sliders::SliderBank *>(host.instanceData(instance));
+  return {bank.count, bank.flags, bank.collapsed == 1};
+}
+
 BankOutline outlineBank(Host &host, int instance) {
   BankOutline outline;
   if (instance < 0 || instance >= static_cast<int>(host.instanceCount())) return outline;

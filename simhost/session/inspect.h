@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "simhost/host/handles.h"
 #include "simhost/host/host.h"
 
 namespace simhost {
@@ -15,6 +16,10 @@ namespace simhost {
 // Every stored and derived field of the bank record of a master-handler
 // instance, with the keys the dump shows (listed in the README).
 nlohmann::ordered_json inspectBank(Host &host, int instance);
+
+// The handles of a master-handler instance's bank, from its slider count
+// and flags.
+HandleMap handleMap(Host &host, int instance);
 
 // One slider as the module validator compares it with what it set.
 struct SliderFacts {

@@ -173,12 +173,12 @@ void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &r
   panels.clearActions();
 }
 
-// A panel handle's point: the panel handles follow every slider's, and the
-// tool row's handles follow them.
-WindowPoint panelHandlePoint(CheckContext &c, World &w, int instance, PanelPart part) {
+// A panel handle's point, numbered as the profile says.
+WindowPoint panelHandlePoint(CheckContext &c, World &w, int instance, HandleRole role) {
   const InstanceView view = c.profile.inspect(w.host.instanceData(instance));
-  return w.mouse.handlePoint(instance, 0,
-                             c.profile.handlesPerSlider * view.count + static_cast<int>(part));
+  const std::optional<WindowPoint> at =
+      w.mouse.handlePoint(instance, 0, c.profile.overlay.index(view, {role, -1}));
+  return at.value_or(WindowPoint{-1, -1});
 }
 
 // Widens, moves and perhaps collapses the panel with the mouse, recording it.
@@ -187,17 +187,17 @@ void setThroughGestures(CheckContext &c, World &w, int instance, std::mt19937_64
   w.mouse.redrawAll();
   const InstanceView view = c.profile.inspect(w.host.instanceData(instance));
   const double widen = static_cast<double>(10 + random() % 200);
-  const WindowPoint resize = panelHandlePoint(c, w, instance, PanelPart::Resize);
+  const WindowPoint resize = panelHandlePoint(c, w, instance, HandleRole::Resize);
   w.mouse.drag(0, resize, {resize.x + widen, resize.y});
   set.width = view.width + widen;
   const double dx = static_cast<double>(10 + random() % 150),
                dy = static_cast<double>(10 + random() % 100);
-  const WindowPoint move = panelHandlePoint(c, w, instance, PanelPart::Move);
+  const WindowPoint move = panelHandlePoint(c, w, instance, HandleRole::Move);
   w.mouse.drag(0, move, {move.x + dx, move.y + dy});
   set.x = view.x + dx;
   set.y = view.y + dy;
   set.collapsed = random() % 2 == 0;
-  if (set.collapsed) w.mouse.click(0, panelHandlePoint(c, w, instance, PanelPart::Collapse));
+  if (set.collapsed) w.mouse.click(0, panelHandlePoint(c, w, instance, HandleRole::Collapse));
 }
 
 bool sameColor(const float stored[3], const int rgb[3]) {

@@ -87,7 +87,7 @@ std::string knobsFault(const Profile &profile, const InstanceView &view, const Q
                        long &checked) {
   for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
     const std::optional<Box> expected =
-        profile.overlay.handleIcon(view, s * profile.handlesPerSlider);
+        profile.overlay.handleIcon(view, profile.overlay.index(view, {HandleRole::Knob, s}));
     if (!expected) continue;
     ++checked;
     const SliderView &slider = view.sliders[static_cast<std::size_t>(s)];
@@ -157,13 +157,11 @@ std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse,
     const HandleKind kind = profile.overlay.kind(state, h);
     const DrawnQuad *icon = quadAt(drawn, true, *expected, kind.role == HandleRole::Knob);
     if (!icon) continue;  // what is drawn where is the other checks' matter
-    WindowPoint point;
-    try {
-      point = mouse.handlePoint(instance, view, h);
-    } catch (const std::exception &) {
+    const std::optional<WindowPoint> offered = mouse.handlePoint(instance, view, h);
+    if (!offered)
       return handleName(profile, state, h) + " is drawn but not offered as handle " +
              std::to_string(h);
-    }
+    const WindowPoint point = *offered;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
     ++checked;
     if (!inside(icon->box, point.x, point.y))

@@ -44,15 +44,20 @@ class Fuzzer {
     const KeySnapshot acted = keySnapshot(scene, w_.channels());
     if (stepFault_.empty() && action.keying == Keying::None)
       stepFault_ = keysChangedFault(scene, before_, acted, "this action");
+    const bool hidden = grabbed_.instance >= 0 && !grabbed_.shown;
     if (stepFault_.empty() && grabbed_.keyButton) {
       ++reached_["key-button presses"];
       stepFault_ = keyButtonFault(w_.host, grabbed_, before_, acted, commandsBefore,
                                   reached_["key-button steps to a key"]);
     }
+    if (stepFault_.empty() && hidden) {
+      ++reached_["hidden handle presses"];
+      stepFault_ = hiddenHandleFault(c_.profile, w_.host, grabbed_, before_, acted, commandsBefore);
+    }
     if (stepFault_.empty() && isPoseTool(c_.profile, grabbed_.role)) {
       ++reached_["pose-tool gestures"];
       stepFault_ = poseToolFault(c_.profile, w_.host, grabbed_.instance, grabbed_.role,
-                                 grabbed_.toolRowShown, grabbed_.what, before_, acted, pose_);
+                                 grabbed_.shown, grabbed_.what, before_, acted, pose_);
     }
     if (stepFault_.empty() && action.keying == Keying::Drag)
       stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted, grabbed_.what);
@@ -394,12 +399,9 @@ class Fuzzer {
   // A press on a handle of an instance in a view, then a move by dx, dy
   // (none for a click) and the release.
   void gesture(int which, int at, int handle, double dx, double dy, bool click) {
-    WindowPoint from;
-    try {
-      from = w_.mouse.handlePoint(which, at, handle);
-    } catch (const std::exception &) {
-      return rawMouse();
-    }
+    const std::optional<WindowPoint> offered = w_.mouse.handlePoint(which, at, handle);
+    if (!offered) return rawMouse();
+    const WindowPoint from = *offered;
     press(at, from.x, from.y);
     if (click)
       dragTo(from.x, from.y);

@@ -33,7 +33,8 @@ Grabbed grabAt(const Profile &profile, Host &host, Mouse &mouse, int at, double 
   grabbed.keyButton = kind.role == HandleRole::PrevKey || kind.role == HandleRole::NextKey;
   grabbed.role = kind.role;
   grabbed.instance = which;
-  grabbed.toolRowShown = (view.flags & profile.poseTools.option.bit) && view.collapsed == 0;
+  grabbed.shown = profile.overlay.shown(view, handle);
+  grabbed.selected = view.selected;
   if (!grabbed.keyButton || kind.slider < 0 || kind.slider >= static_cast<int>(view.sliders.size()))
     return grabbed;
   grabbed.back = kind.role == HandleRole::PrevKey;
@@ -47,6 +48,20 @@ bool isPoseTool(const Profile &profile, HandleRole role) {
   return std::find(tools.begin(), tools.end(), role) != tools.end();
 }
 
+std::string hiddenHandleFault(const Profile &profile, Host &host, const Grabbed &grabbed,
+                              const KeySnapshot &before, const KeySnapshot &acted,
+                              std::size_t commandsBefore) {
+  const std::string rule = "a hidden handle does nothing";
+  std::string f = keysChangedFault(host.scene(), before, acted, grabbed.what, rule);
+  if (f.empty() && host.commands.size() > commandsBefore)
+    f = grabbed.what + " ran the command \"" + host.commands[commandsBefore] + "\"; " + rule;
+  const int selected = profile.inspect(host.instanceData(grabbed.instance)).selected;
+  if (f.empty() && selected != grabbed.selected)
+    f = grabbed.what + " selected slider " + std::to_string(selected) + " (was " +
+        std::to_string(grabbed.selected) + "); " + rule;
+  return f;
+}
+
 std::string keyButtonFault(Host &host, const Grabbed &grabbed, const KeySnapshot &before,
                            const KeySnapshot &acted, std::size_t commandsBefore, long &stepping) {
   const std::string rule = "a key button only moves the time";
@@ -54,7 +69,7 @@ std::string keyButtonFault(Host &host, const Grabbed &grabbed, const KeySnapshot
   for (std::size_t i = commandsBefore; f.empty() && i < host.commands.size(); ++i)
     if (host.commands[i].rfind("GoToFrame ", 0) != 0)
       f = grabbed.what + " ran the command \"" + host.commands[i] + "\"; " + rule;
-  const bool steps = grabbed.dragged && keyToStepTo(host.scene(), grabbed);
+  const bool steps = grabbed.shown && grabbed.dragged && keyToStepTo(host.scene(), grabbed);
   if (steps) ++stepping;
   if (f.empty() && steps && host.commands.size() == commandsBefore)
     f = grabbed.what + " ran no \"GoToFrame\" although its channel has a key " +

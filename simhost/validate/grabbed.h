@@ -23,11 +23,12 @@ struct Grabbed {
   ChannelId channel = nullptr;
   double time = 0;
   bool dragged = false;
-  // For a tool-row handle: its role, its instance and whether that showed
-  // the row as the press began.
+  // For any handle: its role, its instance, whether what it sits on was
+  // drawn as the press began, and the instance's selected slider then.
   HandleRole role = HandleRole::Unknown;
   int instance = -1;
-  bool toolRowShown = false;
+  bool shown = false;
+  int selected = 0;
 };
 
 // A press at x, y in the view at, through the mouse, and what it took.
@@ -36,8 +37,15 @@ Grabbed grabAt(const Profile &profile, Host &host, Mouse &mouse, int at, double 
 // Whether role is one of the tool row's handles.
 bool isPoseTool(const Profile &profile, HandleRole role);
 
+// A hidden handle (what it sits on not drawn) does nothing: it writes no
+// key, runs no command and selects no slider. The keys before and after
+// the gesture, and the host's commands from commandsBefore on.
+std::string hiddenHandleFault(const Profile &profile, Host &host, const Grabbed &grabbed,
+                              const KeySnapshot &before, const KeySnapshot &acted,
+                              std::size_t commandsBefore);
+
 // A key button moves the time, by the host command that goes to a frame,
-// when its channel has a key that way, and writes no key: the keys before
+// when it is shown and its channel has a key that way, and writes no key: the keys before
 // and after the gesture, and the host's commands from commandsBefore on.
 // stepping counts the presses that had a key to step to.
 std::string keyButtonFault(Host &host, const Grabbed &grabbed, const KeySnapshot &before,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simhost/host/handles.h"
 #include "simhost/session/inspect.h"
 #include "simhost/session/panelnames.h"
 #include "simhost/session/session.h"
@@ -18,8 +19,8 @@ constexpr int MAX_SLIDERS = 64;
 constexpr uint32_t AUTO_KEY_BIT = 0x1;
 constexpr uint32_t UNCLAMPED_BIT = 0x2;
 constexpr uint32_t KEY_MARKS_BIT = 0x100;
-constexpr uint32_t POSE_KEY_BIT = 0x200;
-constexpr uint32_t POSE_TOOLS_BIT = 0x400;
+constexpr uint32_t POSE_KEY_BIT = POSE_KEY_FLAG;
+constexpr uint32_t POSE_TOOLS_BIT = POSE_TOOLS_FLAG;
 
 // The module's record, read through the host's one look inside it.
 InstanceView inspectBank(const void *instance) {
@@ -50,8 +51,7 @@ InstanceView inspectBank(const void *instance) {
 
 // ---- Overlay layout ----------------------------------------------------------------
 
-constexpr int PANEL_HANDLES = 4;  // resize, move, collapse, graph; then the pose key
-constexpr double ICON = 16;       // title icons and the title strip's height
+constexpr double ICON = 16;  // title icons and the title strip's height
 constexpr double FIRST_ROW = 36, ROW_SPACING = 20;
 constexpr double KNOB_WIDTH = 8, KEY_BUTTON = 14;
 constexpr double BUTTON_ABOVE_ROW = 13;
@@ -90,23 +90,69 @@ double knobCentre(const InstanceView &view, const SliderView &slider) {
   return std::isfinite(x) ? x : view.trackX;
 }
 
+// The instance's handles, numbered as the host's decoder says.
+HandleMap handlesOf(const InstanceView &view) {
+  return {view.count, view.flags, view.collapsed == 1};
+}
+
 HandleKind bankHandleKind(const InstanceView &view, int handle) {
-  const int sliderHandles = 3 * view.count;
-  if (handle < 0) return {};
-  if (handle < sliderHandles) {
+  const std::optional<Handle> what = handlesOf(view).at(handle);
+  if (!what) return {};
+  if (const auto *slider = std::get_if<SliderHandle>(&*what)) {
     static const HandleRole roles[] = {HandleRole::Knob, HandleRole::PrevKey, HandleRole::NextKey};
-    return {roles[handle % 3], handle / 3};
+    return {roles[static_cast<int>(slider->part)], slider->slider};
+  }
+  if (const auto *tool = std::get_if<ToolPart>(&*what)) {
+    static const HandleRole tools[] = {HandleRole::CopyPose, HandleRole::PastePose,
+                                       HandleRole::Tween};
+    return {tools[static_cast<int>(*tool)], -1};
   }
   static const HandleRole panel[] = {HandleRole::Resize, HandleRole::Move, HandleRole::Collapse,
                                      HandleRole::Graph, HandleRole::PoseKey};
-  static const HandleRole tools[] = {HandleRole::CopyPose, HandleRole::PastePose,
-                                     HandleRole::Tween};
-  const int at = handle - sliderHandles;
-  const int panelHandles = PANEL_HANDLES + ((view.flags & POSE_KEY_BIT) ? 1 : 0);
-  if (at < panelHandles) return {panel[at], -1};
-  const int tool = at - panelHandles;
-  const int toolHandles = (view.flags & POSE_TOOLS_BIT) ? static_cast<int>(std::size(tools)) : 0;
-  return tool < toolHandles ? HandleKind{tools[tool], -1} : HandleKind{};
+  return {panel[static_cast<int>(std::get<PanelPart>(*what))], -1};
+}
+
+// The decoder's name of a handle that kind describes; none for Unknown.
+std::optional<Handle> handleOfKind(HandleKind kind) {
+  switch (kind.role) {
+    case HandleRole::Knob:
+      return SliderHandle{kind.slider, SliderPart::Knob};
+    case HandleRole::PrevKey:
+      return SliderHandle{kind.slider, SliderPart::PrevKey};
+    case HandleRole::NextKey:
+      return SliderHandle{kind.slider, SliderPart::NextKey};
+    case HandleRole::Resize:
+      return PanelPart::Resize;
+    case HandleRole::Move:
+      return PanelPart::Move;
+    case HandleRole::Collapse:
+      return PanelPart::Collapse;
+    case HandleRole::Graph:
+      return PanelPart::Graph;
+    case HandleRole::PoseKey:
+      return PanelPart::PoseKey;
+    case HandleRole::CopyPose:
+      return ToolPart::Copy;
+    case HandleRole::PastePose:
+      return ToolPart::Paste;
+    case HandleRole::Tween:
+      return ToolPart::Tween;
+    case HandleRole::Unknown:
+      break;
+  }
+  return std::nullopt;
+}
+
+int bankHandleIndex(const InstanceView &view, HandleKind kind) {
+  const std::optional<Handle> what = handleOfKind(kind);
+  const std::optional<int> index = what ? handlesOf(view).indexOf(*what) : std::nullopt;
+  return index ? *index : -1;
+}
+
+bool bankHandleShown(const InstanceView &view, int handle) {
+  const HandleMap handles = handlesOf(view);
+  const std::optional<Handle> what = handles.at(handle);
+  return what && handles.shown(*what);
 }
 
 std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
@@ -115,12 +161,10 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
   auto titleIcon = [&](double fromRight) {
     return Box{left + view.width - fromRight, top, ICON, ICON};
   };
-  const bool rowsDrawn = view.collapsed != 1;
-  if (kind.slider >= 0 && (!rowsDrawn || kind.slider >= static_cast<int>(view.sliders.size())))
+  if (!bankHandleShown(view, handle) || kind.slider >= static_cast<int>(view.sliders.size()))
     return std::nullopt;
   const double buttonTop = kind.slider >= 0 ? rowLine(view, kind.slider) - BUTTON_ABOVE_ROW : 0;
   const double trackEnd = view.trackX + view.trackLength;
-  const bool toolRowDrawn = view.collapsed == 0 && (view.flags & POSE_TOOLS_BIT);
   const double toolTop = top + FIRST_ROW - BUTTON_ABOVE_ROW;
   switch (kind.role) {
     case HandleRole::Knob: {
@@ -143,13 +187,10 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
     case HandleRole::PoseKey:
       return titleIcon(64);
     case HandleRole::CopyPose:
-      if (!toolRowDrawn) return std::nullopt;
       return Box{left + COPY_LEFT, toolTop, ICON, ICON};
     case HandleRole::PastePose:
-      if (!toolRowDrawn) return std::nullopt;
       return Box{left + PASTE_LEFT, toolTop, ICON, ICON};
     case HandleRole::Tween:
-      if (!toolRowDrawn) return std::nullopt;
       return Box{tweenKnobLeft(view), toolTop, KNOB_WIDTH, ICON};
     case HandleRole::Unknown:
       return std::nullopt;
@@ -326,8 +367,6 @@ const Profile &slidersProfile() {
       .randomBlock = randomBankBlock,
       .olderVersions = {1},
       .randomOlderBlock = randomVersion1Block,
-      .handlesPerSlider = 3,
-      .panelHandles = 4,
       .panel =
           {
               .channelTree = CHANNEL_TREE,
@@ -362,6 +401,8 @@ const Profile &slidersProfile() {
               .titleStripHeight = ICON,
               .keyMarksBit = KEY_MARKS_BIT,
               .kind = bankHandleKind,
+              .index = bankHandleIndex,
+              .shown = bankHandleShown,
               .handleIcon = bankHandleIcon,
               .keyMark = bankKeyMark,
           },

@@ -76,7 +76,13 @@ struct HandleKind {
 struct OverlayLayout {
   double titleStripHeight;  // a collapsed bank draws nothing below it
   uint32_t keyMarksBit;     // the flag that shows key marks
+  // What handle i is, and back: the index of a handle (-1 when the
+  // instance offers none such).
   HandleKind (*kind)(const InstanceView &view, int handle);
+  int (*index)(const InstanceView &view, HandleKind kind);
+  // Whether a press on the handle may act: what it sits on is drawn. A
+  // hidden handle changes nothing, runs no command and selects nothing.
+  bool (*shown)(const InstanceView &view, int handle);
   // The icon drawn for a handle, when the module draws one: a textured
   // quad of this box. For a knob, its left edge is where its value puts it.
   std::optional<Box> (*handleIcon)(const InstanceView &view, int handle);
@@ -156,8 +162,6 @@ struct Profile {
   // as.
   std::vector<int> olderVersions;
   OlderBlock (*randomOlderBlock)(std::mt19937_64 &random, const Scene &scene, int version);
-  // The module's handles: per slider and for the panel.
-  int handlesPerSlider, panelHandles;
   PanelVocabulary panel;
   PoseToolsVocabulary poseTools;
   OverlayLayout overlay;

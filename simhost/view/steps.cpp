@@ -3,6 +3,7 @@
 // back as a reopen would. Deleting keys is a step of its own.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -68,35 +69,53 @@ void Viewer::beginGesture() {
     gesture_ = "move of " + bankName(instance);
     return;
   }
-  const nlohmann::ordered_json bank = dumpBank(host_, instance);
   const int handle = mouse_.grabbedHandle();
-  const int sliders = bank["count"].get<int>();
-  if (handle < 3 * sliders) {
-    const std::string label = bank["sliders"][handle / 3]["label"].get<std::string>();
-    gestureKeys_ = handle % 3 == static_cast<int>(SliderPart::Knob);
-    gesture_ = (gestureKeys_ ? "drag of " : "key button of ") + label;
+  const HandleMap handles = handleMap(host_, instance);
+  const std::optional<Handle> what = handles.at(handle);
+  if (!what) {
+    gesture_ = "handle " + std::to_string(handle + 1) + " of " + bankName(instance);
     return;
   }
-  // The tool row's handles follow the panel handles; the row shows unless collapsed.
-  const int firstTool = toolHandleIndex(sliders, bank["poseKey"].get<bool>(), ToolPart::Copy);
-  if (bank["poseTools"].get<bool>() && handle >= firstTool) {
-    const bool shown = bank["collapsed"] == 0;
-    switch (static_cast<ToolPart>(handle - firstTool)) {
-      case ToolPart::Copy: gesture_ = "copy of ", gestureCopies_ = shown; break;
-      case ToolPart::Paste: gesture_ = "paste into ", gestureKeys_ = shown; break;
-      case ToolPart::Tween: gesture_ = "tween of ", gestureKeys_ = shown; break;
-      default: gesture_ = "handle " + std::to_string(handle + 1) + " of "; break;
+  // A hidden handle (a collapsed bank's rows and tool row) keys nothing.
+  const bool shown = handles.shown(*what);
+  if (const auto *slider = std::get_if<SliderHandle>(&*what)) {
+    const nlohmann::ordered_json bank = dumpBank(host_, instance);
+    const std::string label = bank["sliders"][slider->slider]["label"].get<std::string>();
+    const bool knob = slider->part == SliderPart::Knob;
+    gestureKeys_ = knob && shown;
+    gesture_ = (knob ? "drag of " : "key button of ") + label;
+    return;
+  }
+  if (const auto *tool = std::get_if<ToolPart>(&*what)) {
+    switch (*tool) {
+      case ToolPart::Copy:
+        gesture_ = "copy of ", gestureCopies_ = shown;
+        break;
+      case ToolPart::Paste:
+        gesture_ = "paste into ", gestureKeys_ = shown;
+        break;
+      case ToolPart::Tween:
+        gesture_ = "tween of ", gestureKeys_ = shown;
+        break;
     }
-    gesture_ += bankName(instance);
-    return;
-  }
-  switch (static_cast<PanelPart>(handle - 3 * sliders)) {
-    case PanelPart::Resize: gesture_ = "resize of "; break;
-    case PanelPart::Move: gesture_ = "move of "; break;
-    case PanelPart::Collapse: gesture_ = "collapse of "; break;
-    case PanelPart::Graph: gesture_ = "graph editor of "; break;
-    case PanelPart::PoseKey: gesture_ = "pose key of "; break;
-    default: gesture_ = "handle " + std::to_string(handle + 1) + " of "; break;
+  } else {
+    switch (std::get<PanelPart>(*what)) {
+      case PanelPart::Resize:
+        gesture_ = "resize of ";
+        break;
+      case PanelPart::Move:
+        gesture_ = "move of ";
+        break;
+      case PanelPart::Collapse:
+        gesture_ = "collapse of ";
+        break;
+      case PanelPart::Graph:
+        gesture_ = "graph editor of ";
+        break;
+      case PanelPart::PoseKey:
+        gesture_ = "pose key of ";
+        break;
+    }
   }
   gesture_ += bankName(instance);
 }
@@ -212,7 +231,9 @@ void Viewer::deleteKeys(bool wholeBank) {
 
 // Across the middle of the slider's knob as drawn.
 double Viewer::rowMiddle(int instance, int slider) const {
-  return reachCentre(view_, mouse_.sliderPoint(instance, view_, slider, SliderPart::Knob)).y;
+  const std::optional<WindowPoint> knob = mouse_.pointOf(
+      instance, view_, handleMap(host_, instance), SliderHandle{slider, SliderPart::Knob});
+  return knob ? reachCentre(view_, *knob).y : std::nan("");  // no row is near a missing knob
 }
 
 void Viewer::say(std::string notice) {

@@ -282,9 +282,17 @@ void Viewer::hoverAt(double x, double y) {
                             ? mouse_.handleAt(view_, x - area.x, y - area.y)
                             : HandleRef{};
   if (now == hover_) return;
-  if (frontend_ && (now.instance >= 0) != (hover_.instance >= 0))
-    frontend_->pointerOverHandle(now.instance >= 0);
+  if (frontend_ && shows(now) != shows(hover_)) frontend_->pointerOverHandle(shows(now));
   hover_ = now;
+}
+
+// Whether a press on the handle would act: a bank's handle whose row or
+// tool row is drawn.
+bool Viewer::shows(HandleRef handle) const {
+  if (handle.instance < 0 || handle.index < 0) return false;
+  const HandleMap handles = handleMap(host_, handle.instance);
+  const std::optional<Handle> what = handles.at(handle.index);
+  return what && handles.shown(*what);
 }
 
 // The button comes up with a last drag step at the release point, as a
@@ -489,29 +497,24 @@ const Picture &Viewer::paint() {
 }
 
 // An outline around the icon drawn at the handle being dragged, or else at
-// the one under the pointer (a knob, a key button, a title icon); a ring at
-// the handle when no icon holds it.
+// the one under the pointer (a knob, a key button, a title icon). A handle
+// with no icon drawn at it (a collapsed bank's rows) gets none: nothing
+// there would act.
 void Viewer::paintHover(cairo_t *cr, const DisplayList &drawn) const {
   const HandleRef shown = mouse_.buttonDown()
                               ? HandleRef{mouse_.grabbedInstance(), mouse_.grabbedHandle()}
                               : hover_;
-  if (shown.instance < 0 || shown.index < 0) return;
-  WindowPoint at;
-  try {
-    at = mouse_.handlePoint(shown.instance, view_, shown.index);
-  } catch (const std::out_of_range &) {
-    return;  // the handle went away since the pointer moved
-  }
-  const std::optional<Box> icon = drawnIcon(drawn, at);
+  if (!shows(shown)) return;
+  // The handle may have gone away since the pointer moved.
+  const std::optional<WindowPoint> at = mouse_.handlePoint(shown.instance, view_, shown.index);
+  const std::optional<Box> icon = at ? drawnIcon(drawn, *at) : std::nullopt;
+  if (!icon) return;
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_set_source_rgb(cr, 1.0, 0.85, 0.25);
   cairo_set_line_width(cr, 2);
-  if (icon)
-    cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2,
-                    std::ceil(icon->width) + 4, std::ceil(icon->height) + 4);
-  else
-    cairo_arc(cr, at.x, at.y, 6, 0, 2 * M_PI);
+  cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2, std::ceil(icon->width) + 4,
+                  std::ceil(icon->height) + 4);
   cairo_stroke(cr);
   cairo_restore(cr);
 }

@@ -179,6 +179,7 @@ class Viewer {
   void deleteKeys(bool wholeBank);
   void say(std::string notice);
   WindowPoint reachCentre(int view, WindowPoint handle) const;
+  bool shows(HandleRef handle) const;
   double rowMiddle(int instance, int slider) const;
   void ask(Prompt prompt);
   void answer(const InputEvent &event);

@@ -33,6 +33,14 @@ int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double v
   return 1;
 }
 
+int keyDraggedEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value) {
+  const KeyId key = host.envelopes->findKey(envelope, bank->evalTime);
+  if (!key && !(bank->flags & BANK_AUTOKEY)) return 0;
+  entry.value = value;
+  writeKeyAt(*host.envelopes, envelope, key, bank->evalTime, value);
+  return 1;
+}
+
 int keySlider(SliderBank *bank, int index, double value) {
   if (index < 0 || index >= bank->count || !host.channels || !host.envelopes) return 0;
   followHostTime(bank);

@@ -28,15 +28,21 @@ inline double holdWithin(const KeyBounds &bounds, double value) {
 double keyableValue(const SliderBank &bank, const SliderEntry &entry, double value);
 
 // Writes value as the envelope's key at time through the host's envelope
-// table: the key there changed, or a new one. The value is written as it is.
-inline void writeKey(const EnvelopeFuncs &envelopes, EnvelopeId envelope, double time,
-                     double value) {
-  KeyId key = envelopes.findKey(envelope, time);
+// table: into key, the key found there, or a new key when there is none.
+// The value is written as it is.
+inline void writeKeyAt(const EnvelopeFuncs &envelopes, EnvelopeId envelope, KeyId key, double time,
+                       double value) {
   if (key) {
     envelopes.keySet(envelope, key, KEY_ATTR_VALUE, &value);
   } else {
     envelopes.createKey(envelope, time, value);
   }
+}
+
+// writeKeyAt with the key the envelope has at time.
+inline void writeKey(const EnvelopeFuncs &envelopes, EnvelopeId envelope, double time,
+                     double value) {
+  writeKeyAt(envelopes, envelope, envelopes.findKey(envelope, time), time, value);
 }
 
 // Does what a time event does for the host's current time: evalTime
@@ -53,6 +59,12 @@ EnvelopeId entryEnvelope(const SliderEntry &entry);
 // BANK_AUTOKEY says; the slider's value follows. A value that is not
 // finite keys nothing. Returns 1 when a key was written.
 int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
+
+// A knob drag's key: value (already held in range) into the key at
+// evalTime, or into a new key only with BANK_AUTOKEY; the slider's value
+// follows what was keyed. With neither, nothing changes. Returns 1 when a
+// key was written.
+int keyDraggedEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
 
 // Brings the bank to the host's time and keys slider index with value (in
 // the channel's own unit); marks the bank dirty. Returns 1 when a key was

@@ -3,36 +3,21 @@
 #include <cmath>
 
 #include "bank/keying.h"
+#include "bank/keywalk.h"
 #include "host/services.h"
 
 namespace sliders {
 
 namespace {
 
-double keyTime(EnvelopeId envelope, KeyId key) {
-  double time = 0;
-  host.envelopes->keyGet(envelope, key, KEY_ATTR_TIME, &time);
-  return time;
-}
-
-// The keys around t, from one walk of the envelope's keys in time order.
+// The values at the keys around t, when there are keys on both sides.
 TweenSpan spanAround(EnvelopeId envelope, double t) {
   TweenSpan span{};
-  if (!envelope) return span;
-  KeyId before = nullptr, after = nullptr;
-  for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
-       key = host.envelopes->nextKey(envelope, key)) {
-    double time = keyTime(envelope, key);
-    if (time < t) before = key;
-    if (time > t) {
-      after = key;
-      break;
-    }
-  }
-  if (!before || !after) return span;
+  const KeysAround around = keysAround(envelope, t);
+  if (!around.before || !around.after) return span;
   span.envelope = envelope;
-  span.prev = host.envelopes->evaluate(envelope, keyTime(envelope, before));
-  span.next = host.envelopes->evaluate(envelope, keyTime(envelope, after));
+  span.prev = host.envelopes->evaluate(envelope, around.beforeTime);
+  span.next = host.envelopes->evaluate(envelope, around.afterTime);
   span.between = 1;
   return span;
 }

@@ -8,6 +8,8 @@
 #include "host/services.h"
 #include "overlay/icons.h"
 #include "overlay/keymarks.h"
+#include "overlay/layout.h"
+#include "overlay/paint.h"
 #include "overlay/toolrow.h"
 #include "util/text.h"
 
@@ -28,8 +30,6 @@ constexpr double TITLE_TEXT_X = 100;
 constexpr double TITLE_TEXT_Y = 12;
 constexpr double TRACK_ABOVE_ROW = 5;
 constexpr double BUTTON_ABOVE_ROW = 13;
-constexpr double KNOB_WIDTH = 2 * KNOB_HALF_WIDTH;
-constexpr double KEY_BUTTON_SIZE = 14;
 constexpr double PREV_KEY_AFTER_TRACK = 8;
 constexpr double NEXT_KEY_AFTER_TRACK = 22;
 
@@ -44,32 +44,13 @@ constexpr uint32_t UNIT_FLAGS = ENTRY_DEGREES | ENTRY_PERCENT;
 
 constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 constexpr float TITLE_STRIP_ALPHA = 0.1f;
-constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};     // keyed here: red, filled
-constexpr float ANIMATED_MARK_COLOR[4] = {0.82f, 0.82f, 0.82f, 1};  // keyed elsewhere: grey, outlined
-
-// Texture coordinates of a quad's corners: top-left, top-right,
-// bottom-right, bottom-left; v = 0 is the image's first stored row.
-using CornerUVs = double[4][2];
-constexpr CornerUVs FIRST_ROW_AT_TOP = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-constexpr CornerUVs FIRST_ROW_AT_BOTTOM = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-constexpr CornerUVs MIRRORED_LEFT_TO_RIGHT = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};  // keyed here: red, filled
+constexpr float ANIMATED_MARK_COLOR[4] = {0.82f, 0.82f, 0.82f,
+                                          1};  // keyed elsewhere: grey, outlined
 
 void setRgbColor(const DrawAccess *access, const float rgb[3], float alpha) {
   const float rgba[4] = {rgb[0], rgb[1], rgb[2], alpha};
   setColor(access, rgba);
-}
-
-void drawImageQuad(const DrawAccess *access, const double corner[3], const IconImage &image,
-                   const CornerUVs &uvs, double w, double h) {
-  access->setTexture(access->dispData, image.width, image.pixels);
-  access->setUVs(access->dispData, uvs);
-  drawRect(access, corner[0], corner[1], w, h, corner[2]);
-}
-
-void drawIconQuad(const DrawAccess *access, const double corner[3], int icon, const CornerUVs &uvs,
-                  double w, double h) {
-  if (icon < 0 || icon >= ICON_COUNT) return;
-  drawImageQuad(access, corner, OverlayIcons[icon], uvs, w, h);
 }
 
 // ---- Layout --------------------------------------------------------------------
@@ -242,66 +223,6 @@ void drawPanelFace(const SliderBank &bank, const DrawAccess *access) {
 }
 
 }  // namespace
-
-void setColor(const DrawAccess *access, const float rgba[4]) {
-  access->setColor(access->dispData, rgba);
-}
-
-void textureOff(const DrawAccess *access) { access->setTexture(access->dispData, 0, nullptr); }
-
-void drawText(const DrawAccess *access, double x, double y, double depth, const char *text,
-              int justify) {
-  const double anchor[3] = {x, y, depth};
-  access->text(access->dispData, anchor, text, justify, CSYS_VIEWPORT);
-}
-
-void drawRect(const DrawAccess *access, double x, double y, double w, double h, double depth) {
-  const double topLeft[3] = {x, y, depth};
-  const double topRight[3] = {x + w, y, depth};
-  const double bottomRight[3] = {x + w, y + h, depth};
-  const double bottomLeft[3] = {x, y + h, depth};
-  access->quad(access->dispData, topLeft, topRight, bottomRight, bottomLeft, CSYS_VIEWPORT);
-}
-
-double rowLineBelowTop(const SliderBank &bank, int s) {
-  return FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * s;
-}
-
-void drawImage16(const DrawAccess *access, const double corner[3], const IconImage &image) {
-  drawImageQuad(access, corner, image, FIRST_ROW_AT_TOP, ICON_SIZE, ICON_SIZE);
-}
-
-double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
-
-// A range wider than the largest double (-1e308 to 1e308) overflows the
-// differences; halved, they cannot, and give the same position. What is
-// still not finite (an infinite bound, a NaN value) puts the knob at the
-// track's start, so the host never gets a non-finite coordinate.
-double knobCentreX(const SliderBank &bank, const SliderEntry &entry) {
-  double v = entry.value;
-  if (v < entry.rangeMin) v = entry.rangeMin;
-  if (v > entry.rangeMax) v = entry.rangeMax;
-  const double min = entry.rangeMin, max = entry.rangeMax;
-  const double x = std::isfinite(max - min)
-                       ? bank.trackX + (v - min) * (bank.trackLength / (max - min))
-                       : bank.trackX + (v / 2 - min / 2) * (bank.trackLength / (max / 2 - min / 2));
-  return std::isfinite(x) ? x : bank.trackX;
-}
-
-void drawIcon16(const DrawAccess *access, const double corner[3], int icon, int flip) {
-  const CornerUVs &uvs = flip ? FIRST_ROW_AT_TOP : FIRST_ROW_AT_BOTTOM;
-  drawIconQuad(access, corner, icon, uvs, ICON_SIZE, ICON_SIZE);
-}
-
-void drawIcon8x16(const DrawAccess *access, const double corner[3], int icon, int flip) {
-  const CornerUVs &uvs = flip ? FIRST_ROW_AT_BOTTOM : FIRST_ROW_AT_TOP;
-  drawIconQuad(access, corner, icon, uvs, KNOB_WIDTH, ICON_SIZE);
-}
-
-void drawIcon14(const DrawAccess *access, const double corner[3], int icon, int mirror) {
-  const CornerUVs &uvs = mirror ? MIRRORED_LEFT_TO_RIGHT : FIRST_ROW_AT_TOP;
-  drawIconQuad(access, corner, icon, uvs, KEY_BUTTON_SIZE, KEY_BUTTON_SIZE);
-}
 
 void draw(void *instance, DrawAccess *access) {
   auto *bank = static_cast<SliderBank *>(instance);

@@ -7,10 +7,11 @@
 #include "bank/bank.h"
 #include "bank/clipboard.h"
 #include "bank/keying.h"
+#include "bank/keywalk.h"
 #include "bank/tween.h"
 #include "host/services.h"
-#include "overlay/draw.h"
-#include "overlay/toolrow.h"
+#include "overlay/handles.h"
+#include "overlay/layout.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -27,25 +28,11 @@ constexpr int COMMAND_SIZE = 64;
 
 SliderBank *asBank(void *instance) { return static_cast<SliderBank *>(instance); }
 
-int sliderHandleCount(const SliderBank *bank) { return 3 * bank->count; }
-
-// The last panel handle's offset: the graph editor's, or the pose key's when it is shown.
-int lastPanelHandle(const SliderBank *bank) {
-  return bank->flags & BANK_POSE_KEY ? HANDLE_POSE_KEY : HANDLE_GRAPH;
-}
-
-// Index of the first tool-row handle: right after the last panel handle.
-int firstToolHandle(const SliderBank *bank) {
-  return sliderHandleCount(bank) + lastPanelHandle(bank) + 1;
-}
-
-int toolHandleCount(const SliderBank *bank) {
-  return bank->flags & BANK_POSE_TOOLS ? TOOL_HANDLES : 0;
-}
-
-// The title icon left of which the grab area of the title strip ends.
+// The title icon left of which the grab area of the title strip ends: the
+// pose key's when the bank offers that handle, else the graph editor's.
 double grabAreaEndFromRight(const SliderBank *bank) {
-  return bank->flags & BANK_POSE_KEY ? POSE_KEY_ICON_FROM_RIGHT : GRAPH_ICON_FROM_RIGHT;
+  const bool poseKey = handleIndex(*bank, {HANDLE_BLOCK_POSE_KEY, -1, HANDLE_POSE_KEY}) >= 0;
+  return poseKey ? POSE_KEY_ICON_FROM_RIGHT : GRAPH_ICON_FROM_RIGHT;
 }
 
 // ---- Handle positions ---------------------------------------------------------
@@ -71,10 +58,9 @@ WindowPoint knobPoint(const SliderBank *bank, int s) {
   return point;
 }
 
-WindowPoint sliderHandlePoint(const SliderBank *bank, int i) {
-  int s = i / 3;
+WindowPoint sliderHandlePoint(const SliderBank *bank, int s, int part) {
   double end = trackEnd(*bank);
-  switch (i % 3) {
+  switch (part) {
     case HANDLE_KNOB: return knobPoint(bank, s);
     case HANDLE_PREV_KEY:
       return {end + PREV_KEY_HANDLE_AFTER_TRACK, rowLine(bank, s), SLIDER_HANDLE_DEPTH};
@@ -88,35 +74,34 @@ WindowPoint titleIconCentre(const SliderBank *bank, double left) {
   return {bank->x + left + half, bank->y + half, PANEL_HANDLE_DEPTH};
 }
 
-WindowPoint panelHandlePoint(const SliderBank *bank, int offset) {
-  switch (offset) {
+WindowPoint panelHandlePoint(const SliderBank *bank, int part) {
+  switch (part) {
     case HANDLE_RESIZE: return titleIconCentre(bank, bank->width - RESIZE_ICON_FROM_RIGHT);
     case HANDLE_MOVE: return titleIconCentre(bank, 0);
     case HANDLE_COLLAPSE: return titleIconCentre(bank, bank->width - COLLAPSE_ICON_FROM_RIGHT);
-    case HANDLE_POSE_KEY: return titleIconCentre(bank, bank->width - POSE_KEY_ICON_FROM_RIGHT);
     default: return titleIconCentre(bank, bank->width - GRAPH_ICON_FROM_RIGHT);
   }
 }
 
 // The buttons' centres and the tween knob's centre, on the tool row's track line.
-WindowPoint toolHandlePoint(const SliderBank *bank, int offset) {
+WindowPoint toolHandlePoint(const SliderBank *bank, int part) {
   constexpr double half = TITLE_ICON_SIZE / 2;
   const double y = bank->y + toolRowLine() - TOOL_ICON_ABOVE_LINE + half;
-  switch (offset) {
+  switch (part) {
     case HANDLE_COPY_POSE: return {bank->x + COPY_ICON_LEFT + half, y, SLIDER_HANDLE_DEPTH};
     case HANDLE_PASTE_POSE: return {bank->x + PASTE_ICON_LEFT + half, y, SLIDER_HANDLE_DEPTH};
     default: return {tweenKnobCentre(*bank, bank->x), y, SLIDER_HANDLE_DEPTH};
   }
 }
 
-bool isHandleIndex(const SliderBank *bank, int i) {
-  return i >= 0 && i < firstToolHandle(bank) + toolHandleCount(bank);
-}
-
-WindowPoint handlePoint(const SliderBank *bank, int i) {
-  if (i < sliderHandleCount(bank)) return sliderHandlePoint(bank, i);
-  if (i >= firstToolHandle(bank)) return toolHandlePoint(bank, i - firstToolHandle(bank));
-  return panelHandlePoint(bank, i - sliderHandleCount(bank));
+WindowPoint handlePoint(const SliderBank *bank, const HandleInfo &info) {
+  switch (info.block) {
+    case HANDLE_BLOCK_SLIDERS: return sliderHandlePoint(bank, info.slider, info.part);
+    case HANDLE_BLOCK_PANEL: return panelHandlePoint(bank, info.part);
+    case HANDLE_BLOCK_POSE_KEY:
+      return titleIconCentre(bank, bank->width - POSE_KEY_ICON_FROM_RIGHT);
+    default: return toolHandlePoint(bank, info.part);
+  }
 }
 
 // ---- Panel drags ----------------------------------------------------------------
@@ -160,16 +145,12 @@ void openGraphEditor(SliderBank *bank) {
   }
 }
 
-void adjustPanelHandle(SliderBank *bank, const ToolEvent *event, int offset) {
-  switch (offset) {
+void adjustPanelHandle(SliderBank *bank, const ToolEvent *event, int part) {
+  switch (part) {
     case HANDLE_RESIZE: resizePanel(bank, event); break;
     case HANDLE_MOVE: dragPanel(bank, event); break;
     case HANDLE_COLLAPSE: toggleCollapse(bank); break;
     case HANDLE_GRAPH: openGraphEditor(bank); break;
-    // Every step of the press keys the same values again, which changes nothing more.
-    case HANDLE_POSE_KEY:
-      if (bank->flags & BANK_POSE_KEY) keyPose(bank);
-      break;
     default: break;
   }
 }
@@ -178,10 +159,8 @@ void adjustPanelHandle(SliderBank *bank, const ToolEvent *event, int offset) {
 
 // The buttons act at every step of the press, which repeats the same
 // result; the tween keys at each step from the spans found at the first.
-// A hidden row (collapsed panel) does nothing.
-void adjustToolHandle(SliderBank *bank, const ToolEvent *event, int offset) {
-  if (!showsToolRow(*bank)) return;
-  switch (offset) {
+void adjustToolHandle(SliderBank *bank, const ToolEvent *event, int part) {
+  switch (part) {
     case HANDLE_COPY_POSE: copyPose(bank); break;
     case HANDLE_PASTE_POSE: pastePose(bank); break;
     case HANDLE_TWEEN:
@@ -193,19 +172,6 @@ void adjustToolHandle(SliderBank *bank, const ToolEvent *event, int offset) {
 }
 
 // ---- Slider drags ---------------------------------------------------------------
-
-// Writes the value at evalTime: into the key found there, or into a new key
-// with auto-key; with neither, nothing changes.
-void keyValue(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value) {
-  KeyId key = host.envelopes->findKey(envelope, bank->evalTime);
-  if (key) {
-    entry.value = value;
-    host.envelopes->keySet(envelope, key, KEY_ATTR_VALUE, &value);
-  } else if (bank->flags & BANK_AUTOKEY) {
-    entry.value = value;
-    host.envelopes->createKey(envelope, bank->evalTime, value);
-  }
-}
 
 // Range per pixel of track; a range wider than the largest double is
 // halved before the difference, so that it does not overflow.
@@ -228,7 +194,7 @@ void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx)
   }
   double value = keyableValue(*bank, entry, bank->valueDragOffset + dx * ratio);
   if (!std::isfinite(value)) return;
-  keyValue(bank, entry, envelope, value);
+  keyDraggedEntry(bank, entry, envelope, value);
 }
 
 void stepToPreviousKey(const SliderBank *bank, EnvelopeId envelope) {
@@ -242,8 +208,7 @@ void stepToNextKey(const SliderBank *bank, EnvelopeId envelope) {
 }
 
 // A slider without a channel or envelope ignores its handles, selection included.
-void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int i) {
-  int s = i / 3;
+void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int s, int part) {
   SliderEntry &entry = bank->entries[s];
   EnvelopeId envelope = entryEnvelope(entry);
   if (!envelope) return;
@@ -253,7 +218,7 @@ void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int i) {
   }
   bank->selected = s;
   bank->dirty = 1;
-  switch (i % 3) {
+  switch (part) {
     case HANDLE_KNOB: dragKnob(bank, entry, envelope, event->dx); break;
     case HANDLE_PREV_KEY: stepToPreviousKey(bank, envelope); break;
     default: stepToNextKey(bank, envelope); break;
@@ -273,12 +238,6 @@ double framesPerSecond() {
   return scene ? scene->framesPerSecond : FALLBACK_FPS;
 }
 
-double timeOfKey(EnvelopeId envelope, KeyId key) {
-  double time = 0;
-  host.envelopes->keyGet(envelope, key, KEY_ATTR_TIME, &time);
-  return time;
-}
-
 // The identifier the host knows the envelope by: its low 32 bits, signed.
 int32_t envelopeNumber(EnvelopeId envelope) {
   auto bits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(envelope));
@@ -294,17 +253,15 @@ void done(void *) {}
 
 int dirty(void *instance) { return asBank(instance)->dirty; }
 
-int count(void *instance, const ToolEvent *) {
-  const SliderBank *bank = asBank(instance);
-  return firstToolHandle(bank) + toolHandleCount(bank);
-}
+int count(void *instance, const ToolEvent *) { return handleCount(*asBank(instance)); }
 
 // Later handles report higher numbers: the panel handles above the sliders',
 // the tool row's the highest.
 int handle(void *instance, const ToolEvent *event, int i, double pos[3]) {
   const SliderBank *bank = asBank(instance);
-  if (!isHandleIndex(bank, i) || !host.viewports) return -1;
-  WindowPoint point = handlePoint(bank, i);
+  HandleInfo info{};
+  if (!describeHandle(*bank, i, &info) || !host.viewports) return -1;
+  WindowPoint point = handlePoint(bank, info);
   const double window[3] = {point.x, point.y, point.depth};
   host.viewports->unproject(event->view, window, pos);
   return i + 1;
@@ -343,53 +300,39 @@ void move(void *instance, const ToolEvent *event) {
   dragPanel(bank, event);
 }
 
-// Ends a tween drag too: its knob goes back to the centre.
+// Ends a tween drag too: its knob goes back to the centre. The collapse
+// latch belongs to the press alone, so it is never stored with the bank.
 void up(void *instance, const ToolEvent *) {
   SliderBank *bank = asBank(instance);
   bank->moveLatched = 0;
+  bank->flags &= ~BANK_COLLAPSE_LATCH;
   if (bank->tweenActive) endTween(bank);
 }
 
+// Every handle but a slider's captures the panel's start state at the
+// press's first step. A handle on something not drawn (a collapsed
+// panel's rows and tool row) does nothing.
 int adjust(void *instance, const ToolEvent *event, int i) {
   SliderBank *bank = asBank(instance);
-  int sliderHandles = sliderHandleCount(bank);
-  if (!bank->moveLatched && i >= sliderHandles) {
+  HandleInfo info{};
+  const bool known = describeHandle(*bank, i, &info);
+  if (!bank->moveLatched && i >= 0 && !(known && info.block == HANDLE_BLOCK_SLIDERS)) {
     latchPanelOrigin(bank);
     bank->resizeStartWidth = bank->width;
   }
-  if (i >= 0 && i < sliderHandles) {
-    adjustSliderHandle(bank, event, i);
-  } else if (i >= firstToolHandle(bank)) {
-    adjustToolHandle(bank, event, i - firstToolHandle(bank));
-  } else if (i >= sliderHandles) {
-    adjustPanelHandle(bank, event, i - sliderHandles);
+  if (!known || !handleShown(*bank, info)) return i;
+  switch (info.block) {
+    case HANDLE_BLOCK_SLIDERS: adjustSliderHandle(bank, event, info.slider, info.part); break;
+    case HANDLE_BLOCK_PANEL: adjustPanelHandle(bank, event, info.part); break;
+    // Every step of the press keys the same values again, which changes nothing more.
+    case HANDLE_BLOCK_POSE_KEY: keyPose(bank); break;
+    case HANDLE_BLOCK_TOOLS: adjustToolHandle(bank, event, info.part); break;
+    default: break;
   }
   return i;
 }
 
-// ---- Key stepping and commands ---------------------------------------------------
-
-double prevKeyTime(EnvelopeId envelope, double t) {
-  if (!envelope) return t;
-  double previous = t;
-  for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
-       key = host.envelopes->nextKey(envelope, key)) {
-    double keyTime = timeOfKey(envelope, key);
-    if (keyTime >= t) break;
-    previous = keyTime;
-  }
-  return previous;
-}
-
-double nextKeyTime(EnvelopeId envelope, double t) {
-  if (!envelope) return t;
-  for (KeyId key = host.envelopes->nextKey(envelope, nullptr); key;
-       key = host.envelopes->nextKey(envelope, key)) {
-    double keyTime = timeOfKey(envelope, key);
-    if (keyTime > t) return keyTime;
-  }
-  return t;
-}
+// ---- Commands -------------------------------------------------------------------
 
 // The frame is rounded half up and held within int range, so huge or
 // non-finite times still give a valid command.

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "overlay/draw.h"
 #include "overlay/icons.h"
+#include "overlay/layout.h"
+#include "overlay/paint.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -41,26 +42,6 @@ void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobR
 }
 
 }  // namespace
-
-bool showsToolRow(const SliderBank &bank) {
-  return (bank.flags & BANK_POSE_TOOLS) && bank.collapsed == 0;
-}
-
-double toolRowHeight(const SliderBank &bank) {
-  return bank.flags & BANK_POSE_TOOLS ? ROW_SPACING : 0;
-}
-
-double toolRowLine() { return FIRST_ROW_Y; }
-
-double tweenTrackLength(const SliderBank &bank) {
-  double length = bank.width - TOOL_TRACK_LEFT - TOOL_TRACK_RIGHT_MARGIN;
-  return length >= 1 ? length : 1;
-}
-
-double tweenKnobCentre(const SliderBank &bank, double left) {
-  double fraction = bank.tweenActive ? bank.tweenFraction : 0.5;
-  return left + TOOL_TRACK_LEFT + tweenTrackLength(bank) * fraction;
-}
 
 void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
   const double left = saturateToInt32(bank.x);

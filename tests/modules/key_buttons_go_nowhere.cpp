@@ -1,6 +1,7 @@
 // Breaks one rule: the key buttons take the press and do nothing, as an
 // adjust that forgot to go to the key would.
 #include "bank/bank.h"
+#include "overlay/handles.h"
 #include "wrapper.h"
 
 namespace wrapper {
@@ -10,7 +11,10 @@ int (*realAdjust)(void *, const ToolEvent *, int) = nullptr;
 
 int stillAdjust(void *instance, const ToolEvent *event, int i) {
   const auto *bank = static_cast<const sliders::SliderBank *>(instance);
-  if (i >= 0 && i < 3 * bank->count && i % 3 != 0) return i;
+  sliders::HandleInfo info{};
+  if (sliders::describeHandle(*bank, i, &info) && info.block == sliders::HANDLE_BLOCK_SLIDERS &&
+      info.part != sliders::HANDLE_KNOB)
+    return i;
   return realAdjust(instance, event, i);
 }
 }  // namespace

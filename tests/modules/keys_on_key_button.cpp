@@ -1,6 +1,7 @@
 // Breaks one rule: a press on a key button, besides going to the key, keys
 // the slider's channel with its value at the time the press began.
 #include "bank/bank.h"
+#include "overlay/handles.h"
 #include "wrapper.h"
 
 namespace wrapper {
@@ -12,8 +13,12 @@ int keyingAdjust(void *instance, const ToolEvent *event, int i) {
   auto *bank = static_cast<sliders::SliderBank *>(instance);
   const double time = bank->evalTime;
   const int result = realAdjust(instance, event, i);
-  if (i >= 0 && i < 3 * bank->count && i % 3 != 0 && bank->entries[i / 3].channel) {
-    const EnvelopeId envelope = hostChannels->channelEnvelope(bank->entries[i / 3].channel);
+  sliders::HandleInfo info{};
+  const bool keyButton = sliders::describeHandle(*bank, i, &info) &&
+                         info.block == sliders::HANDLE_BLOCK_SLIDERS &&
+                         info.part != sliders::HANDLE_KNOB;
+  if (keyButton && bank->entries[info.slider].channel) {
+    const EnvelopeId envelope = hostChannels->channelEnvelope(bank->entries[info.slider].channel);
     if (envelope)
       hostEnvelopes->createKey(envelope, time, hostEnvelopes->evaluate(envelope, time) + 1);
   }

@@ -4,6 +4,7 @@
 
 #include "bank/bank.h"
 #include "host/api.h"
+#include "overlay/handles.h"
 
 namespace wrapper {
 
@@ -11,9 +12,9 @@ enum class Tool { Copy = 0, Paste = 1, Tween = 2 };
 
 // Whether handle is that tool's on a bank that shows the tool row.
 inline bool isToolHandle(const sliders::SliderBank *bank, int handle, Tool tool) {
-  if (!(bank->flags & sliders::BANK_POSE_TOOLS) || bank->collapsed != 0) return false;
-  const int first = 3 * bank->count + ((bank->flags & sliders::BANK_POSE_KEY) ? 5 : 4);
-  return handle == first + static_cast<int>(tool);
+  if (bank->collapsed != 0) return false;
+  return handle ==
+         sliders::handleIndex(*bank, {sliders::HANDLE_BLOCK_TOOLS, -1, static_cast<int>(tool)});
 }
 
 // The real adjust, for the modules that replace it.

@@ -1,0 +1,104 @@
+#include "simhost/host/handles.h"
+
+#include <array>
+
+namespace simhost {
+
+namespace {
+
+bool always(uint32_t) { return true; }
+bool poseKeyOn(uint32_t flags) { return (flags & POSE_KEY_FLAG) != 0; }
+bool poseToolsOn(uint32_t flags) { return (flags & POSE_TOOLS_FLAG) != 0; }
+
+// One block of handles: present while the bank's flags call for it, with
+// perSlider handles for each slider plus fixed ones, numbered after the
+// blocks before it. The pose key is the panel's fifth part, in a block of
+// its own.
+struct Block {
+  bool (*present)(uint32_t flags);
+  int perSlider;
+  int fixed;
+};
+enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, BLOCKS };
+constexpr std::array<Block, BLOCKS> BLOCK_TABLE = {{
+    {always, 3, 0},       // SLIDERS
+    {always, 0, 4},       // PANEL
+    {poseKeyOn, 0, 1},    // POSE_KEY
+    {poseToolsOn, 0, 3},  // TOOLS
+}};
+
+// Handles of a block of this bank: none while its option is off.
+int blockSize(const Block &block, int sliders, uint32_t flags) {
+  if (!block.present(flags)) return 0;
+  return block.perSlider * sliders + block.fixed;
+}
+
+// A handle as its block and its place there.
+struct Place {
+  BlockName block;
+  int offset;
+};
+
+// The handle's block and offset in it, as in the numbering; none for a
+// part or slider the numbering has not.
+std::optional<Place> placeOf(const Handle &handle, int sliders) {
+  const auto within = [](int part, int parts) { return part >= 0 && part < parts; };
+  if (const auto *s = std::get_if<SliderHandle>(&handle)) {
+    const int part = static_cast<int>(s->part), parts = BLOCK_TABLE[SLIDERS].perSlider;
+    if (!within(s->slider, sliders) || !within(part, parts)) return std::nullopt;
+    return Place{SLIDERS, parts * s->slider + part};
+  }
+  if (const auto *p = std::get_if<PanelPart>(&handle)) {
+    if (*p == PanelPart::PoseKey) return Place{POSE_KEY, 0};
+    const int part = static_cast<int>(*p);
+    if (!within(part, BLOCK_TABLE[PANEL].fixed)) return std::nullopt;
+    return Place{PANEL, part};
+  }
+  const int part = static_cast<int>(std::get<ToolPart>(handle));
+  if (!within(part, BLOCK_TABLE[TOOLS].fixed)) return std::nullopt;
+  return Place{TOOLS, part};
+}
+
+Handle handleAt(BlockName block, int offset) {
+  const int parts = BLOCK_TABLE[SLIDERS].perSlider;
+  switch (block) {
+    case SLIDERS: return SliderHandle{offset / parts, static_cast<SliderPart>(offset % parts)};
+    case PANEL: return static_cast<PanelPart>(offset);
+    case POSE_KEY: return PanelPart::PoseKey;
+    default: return static_cast<ToolPart>(offset);
+  }
+}
+
+}  // namespace
+
+int HandleMap::count() const {
+  int total = 0;
+  for (const Block &block : BLOCK_TABLE) total += blockSize(block, sliders_, flags_);
+  return total;
+}
+
+std::optional<Handle> HandleMap::at(int index) const {
+  if (index < 0) return std::nullopt;
+  int first = 0;
+  for (int b = 0; b < BLOCKS; ++b) {
+    const int size = blockSize(BLOCK_TABLE[b], sliders_, flags_);
+    if (index < first + size) return handleAt(static_cast<BlockName>(b), index - first);
+    first += size;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> HandleMap::indexOf(const Handle &handle) const {
+  const std::optional<Place> place = placeOf(handle, sliders_);
+  if (!place || blockSize(BLOCK_TABLE[place->block], sliders_, flags_) == 0) return std::nullopt;
+  int first = 0;
+  for (int b = 0; b < place->block; ++b) first += blockSize(BLOCK_TABLE[b], sliders_, flags_);
+  return first + place->offset;
+}
+
+bool HandleMap::shown(const Handle &handle) const {
+  if (!indexOf(handle)) return false;
+  return !collapsed_ || std::holds_alternative<PanelPart>(handle);
+}
+
+}  // namespace simhost

@@ -1,0 +1,67 @@
+// The one place in the reference host that knows how the slider module
+// numbers its overlay's handles: what handle i of a bank is, from the
+// bank's slider count and flags, and back. Scripts, the window, the
+// validator and the tests all ask here.
+//
+// The handles come in blocks, numbered from 0 in this order, each block
+// present only while its option is on:
+//   3 per slider (knob, previous key, next key) | 4 panel (resize, move,
+//   collapse, graph editor) | the pose key (POSE_KEY_FLAG) |
+//   the tool row's copy, paste and tween knob (POSE_TOOLS_FLAG).
+// The blocks still to come (scroll thumb, labels, mirror buttons) go after
+// the tool row: a type in Handle, a row in the block table of handles.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace simhost {
+
+// Bank flags that add handles.
+constexpr uint32_t POSE_KEY_FLAG = 0x200;
+constexpr uint32_t POSE_TOOLS_FLAG = 0x400;
+
+enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
+// The title strip's buttons; PoseKey is there only with POSE_KEY_FLAG.
+enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
+enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
+
+struct SliderHandle {
+  int slider = 0;
+  SliderPart part = SliderPart::Knob;
+  bool operator==(const SliderHandle &) const = default;
+};
+
+// What a handle is.
+using Handle = std::variant<SliderHandle, PanelPart, ToolPart>;
+
+// The handles of one bank, from what their numbering depends on.
+class HandleMap {
+ public:
+  // collapsed: whether the bank shows only its title strip.
+  HandleMap(int sliders, uint32_t flags, bool collapsed = false)
+      : sliders_(sliders < 0 ? 0 : sliders), flags_(flags), collapsed_(collapsed) {}
+
+  int sliders() const { return sliders_; }
+  uint32_t flags() const { return flags_; }
+  bool collapsed() const { return collapsed_; }
+  // How many handles the bank offers.
+  int count() const;
+  // What handle index is; none for an index the bank does not offer.
+  std::optional<Handle> at(int index) const;
+  // The index of a handle; none when the bank does not offer it (its
+  // option off, a slider or part out of range).
+  std::optional<int> indexOf(const Handle &handle) const;
+  // Whether what the handle sits on is drawn, so that a press on it acts:
+  // a collapsed bank hides its slider rows and its tool row, though it
+  // still counts and places their handles.
+  bool shown(const Handle &handle) const;
+
+ private:
+  int sliders_;
+  uint32_t flags_;
+  bool collapsed_;
+};
+
+}  // namespace simhost

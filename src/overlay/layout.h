@@ -1,0 +1,68 @@
+// Where the overlay puts things, in viewport pixels: the panel's title
+// strip, the slider rows, the tool row. The drawing, the handles on what
+// it draws and the drags all read their geometry here.
+#pragma once
+
+#include "bank/bank.h"
+
+namespace sliders {
+
+constexpr double TITLE_ICON_SIZE = 16;  // the title icons; the title strip is as high
+// Left edges of the three right-hand title icons, from the panel's right edge.
+constexpr double GRAPH_ICON_FROM_RIGHT = 48;
+constexpr double COLLAPSE_ICON_FROM_RIGHT = 32;
+constexpr double RESIZE_ICON_FROM_RIGHT = 16;
+constexpr double POSE_KEY_ICON_FROM_RIGHT = 64;  // with BANK_POSE_KEY, left of the graph icon
+constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top, no tool row
+constexpr double ROW_SPACING = 20;
+constexpr double KNOB_HALF_WIDTH = 4;
+
+// ---- Slider rows -------------------------------------------------------------------
+
+// Line of slider row s below the panel top: the tool row, when the bank
+// has one, pushes every row down by its height.
+double rowLineBelowTop(const SliderBank &bank, int s);
+
+// Where a slider's value lies along the track: the value held inside the
+// range and mapped onto trackX .. trackX + trackLength. Only meaningful for
+// a range with rangeMax above rangeMin.
+double knobCentreX(const SliderBank &bank, const SliderEntry &entry);
+
+// Where the slider tracks end: trackX + trackLength.
+double trackEnd(const SliderBank &bank);
+
+// Whether slider row s is drawn: the panel expanded.
+bool showsRow(const SliderBank &bank, int s);
+
+// ---- Tool row ----------------------------------------------------------------------
+// Shown with BANK_POSE_TOOLS while the panel is expanded: from the left a
+// copy button, a paste button and the tween strip, whose knob rests at its
+// centre and follows a drag.
+
+// Left edges of the two buttons and of the tween track, from the panel's
+// left edge; the track ends TOOL_TRACK_RIGHT_MARGIN before the right edge.
+constexpr double COPY_ICON_LEFT = 10;
+constexpr double PASTE_ICON_LEFT = 30;
+constexpr double TOOL_TRACK_LEFT = 56;
+constexpr double TOOL_TRACK_RIGHT_MARGIN = 16;
+// Tops of the buttons and of the knob, above the row's line.
+constexpr double TOOL_ICON_ABOVE_LINE = 13;
+
+// Whether the bank shows the row: the option on and the panel expanded.
+bool showsToolRow(const SliderBank &bank);
+
+// Extra height the row takes above the slider rows; 0 without the option.
+double toolRowHeight(const SliderBank &bank);
+
+// Line of the row below the panel top, where the first slider row's line
+// would be without it.
+double toolRowLine();
+
+// Length of the tween track in pixels (at least 1).
+double tweenTrackLength(const SliderBank &bank);
+
+// x of the tween knob's centre: the track's centre at rest, the drag's
+// fraction of the track while dragging; left is the panel's left edge.
+double tweenKnobCentre(const SliderBank &bank, double left);
+
+}  // namespace sliders
