@@ -1,5 +1,5 @@
 // What a user types, read the one way everywhere (scripts, options, host
-// commands), files named on the command line, and text quoted back in error
+// commands, the window's number fields), files named on the command line, and text quoted back in error
 // messages at a readable length.
 #pragma once
 
