@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/host/usertext.h"
 #include "simhost/render/fontmetrics.h"
 #include "simhost/render/paint.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "simhost/host/displaylist.h"
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/session/inspect.h"
 
