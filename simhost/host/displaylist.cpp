@@ -107,8 +107,8 @@ std::vector<DrawnQuad> drawnQuads(const DisplayList &list) {
     const DrawCommand &command = list[i];
     if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
     if (command.op != DrawOp::Quad || command.points.size() != 4) continue;
-    DrawnQuad quad{command.points[0][0], command.points[0][1], command.points[0][0],
-                   command.points[0][1], textured, i};
+    const DrawPoint &first = command.points[0];
+    DrawnQuad quad{first[0], first[1], first[0], first[1], textured, i};
     for (const DrawPoint &corner : command.points) {
       quad.left = std::min(quad.left, corner[0]), quad.right = std::max(quad.right, corner[0]);
       quad.top = std::min(quad.top, corner[1]), quad.bottom = std::max(quad.bottom, corner[1]);
