@@ -142,8 +142,10 @@ LINK = stat.S_ISLNK
 WHOLE_SCENE = b"{"
 PNG = b"\x89PNG"
 # No display answers; without XDG_RUNTIME_DIR no Wayland socket can be named either.
+# In a sanitized build the leak checker lists the suppressions SDL's start-up used
+# (D-Bus): its own report, not simhost's output.
 NO_DISPLAY = {"DISPLAY": ":4097", "WAYLAND_DISPLAY": None, "XDG_RUNTIME_DIR": None,
-              "SDL_VIDEODRIVER": None}
+              "SDL_VIDEODRIVER": None, "LSAN_OPTIONS": "print_suppressions=0"}
 LONG = "7" * 100000
 # 5e-324 frames per second is above 0, and puts frame 1 beyond every time.
 SLOW_SCENE = file("slow.json", '{"fps": 5e-324, "time": 0, "items": {}}')
