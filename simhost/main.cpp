@@ -304,7 +304,9 @@ int main(int argc, char **argv) {
   CLI::App *renderCommand = app.add_subcommand("render", "render a viewport of a scene to PNG");
   addCommonOptions(*renderCommand, options);
   renderCommand->add_option("--out", options.out, "the PNG file to write")->required();
-  renderCommand->add_option("--time", options.time, "the time in seconds; default: the scene's");
+  renderCommand->add_option("--time", options.time,
+                            "the time in seconds, sent to the banks as a time event; without "
+                            "it none is sent: the banks as the load left them");
   renderCommand->add_option("--viewport", options.viewport,
                             "the viewport: 0 perspective, 1 top, 2 front");
   renderCommand->add_option("--size", options.size, "the viewport's size, WIDTHxHEIGHT");

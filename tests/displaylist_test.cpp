@@ -59,6 +59,51 @@ TEST(DisplayList, RecordsEveryCallInOrderWithAllItsArguments) {
   EXPECT_EQ(list[8].text, "");
 }
 
+// Three quads: plain, under a texture of size 2 (corners given right to
+// left, bottom up), and after the texture was turned off.
+TEST(DisplayList, QuadsAreTheBoxesTheirCornersSpanAndIconsAreTheTexturedOnes) {
+  simhost::DisplayList list;
+  DrawAccess access = list.access();
+  const unsigned char pixels[2 * 2 * 4] = {};
+  const auto quad = [&](double l, double t, double r, double b) {
+    const double p0[3] = {l, t, 0}, p1[3] = {r, t, 0}, p2[3] = {r, b, 0}, p3[3] = {l, b, 0};
+    access.quad(access.dispData, p0, p1, p2, p3, CSYS_VIEWPORT);
+  };
+  quad(0, 0, 100, 50);
+  access.setTexture(access.dispData, 2, pixels);
+  quad(30, 20, 10, 10);
+  access.setTexture(access.dispData, 0, nullptr);
+  quad(10, 10, 30, 20);
+
+  const std::vector<simhost::DrawnQuad> quads = simhost::drawnQuads(list);
+  ASSERT_EQ(quads.size(), 3u);
+  const struct {
+    double left, top, right, bottom;
+    bool textured;
+    std::size_t index;
+  } expected[] = {{0, 0, 100, 50, false, 0}, {10, 10, 30, 20, true, 2}, {10, 10, 30, 20, false, 4}};
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(quads[i].left, expected[i].left);
+    EXPECT_EQ(quads[i].top, expected[i].top);
+    EXPECT_EQ(quads[i].right, expected[i].right);
+    EXPECT_EQ(quads[i].bottom, expected[i].bottom);
+    EXPECT_EQ(quads[i].textured, expected[i].textured);
+    EXPECT_EQ(quads[i].index, expected[i].index);
+  }
+  EXPECT_EQ(quads[0].width(), 100);
+  EXPECT_EQ(quads[0].height(), 50);
+
+  // The icon is the textured quad alone, a pixel's slack around it.
+  for (const auto &[x, y] : {std::pair{20.0, 15.0}, {9.0, 9.0}, {31.0, 21.0}}) {
+    const std::optional<simhost::DrawnQuad> icon = simhost::iconAt(list, x, y);
+    ASSERT_TRUE(icon) << x << ", " << y;
+    EXPECT_EQ(icon->index, 2u);
+  }
+  EXPECT_FALSE(simhost::iconAt(list, 8.5, 15));
+  EXPECT_FALSE(simhost::iconAt(list, 50, 40));  // only the plain quad there
+}
+
 class DrawOverlays : public fixture::ModuleTest {};
 
 TEST_F(DrawOverlays, DrawsEveryInstanceWithAnActiveOverlay) {

@@ -28,11 +28,5 @@ TEST(Fonts, RealFontWidthsFollowTheGlyphs) {
   EXPECT_GE(textHeight(), 12);
 }
 
-TEST(Fonts, Latin1BecomesUtf8) {
-  EXPECT_EQ(latin1ToUtf8("a\xB0z"), "a\xC2\xB0z");
-  EXPECT_EQ(latin1ToUtf8("\xFF\xE9"), "\xC3\xBF\xC3\xA9");
-  EXPECT_EQ(latin1ToUtf8(nullptr), "");
-}
-
 }  // namespace
 }  // namespace simhost

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 
 namespace simhost {
 namespace {

@@ -16,6 +16,7 @@
 #include "simhost/session/dump.h"
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
+#include "tween_cases.h"
 
 namespace {
 
@@ -100,22 +101,10 @@ class PoseToolsEndToEnd : public ::testing::Test {
 };
 
 TEST_F(PoseToolsEndToEnd, ATweenKeysEveryTwoSidedChannelAtTheFractionAndNothingElse) {
-  struct Case {
-    const char *name;
-    bool unclamped;
-    double dragged, keyed;
-  } cases[] = {
-      {"50 percent", false, 0.5, 0.5},
-      {"0 percent: the previous key", false, 0, 0},
-      {"100 percent: the next key", false, 1, 1},
-      {"beyond the end, clamped: held at the next key", false, 1.25, 1},
-      {"beyond the end, unclamped: overshoot", true, 1.25, 1.25},
-      {"before the start, unclamped", true, -0.25, -0.25},
-  };
   const auto oneKey = curve(ONE_KEY).keys().size();
   const auto outside = curve(OUTSIDE).keys().size();
   simhost::Mouse mouse(session.host());
-  for (const Case &c : cases) {
+  for (const fixture::TweenCase &c : fixture::TWEEN_CASES) {
     SCOPED_TRACE(c.name);
     run(std::string("panel open\nrange ") + (c.unclamped ? "unclamped" : "clamped") +
         "\npanel close\n");

@@ -15,6 +15,7 @@
 #include "panel_fixture.h"
 #include "simhost/host/displaylist.h"
 #include "simhost/host/mouse.h"
+#include "tween_cases.h"
 
 namespace {
 
@@ -129,29 +130,16 @@ TEST_F(PoseToolsTest, ATweenDragKeysTheFractionBetweenTheNeighboursOfEveryTwoSid
   setTools(true);
   bank->flags &= ~sliders::BANK_AUTOKEY;
   const double track = trackLength();
-  struct Case {
-    const char *name;
-    bool unclamped;
-    double dx, fraction;
-  } cases[] = {
-      {"centre", false, 0, 0.5},
-      {"a quarter", false, -track / 4, 0.25},
-      {"left end", false, -track / 2, 0},
-      {"right end", false, track / 2, 1},
-      {"past the end, clamped", false, track, 1},
-      {"overshoot, unclamped", true, track, 1.25},
-      {"undershoot, unclamped", true, -track, -0.25},
-  };
-  for (const Case &c : cases) {
+  for (const fixture::TweenCase &c : fixture::TWEEN_CASES) {
     SCOPED_TRACE(c.name);
     bank->flags = c.unclamped ? bank->flags | sliders::BANK_UNCLAMPED
                               : bank->flags & ~sliders::BANK_UNCLAMPED;
     WindowPoint from = toolPoint(2);
-    ASSERT_EQ(mouse.drag(VIEW, from, {from.x + c.dx, from.y}), Grab::Handle);
-    double smile = 0.2 + 0.4 * c.fraction;
+    ASSERT_EQ(mouse.drag(VIEW, from, {from.x + (c.dragged - 0.5) * track, from.y}), Grab::Handle);
+    double smile = 0.2 + 0.4 * c.keyed;
     if (!c.unclamped) smile = std::min(smile, 1.0);
     EXPECT_NEAR(keyAt(SMILE, 1), smile, 1e-12);
-    EXPECT_NEAR(keyAt(TURN, 1), 1.0 - 2.0 * c.fraction, 1e-12);
+    EXPECT_NEAR(keyAt(TURN, 1), 1.0 - 2.0 * c.keyed, 1e-12);
     EXPECT_NEAR(bank->entries[SMILE].value, smile, 1e-12);
     EXPECT_EQ(curve(ONE_SIDED).keys().size(), 1u);  // no key after 1: untouched
     EXPECT_NEAR(toolPoint(2).x, from.x, 1e-9);            // the knob is back at the centre

@@ -125,19 +125,9 @@ TEST_F(ViewTest, TheHoverOutlineComesBackWhenTheDialogCloses) {
 // right of the icon's middle as another to its left takes it too.
 TEST_F(ViewTest, APressReachesAsFarToEachSideOfAKnobsMiddle) {
   const WindowPoint point = knob(1);
-  const DisplayList &drawn = session.mouse().displayList(0);
-  std::optional<Box> icon;
-  bool textured = false;
-  for (const DrawCommand &command : drawn.commands()) {
-    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
-    if (command.op != DrawOp::Quad || !textured) continue;
-    const DrawPoint &from = command.points[0], &to = command.points[2];
-    if (point.x >= from[0] - 1 && point.x <= to[0] + 1 && point.y >= from[1] - 1 &&
-        point.y <= to[1] + 1)
-      icon = Box{from[0], from[1], to[0] - from[0], to[1] - from[1]};
-  }
-  ASSERT_TRUE(icon);
-  const double middle = icon->x + icon->width / 2, y = icon->y + icon->height / 2;
+  const std::optional<WindowPoint> centre = drawnCentre(session.mouse().displayList(0), point);
+  ASSERT_TRUE(centre);
+  const double middle = centre->x, y = centre->y;
   for (double reach : {-0.8 * REACH_RADIUS, 0.8 * REACH_RADIUS}) {
     SCOPED_TRACE(reach);
     EXPECT_EQ(session.mouse().handleAt(0, middle + reach, y), (HandleRef{0, 3}));

@@ -92,18 +92,9 @@ inline std::vector<SDL_Event> typed(const Rect &field, const char *text) {
 // The middle of the icon drawn around a handle point: the textured quad that
 // holds it in the viewport's display list.
 inline std::optional<WindowPoint> drawnCentre(const DisplayList &drawn, WindowPoint handle) {
-  bool textured = false;
-  std::optional<WindowPoint> centre;
-  for (const DrawCommand &command : drawn.commands()) {
-    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
-    if (command.op != DrawOp::Quad || !textured) continue;
-    const DrawPoint &from = command.points[0], &to = command.points[2];
-    const double slack = 1;  // the handle point comes back through the projection
-    if (handle.x >= from[0] - slack && handle.x <= to[0] + slack && handle.y >= from[1] - slack &&
-        handle.y <= to[1] + slack)
-      centre = WindowPoint{(from[0] + to[0]) / 2, (from[1] + to[1]) / 2};
-  }
-  return centre;
+  const std::optional<DrawnQuad> icon = iconAt(drawn, handle.x, handle.y);
+  if (!icon) return std::nullopt;
+  return WindowPoint{(icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2};
 }
 
 // A window with no display: SDL events go through translate(); a step made

@@ -266,15 +266,26 @@ TEST_F(ViewTest, EscapeDropsAnEditAndThenClosesThePanel) {
   EXPECT_NE(dump()["sliders"][0]["label"], "Gone");
 }
 
+// A number field reads what is typed as scripts and options read numbers.
 TEST_F(ViewTest, ANumberFieldGivenNoNumberKeepsItsValue) {
-  const double before = dump()["sliders"][0]["rangeMax"].get<double>();
-  PanelSteps on{*viewer, session};
-  ScriptedWindow window;
-  window.add({keyDown(SDLK_p)});
-  window.add([&] { return typed(on.body("Range Max"), "-"); });
-  window.add({keyDown(SDLK_ESCAPE)});
-  viewer->run(window);
-  EXPECT_DOUBLE_EQ(dump()["sliders"][0]["rangeMax"].get<double>(), before);
+  const int selected = dump()["selected"].get<int>();
+  const auto rangeMax = [&] { return dump()["sliders"][selected]["rangeMax"].get<double>(); };
+  const auto typeRangeMax = [&](const char *text) {
+    PanelSteps on{*viewer, session};
+    ScriptedWindow window;
+    window.add({keyDown(SDLK_p)});
+    window.add([&] { return typed(on.body("Range Max"), text); });
+    window.add({keyDown(SDLK_ESCAPE)});
+    viewer->run(window);
+  };
+  const double before = rangeMax();
+  for (const char *text : {"-", "+5", "1e999", "2e"}) {
+    SCOPED_TRACE(text);
+    typeRangeMax(text);
+    EXPECT_DOUBLE_EQ(rangeMax(), before);
+  }
+  typeRangeMax("5e1");
+  EXPECT_DOUBLE_EQ(rangeMax(), 0.5) << "50 %";
 }
 
 TEST_F(ViewTest, TheWheelScrollsTheChannelTree) {

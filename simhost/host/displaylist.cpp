@@ -1,5 +1,6 @@
 #include "simhost/host/displaylist.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "simhost/host/boundary.h"
@@ -95,6 +96,37 @@ DisplayList drawOverlays(Host &host, int view) {
       instance.overlay.draw(instance.data, &access);
   }
   return list;
+}
+
+// A texture of size 0 turns texturing off; every quad after a texture of
+// some size is drawn with it.
+std::vector<DrawnQuad> drawnQuads(const DisplayList &list) {
+  std::vector<DrawnQuad> quads;
+  bool textured = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const DrawCommand &command = list[i];
+    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
+    if (command.op != DrawOp::Quad || command.points.size() != 4) continue;
+    const DrawPoint &first = command.points[0];
+    DrawnQuad quad{first[0], first[1], first[0], first[1], textured, i};
+    for (const DrawPoint &corner : command.points) {
+      quad.left = std::min(quad.left, corner[0]), quad.right = std::max(quad.right, corner[0]);
+      quad.top = std::min(quad.top, corner[1]), quad.bottom = std::max(quad.bottom, corner[1]);
+    }
+    quads.push_back(quad);
+  }
+  return quads;
+}
+
+std::optional<DrawnQuad> iconAt(const DisplayList &list, double x, double y) {
+  constexpr double SLACK = 1;
+  std::optional<DrawnQuad> icon;
+  for (const DrawnQuad &quad : drawnQuads(list)) {
+    if (quad.textured && x >= quad.left - SLACK && x <= quad.right + SLACK &&
+        y >= quad.top - SLACK && y <= quad.bottom + SLACK)
+      icon = quad;
+  }
+  return icon;
 }
 
 }  // namespace simhost

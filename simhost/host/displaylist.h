@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,25 @@ class DisplayList {
   int view_;
   std::vector<DrawCommand> commands_;
 };
+
+// A quad as recorded: the box its corners span (y grows down), whether a
+// texture was on for it (an icon), and its place in the list.
+struct DrawnQuad {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool textured = false;
+  std::size_t index = 0;
+
+  double width() const { return right - left; }
+  double height() const { return bottom - top; }
+};
+
+// Every quad of the list, in drawing order.
+std::vector<DrawnQuad> drawnQuads(const DisplayList &list);
+
+// The icon drawn last whose box holds the point, give or take a pixel (a
+// handle's point comes back through the viewport's projection); none when
+// no textured quad is there.
+std::optional<DrawnQuad> iconAt(const DisplayList &list, double x, double y);
 
 // Draws the overlay of every instance that has an active one into a new
 // display list for viewport view, in instance order.

@@ -2,10 +2,6 @@
 // module's label widths and the rendered panels agree.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 namespace simhost {
 
 // Size in pixels of DejaVu Sans, the font panels and overlay labels use.
@@ -20,12 +16,5 @@ int textHeight();
 
 // Tests: every character is this many pixels wide; 0 measures the real font.
 void setFixedCharWidth(int pixels);
-
-// The text converted from Latin-1 to UTF-8; none gives "".
-std::string latin1ToUtf8(const char *latin1);
-std::string latin1ToUtf8(std::string_view latin1);
-// The text converted from UTF-8 to Latin-1; none when it is not valid UTF-8
-// or holds a character beyond U+00FF.
-std::optional<std::string> utf8ToLatin1(std::string_view utf8);
 
 }  // namespace simhost

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/host/scenefile_terms.h"
 

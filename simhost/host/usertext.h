@@ -1,6 +1,6 @@
 // What a user types, read the one way everywhere (scripts, options, host
-// commands), files named on the command line, and text quoted back in error
-// messages at a readable length.
+// commands, the window's number fields), files named on the command line,
+// and text quoted back in error messages at a readable length.
 #pragma once
 
 #include <cstdint>

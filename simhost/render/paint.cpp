@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 
 namespace simhost {
 

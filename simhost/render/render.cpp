@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "simhost/host/files.h"
-#include "simhost/host/fonts.h"
 #include "simhost/host/host.h"
+#include "simhost/host/latin1.h"
 #include "simhost/host/renderer.h"
 #include "simhost/host/viewport.h"
 #include "simhost/render/color.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/session/commandtable.h"
 #include "simhost/session/context.h"
 

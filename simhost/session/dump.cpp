@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/session/inspect.h"
 
 namespace simhost {

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "bank/bank.h"
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 
 namespace simhost {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/session/commandtable.h"
 
 namespace simhost {

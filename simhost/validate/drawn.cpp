@@ -30,15 +30,9 @@ using Quads = std::multimap<double, DrawnQuad>;
 
 Quads quads(const DisplayList &list) {
   Quads found;
-  bool textured = false;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const DrawCommand &command = list[i];
-    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
-    if (command.op != DrawOp::Quad || command.points.size() != 4) continue;
-    const DrawPoint &topLeft = command.points[0], &bottomRight = command.points[2];
-    const Box box{topLeft[0], topLeft[1], bottomRight[0] - topLeft[0], bottomRight[1] - topLeft[1]};
-    found.emplace(box.y, DrawnQuad{box, textured, i});
-  }
+  for (const simhost::DrawnQuad &quad : drawnQuads(list))
+    found.emplace(quad.top, DrawnQuad{Box{quad.left, quad.top, quad.width(), quad.height()},
+                                      quad.textured, quad.index});
   return found;
 }
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
+#include "simhost/host/usertext.h"
 #include "simhost/render/fontmetrics.h"
 #include "simhost/render/paint.h"
 #include "simhost/render/panelrender.h"
@@ -23,15 +23,6 @@ constexpr int WHEEL_ROWS = 3;  // rows a notch of the wheel scrolls
 constexpr double FOOTER = 36;
 constexpr double CLOSE_WIDTH = 80;
 constexpr double CLOSE_HEIGHT = 22;
-
-// The whole text as a number; none for anything else.
-std::optional<double> parseNumber(const std::string &text) {
-  if (text.empty()) return std::nullopt;
-  char *end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 bool isNumberCharacter(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';

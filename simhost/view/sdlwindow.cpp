@@ -134,9 +134,33 @@ bool windowNobodySees(const char *driver) {
   return true;
 }
 
+// A Wayland display is reached through a socket named by WAYLAND_DISPLAY
+// (by default "wayland-0") in XDG_RUNTIME_DIR, or by an absolute path.
+bool waylandReachable() {
+  const char *display = SDL_getenv("WAYLAND_DISPLAY");
+  if (display && display[0] == '/') return true;
+  const char *runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime;
+}
+
+// Where no Wayland display can be reached, Wayland's client library
+// complains on standard error when SDL probes it; unless SDL_VIDEODRIVER
+// chooses, SDL is offered its other drivers only.
+void skipUnreachableWayland() {
+  if (SDL_getenv("SDL_VIDEODRIVER") || waylandReachable()) return;
+  std::string others;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char *name = SDL_GetVideoDriver(i);
+    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+    others += (others.empty() ? "" : ",") + std::string(name);
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string &title, int width, int height) {
+  skipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("no window: ") + SDL_GetError());
   if (const char *driver = SDL_GetCurrentVideoDriver(); windowNobodySees(driver)) {

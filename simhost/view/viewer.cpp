@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "simhost/host/displaylist.h"
-#include "simhost/host/fonts.h"
+#include "simhost/host/latin1.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/session/inspect.h"
 
@@ -23,23 +23,11 @@ constexpr int MIN_VIEWPORT = 16;
 // Pictures closer together than this come in a stream (a drag, playback).
 constexpr double STREAM_GAP = 0.25;
 
-// The icon drawn around a window point: the last textured quad that holds
-// it, give or take a pixel (the point comes back through the projection).
+// The icon drawn around a window point, as a box.
 std::optional<Box> drawnIcon(const DisplayList &drawn, WindowPoint at) {
-  bool textured = false;
-  std::optional<Box> icon;
-  for (const DrawCommand &command : drawn.commands()) {
-    if (command.op == DrawOp::SetTexture) textured = command.textureSize > 0;
-    if (command.op != DrawOp::Quad || !textured || command.points.size() != 4) continue;
-    double l = command.points[0][0], t = command.points[0][1], r = l, b = t;
-    for (const DrawPoint &p : command.points) {
-      l = std::min(l, static_cast<double>(p[0])), r = std::max(r, static_cast<double>(p[0]));
-      t = std::min(t, static_cast<double>(p[1])), b = std::max(b, static_cast<double>(p[1]));
-    }
-    if (at.x >= l - 1 && at.x <= r + 1 && at.y >= t - 1 && at.y <= b + 1)
-      icon = Box{l, t, r - l, b - t};
-  }
-  return icon;
+  const std::optional<DrawnQuad> icon = iconAt(drawn, at.x, at.y);
+  if (!icon) return std::nullopt;
+  return Box{icon->left, icon->top, icon->width(), icon->height()};
 }
 
 std::string fixed(double value, int decimals) {

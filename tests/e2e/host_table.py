@@ -141,7 +141,11 @@ CHAR = stat.S_ISCHR
 LINK = stat.S_ISLNK
 WHOLE_SCENE = b"{"
 PNG = b"\x89PNG"
-NO_DISPLAY = {"DISPLAY": ":4097", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}
+# No display answers; without XDG_RUNTIME_DIR no Wayland socket can be named either.
+# In a sanitized build the leak checker lists the suppressions SDL's start-up used
+# (D-Bus): its own report, not simhost's output.
+NO_DISPLAY = {"DISPLAY": ":4097", "WAYLAND_DISPLAY": None, "XDG_RUNTIME_DIR": None,
+              "SDL_VIDEODRIVER": None, "LSAN_OPTIONS": "print_suppressions=0"}
 LONG = "7" * 100000
 # 5e-324 frames per second is above 0, and puts frame 1 beyond every time.
 SLOW_SCENE = file("slow.json", '{"fps": 5e-324, "time": 0, "items": {}}')
@@ -208,7 +212,8 @@ ROWS = {
     "simhost_render_to_dash": ("renders", [], ["render", "{scene}", "--out", "-"], None, 0, None,
                                [absent("-"), stdout_starts(PNG)], {}),
     # The window without a display.
-    "view_without_display": ("view", [], ["view", "{scene}"], None, 2, r"no window: ", [], NO_DISPLAY),
+    "view_without_display": ("view", [], ["view", "{scene}"], None, 2, r"^no window: ",
+                             [one_line_stderr], NO_DISPLAY),
     # A module named without a folder is a file here, for every subcommand.
     "dump_module_by_bare_name": ("", [module_copy], ["dump", "{scene}", "--module", "{m}"], None,
                                  0, None, [], {}),
