@@ -139,6 +139,7 @@ BankRecordFacts bankRecordFacts(const void *instance) {
   facts.clamped = !(bank.flags & sliders::BANK_UNCLAMPED);
   facts.flags = bank.flags;
   facts.collapsed = bank.collapsed;
+  facts.rowsShown = bank.rowsShown;
   facts.evalTime = bank.evalTime;
   facts.x = bank.x;
   facts.y = bank.y;
