@@ -162,10 +162,9 @@ TEST_F(RowsEndToEnd, OnlyTheRowsShownActAndTheScrollComesBackFromTheFile) {
   EXPECT_EQ(dump()["selected"], 10);
   EXPECT_NE(failure("drag knob 30 10\n").find("scrolled out"), std::string::npos);
 
-  run("save rows.json\n");
-  Session reloaded(ZORVO_MODULE_PATH);
-  reloaded.loadScene(out / "rows.json");
-  const nlohmann::ordered_json again = simhost::dumpBank(reloaded.host(), 0);
+  run("save rows.json\nload rows.json\n");
+  const nlohmann::ordered_json again = dump();
+  EXPECT_EQ(again["count"], 64);
   EXPECT_EQ(again["rows"], 16);
   EXPECT_EQ(again["firstRow"], 8);
   EXPECT_EQ(again["rowsShown"], 16);
