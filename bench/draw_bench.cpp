@@ -146,10 +146,13 @@ void drawBesideReplay(benchmark::State &state, uint32_t extraFlags) {
 }
 
 constexpr uint32_t TOOLS_AND_MARKS = sliders::BANK_KEY_MARKS | sliders::BANK_POSE_TOOLS;
+// "Rows: 16": 16 of the 64 rows and the scroll strip, scrolled to the middle.
+constexpr uint32_t ROWS_16 = (4u << sliders::BANK_ROWS_SHIFT) | (24u << sliders::BANK_FIRST_ROW_SHIFT);
 
 void Draw(benchmark::State &state) { drawBesideReplay(state, 0); }
 void DrawMarked(benchmark::State &state) { drawBesideReplay(state, sliders::BANK_KEY_MARKS); }
 void DrawTools(benchmark::State &state) { drawBesideReplay(state, TOOLS_AND_MARKS); }
+void DrawRows16(benchmark::State &state) { drawBesideReplay(state, ROWS_16); }
 
 // The module's draw alone: a drawing access that keeps nothing, so every
 // allocation counted here is the module's own.
@@ -180,6 +183,7 @@ void drawAlone(benchmark::State &state, uint32_t extraFlags) {
 void DrawModuleOnly(benchmark::State &state) { drawAlone(state, 0); }
 void DrawMarkedModuleOnly(benchmark::State &state) { drawAlone(state, sliders::BANK_KEY_MARKS); }
 void DrawToolsModuleOnly(benchmark::State &state) { drawAlone(state, TOOLS_AND_MARKS); }
+void DrawRows16ModuleOnly(benchmark::State &state) { drawAlone(state, ROWS_16); }
 
 BENCHMARK(Draw);
 BENCHMARK(DrawModuleOnly);
@@ -187,6 +191,8 @@ BENCHMARK(DrawMarked);
 BENCHMARK(DrawMarkedModuleOnly);
 BENCHMARK(DrawTools);
 BENCHMARK(DrawToolsModuleOnly);
+BENCHMARK(DrawRows16);
+BENCHMARK(DrawRows16ModuleOnly);
 
 }  // namespace
 }  // namespace bench

@@ -16,6 +16,9 @@ TIME_EVENT_TARGET = 1.10
 DRAW_TARGET = 1.25
 # The draw with every option off, against its replay.
 PLAIN_DRAW_TARGET = 1.10
+# "Rows: 16" of 64 sliders against its replay, and against drawing all 64 rows.
+ROWS_DRAW_TARGET = 1.10
+ROWS_OF_ALL_TARGET = 0.35
 # A tween drag step against the same key writes made directly.
 TWEEN_TARGET = 1.25
 # Unbound sliders on the rig against bound ones; a load on the rig against the small scene.
@@ -140,6 +143,11 @@ def main(path):
     table.add("3 module's draw alone", shown(ns("DrawModuleOnly")), "drawing nowhere")
     draw_rows("DrawMarked", " with key marks", DRAW_TARGET)
     draw_rows("DrawTools", " with tool row and key marks", DRAW_TARGET)
+    draw_rows("DrawRows16", " with Rows 16", ROWS_DRAW_TARGET)
+    rows, every = counter("DrawRows16", "module_ns"), counter("Draw", "module_ns")
+    ratio = rows / every
+    table.add("3 draw, Rows 16 against all 64 rows", shown(rows), f"64 rows {shown(every)}",
+              f"{ratio:.3f}", f"<= {ROWS_OF_ALL_TARGET:.2f}", verdict(ratio <= ROWS_OF_ALL_TARGET))
 
     # 3b. A tween drag step over 64 sliders against the same key writes made directly.
     module, floor = counter("TweenStep", "module_ns"), counter("TweenStep", "floor_ns")

@@ -29,6 +29,8 @@ using simhost::ToolPart;
 
 constexpr uint32_t POSE_KEY = sliders::BANK_POSE_KEY;
 constexpr uint32_t POSE_TOOLS = sliders::BANK_POSE_TOOLS;
+constexpr uint32_t ROWS_8 = 2u << sliders::BANK_ROWS_SHIFT;
+constexpr uint32_t ROWS_FIT = sliders::BANK_ROWS_FIT << sliders::BANK_ROWS_SHIFT;
 
 std::string describe(const std::optional<Handle> &handle) {
   if (!handle) return "none";
@@ -37,6 +39,7 @@ std::string describe(const std::optional<Handle> &handle) {
            std::to_string(static_cast<int>(s->part));
   if (const auto *p = std::get_if<PanelPart>(&*handle))
     return "panel " + std::to_string(static_cast<int>(*p));
+  if (std::holds_alternative<simhost::ScrollPart>(*handle)) return "scroll thumb";
   return "tool " + std::to_string(static_cast<int>(std::get<ToolPart>(*handle)));
 }
 
@@ -74,6 +77,12 @@ TEST(HandleMap, NamesEachIndexInBlockOrderWithEachOptionsHandlesAppended) {
        POSE_KEY | POSE_TOOLS,
        14,
        {{10, PanelPart::PoseKey}, {11, ToolPart::Copy}, {13, ToolPart::Tween}, {14, {}}}},
+      {"rows", ROWS_FIT, 11, {{9, PanelPart::Graph}, {10, simhost::ScrollPart::Thumb}, {11, {}}}},
+      {"rows after the tool row",
+       POSE_KEY | POSE_TOOLS | ROWS_8,
+       15,
+       {{13, ToolPart::Tween}, {14, simhost::ScrollPart::Thumb}, {15, {}}}},
+      {"a rows setting without a name", 7u << sliders::BANK_ROWS_SHIFT, 10, {{10, {}}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,6 +122,18 @@ TEST(HandleMap, ACollapsedBankShowsOnlyItsTitleStripsHandles) {
   EXPECT_FALSE(HandleMap(2, 0).shown(ToolPart::Paste));  // not offered at all
 }
 
+// Rows 1 .. 2 of four shown: the others' handles are hidden, the thumb shows
+// while the bank is expanded.
+TEST(HandleMap, AScrollingBankShowsOnlyTheRowsItDraws) {
+  const HandleMap scrolled(4, ROWS_8 | (1u << sliders::BANK_FIRST_ROW_SHIFT), false, {1, 2});
+  for (int s = 0; s < 4; ++s)
+    EXPECT_EQ(scrolled.shown(SliderHandle{s, SliderPart::NextKey}), s == 1 || s == 2) << s;
+  EXPECT_TRUE(scrolled.shown(simhost::ScrollPart::Thumb));
+  EXPECT_TRUE(scrolled.shown(PanelPart::Resize));
+  EXPECT_FALSE(HandleMap(4, ROWS_8, true, {0, 2}).shown(simhost::ScrollPart::Thumb));
+  EXPECT_TRUE(HandleMap(4, 0, false, {1, 2}).shown(SliderHandle{0, SliderPart::Knob}));  // all
+}
+
 class HandlesThroughTheModule : public fixture::ModuleTest {
  protected:
   sliders::SliderBank *bankOf(int sliders, uint32_t flags) {
@@ -135,7 +156,7 @@ class HandlesThroughTheModule : public fixture::ModuleTest {
 // The module's own unit and the host's decoder agree on every handle.
 TEST_F(HandlesThroughTheModule, TheDecoderAndTheModuleNameEveryHandleAlike) {
   for (int sliders : {0, 3})
-    for (uint32_t flags : {0u, POSE_KEY, POSE_TOOLS, POSE_KEY | POSE_TOOLS}) {
+    for (uint32_t flags : {0u, POSE_KEY, POSE_TOOLS, POSE_KEY | POSE_TOOLS, ROWS_FIT | POSE_TOOLS}) {
       SCOPED_TRACE("sliders " + std::to_string(sliders) + " flags " + std::to_string(flags));
       sliders::SliderBank *bank = bankOf(sliders, flags);
       const HandleMap map = simhost::handleMap(host, 0);
@@ -158,6 +179,9 @@ TEST_F(HandlesThroughTheModule, TheDecoderAndTheModuleNameEveryHandleAlike) {
           case sliders::HANDLE_BLOCK_POSE_KEY:
             module = describe(PanelPart::PoseKey);
             break;
+          case sliders::HANDLE_BLOCK_SCROLL:
+            module = describe(simhost::ScrollPart::Thumb);
+            break;
           default: module = describe(static_cast<ToolPart>(info.part)); break;
         }
         EXPECT_EQ(describe(what), module) << "handle " << i;
@@ -177,7 +201,7 @@ TEST_F(HandlesThroughTheModule, TheMouseFindsEachPanelHandleAtItsTitleIcon) {
                {PanelPart::Collapse, 32},
                {PanelPart::Graph, 48},
                {PanelPart::PoseKey, 64}};
-  for (uint32_t flags : {POSE_KEY, POSE_KEY | POSE_TOOLS}) {
+  for (uint32_t flags : {POSE_KEY, POSE_KEY | POSE_TOOLS, POSE_KEY | POSE_TOOLS | ROWS_8}) {
     SCOPED_TRACE(flags);
     bankOf(3, flags);
     for (const Icon &icon : icons) {

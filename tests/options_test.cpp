@@ -24,7 +24,7 @@ using sliders::BANK_UNCLAMPED;
 
 class OptionsTest : public fixture::PanelTest {};
 
-TEST_F(OptionsTest, FivePopDownsStackBelowTheOtherControlsShowingTheDefaults) {
+TEST_F(OptionsTest, SixPopDownsStackBelowTheOtherControlsShowingTheDefaults) {
   struct Expected {
     const char *label;
     std::vector<std::string> items;
@@ -35,22 +35,23 @@ TEST_F(OptionsTest, FivePopDownsStackBelowTheOtherControlsShowingTheDefaults) {
       {"Key Marks", {"Off", "On"}, sliders::onKeyMarksOption},
       {"Pose Key", {"Off", "On"}, sliders::onPoseKeyOption},
       {"Pose Tools", {"Off", "On"}, sliders::onPoseToolsOption},
+      {"Rows", {"All", "Fit", "8", "12", "16", "24", "32"}, sliders::onRowsOption},
   };
   runPanel();
   Panel &p = lastPanel();
-  ASSERT_EQ(p.controls.size(), 19u);  // "Value" is made last (pose_tools_test)
+  ASSERT_EQ(p.controls.size(), 22u);  // "Value" and the two set-up buttons follow (pose_tools_test)
   auto c = [&](int n) -> const Control & { return *p.controls[n - 1]; };
   const int xc = c(3).x + c(3).width + 4;
   int top = 0;
   for (int n = 1; n <= 13; ++n) top = std::max(top, c(n).y + c(n).height);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     const Control &option = c(14 + i);
     SCOPED_TRACE(expected[i].label);
     EXPECT_EQ(option.typeName, "PopDownControl");
     EXPECT_EQ(option.label, expected[i].label);
-    ASSERT_EQ(option.items.size(), 2u);
-    EXPECT_EQ(option.items[0].name, expected[i].items[0]);
-    EXPECT_EQ(option.items[1].name, expected[i].items[1]);
+    ASSERT_EQ(option.items.size(), expected[i].items.size());
+    for (std::size_t item = 0; item < option.items.size(); ++item)
+      EXPECT_EQ(option.items[item].name, expected[i].items[item]);
     EXPECT_EQ(option.event, expected[i].event);
     EXPECT_EQ(option.userData, bank);
     EXPECT_EQ(option.integer, 0);  // the first item is the default
@@ -105,7 +106,7 @@ TEST_F(OptionsTest, AValueNamingNoItemChangesNothing) {
 
 TEST_F(OptionsTest, AFailingOptionControlGivesYowAndLeavesTheBankAlone) {
   const auto before = snapshot();
-  for (int n = 14; n <= 19; ++n) {
+  for (int n = 14; n <= 22; ++n) {  // the options, "Value" and the set-up buttons
     SCOPED_TRACE(n);
     panels().failControlAt(n);
     EXPECT_STREQ(runPanel(), "Yow!");

@@ -50,7 +50,7 @@ TEST_F(PanelBuildTest, MakesTheThirteenControlsInOrderWiredToTheBank) {
   EXPECT_EQ(panel.title, "Sliders");
   EXPECT_EQ(panel.heightSetting, 0);
   EXPECT_TRUE(panel.destroyed);
-  ASSERT_EQ(panel.controls.size(), 19u);  // the five animator options and "Value" follow (options_test)
+  ASSERT_EQ(panel.controls.size(), 22u);  // the six animator options, "Value" and two buttons follow
   for (int n = 0; n < 13; ++n) {
     const Control &c = *panel.controls[n];
     SCOPED_TRACE(n + 1);
@@ -65,12 +65,16 @@ TEST_F(PanelBuildTest, MakesTheThirteenControlsInOrderWiredToTheBank) {
   EXPECT_FALSE(bank->presetControl);
 }
 
-TEST_F(PanelBuildTest, FillsOnlyTheTitleItsColourAndThePresetWhenItOpens) {
+// The highlighted row is the one the fields edit, so they show it from the
+// start; nothing is drawn before the panel opens.
+TEST_F(PanelBuildTest, OpensWithTheSelectedSlidersFieldsFilled) {
   for (bool withSliders : {false, true}) {
     SCOPED_TRACE(withSliders ? "with sliders" : "empty");
     if (withSliders) {
       addSlider("Cube/Rotation.H");
       addSlider("Cube/Position.X");
+      bank->selected = 0;
+      bank->entries[0].color[0] = 0.5f;
     }
     runPanel({user::Inspect{[&](Panel &p) {
       EXPECT_EQ(p.control("Panel Name").text, bank->name);
@@ -79,10 +83,10 @@ TEST_F(PanelBuildTest, FillsOnlyTheTitleItsColourAndThePresetWhenItOpens) {
       EXPECT_EQ(p.control("Selected Channels").rowCount(), bank->count);
       EXPECT_EQ(p.control("Selected Channels").integer, 0);
       EXPECT_EQ(p.control("All Channels").channel(), nullptr);
-      EXPECT_EQ(p.control("Range Min").real, 0.0);
-      EXPECT_EQ(p.control("Range Max").real, 0.0);
-      EXPECT_EQ(p.control("Label").text, "");
-      EXPECT_EQ(p.control(SLIDER_COLOR).rgb[0], 0);
+      EXPECT_EQ(p.control("Range Min").real, withSliders ? -360.0 : 0.0);
+      EXPECT_EQ(p.control("Range Max").real, withSliders ? 360.0 : 0.0);
+      EXPECT_EQ(p.control("Label").text, withSliders ? bank->entries[0].label : "");
+      EXPECT_EQ(p.control(SLIDER_COLOR).rgb[0], withSliders ? 128 : 0);
       for (const auto &c : p.controls) EXPECT_EQ(c->draws, 0) << c->label;
     }}});
   }

@@ -292,7 +292,7 @@ TEST_F(PoseToolsTest, TheValueFieldSitsRightOfRangeMinAndShowsTheSelectedValue) 
               const simhost::Control &value = p.control("Value");
               const simhost::Control &min = p.control("Range Min");
               EXPECT_EQ(value.typeName, "FloatControl");
-              EXPECT_EQ(value.number, 19);
+              EXPECT_EQ(value.number, 20);
               EXPECT_EQ(value.y, min.y);
               EXPECT_GT(value.x, min.x + min.width);
               shown = value.real;

@@ -19,12 +19,13 @@ struct Block {
   int perSlider;
   int fixed;
 };
-enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, BLOCKS };
+enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, SCROLL, BLOCKS };
 constexpr std::array<Block, BLOCKS> BLOCK_TABLE = {{
     {always, 3, 0},       // SLIDERS
     {always, 0, 4},       // PANEL
     {poseKeyOn, 0, 1},    // POSE_KEY
     {poseToolsOn, 0, 3},  // TOOLS
+    {rowsScroll, 0, 1},   // SCROLL
 }};
 
 // Handles of a block of this bank: none while its option is off.
@@ -54,9 +55,14 @@ std::optional<Place> placeOf(const Handle &handle, int sliders) {
     if (!within(part, BLOCK_TABLE[PANEL].fixed)) return std::nullopt;
     return Place{PANEL, part};
   }
-  const int part = static_cast<int>(std::get<ToolPart>(handle));
-  if (!within(part, BLOCK_TABLE[TOOLS].fixed)) return std::nullopt;
-  return Place{TOOLS, part};
+  if (const auto *t = std::get_if<ToolPart>(&handle)) {
+    const int part = static_cast<int>(*t);
+    if (!within(part, BLOCK_TABLE[TOOLS].fixed)) return std::nullopt;
+    return Place{TOOLS, part};
+  }
+  const int part = static_cast<int>(std::get<ScrollPart>(handle));
+  if (!within(part, BLOCK_TABLE[SCROLL].fixed)) return std::nullopt;
+  return Place{SCROLL, part};
 }
 
 Handle handleAt(BlockName block, int offset) {
@@ -65,6 +71,7 @@ Handle handleAt(BlockName block, int offset) {
     case SLIDERS: return SliderHandle{offset / parts, static_cast<SliderPart>(offset % parts)};
     case PANEL: return static_cast<PanelPart>(offset);
     case POSE_KEY: return PanelPart::PoseKey;
+    case SCROLL: return static_cast<ScrollPart>(offset);
     default: return static_cast<ToolPart>(offset);
   }
 }
@@ -96,8 +103,26 @@ std::optional<int> HandleMap::indexOf(const Handle &handle) const {
   return first + place->offset;
 }
 
+bool rowsScroll(uint32_t flags) {
+  const uint32_t setting = (flags & ROWS_MASK) >> ROWS_SHIFT;
+  return setting != 0 && setting < ROWS_SETTINGS;
+}
+
+ShownRows shownRowsOf(uint32_t flags, int rowsShown) {
+  if (!rowsScroll(flags)) return {};
+  return {static_cast<int>((flags & FIRST_ROW_MASK) >> FIRST_ROW_SHIFT), rowsShown};
+}
+
+bool HandleMap::showsRow(int s) const {
+  if (collapsed_ || s < 0 || s >= sliders_) return false;
+  if (!rowsScroll(flags_) || rows_.count < 0) return true;
+  return s >= rows_.first && s < rows_.first + rows_.count;
+}
+
 bool HandleMap::shown(const Handle &handle) const {
   if (!indexOf(handle)) return false;
+  if (const auto *s = std::get_if<SliderHandle>(&handle)) return showsRow(s->slider);
+  if (std::holds_alternative<ScrollPart>(handle)) return !collapsed_ && sliders_ > 0;
   return !collapsed_ || std::holds_alternative<PanelPart>(handle);
 }
 

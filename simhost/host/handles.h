@@ -7,9 +7,10 @@
 // present only while its option is on:
 //   3 per slider (knob, previous key, next key) | 4 panel (resize, move,
 //   collapse, graph editor) | the pose key (POSE_KEY_FLAG) |
-//   the tool row's copy, paste and tween knob (POSE_TOOLS_FLAG).
-// The blocks still to come (scroll thumb, labels, mirror buttons) go after
-// the tool row: a type in Handle, a row in the block table of handles.cpp.
+//   the tool row's copy, paste and tween knob (POSE_TOOLS_FLAG) |
+//   the scroll strip's thumb (the ROWS_MASK field not All).
+// The blocks still to come (labels, mirror buttons) go after the scroll
+// thumb: a type in Handle, a row in the block table of handles.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +22,23 @@ namespace simhost {
 // Bank flags that add handles.
 constexpr uint32_t POSE_KEY_FLAG = 0x200;
 constexpr uint32_t POSE_TOOLS_FLAG = 0x400;
+// "Rows": 0 all rows, 1 as many as fit, 2 .. 6 that many of ROW_COUNTS; the
+// rows then scroll, from the first row shown, a field of its own.
+constexpr uint32_t ROWS_MASK = 0x7000;
+constexpr int ROWS_SHIFT = 12;
+constexpr int ROWS_SETTINGS = 7;
+constexpr int ROW_COUNTS[ROWS_SETTINGS] = {0, 0, 8, 12, 16, 24, 32};
+constexpr uint32_t FIRST_ROW_MASK = 0x3F000000;
+constexpr int FIRST_ROW_SHIFT = 24;
+// Whether a bank with these flags scrolls its rows (a setting without a
+// name shows every row).
+bool rowsScroll(uint32_t flags);
 
 enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
 // The title strip's buttons; PoseKey is there only with POSE_KEY_FLAG.
 enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
 enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
+enum class ScrollPart { Thumb = 0 };
 
 struct SliderHandle {
   int slider = 0;
@@ -34,14 +47,25 @@ struct SliderHandle {
 };
 
 // What a handle is.
-using Handle = std::variant<SliderHandle, PanelPart, ToolPart>;
+using Handle = std::variant<SliderHandle, PanelPart, ToolPart, ScrollPart>;
+
+// The slider rows a bank shows: count rows from first; every row unless set.
+struct ShownRows {
+  int first = 0;
+  int count = -1;  // -1: all of them
+};
+
+// The rows a bank with these flags shows, rowsShown of them as its last
+// draw counted; every row while they do not scroll.
+ShownRows shownRowsOf(uint32_t flags, int rowsShown);
 
 // The handles of one bank, from what their numbering depends on.
 class HandleMap {
  public:
-  // collapsed: whether the bank shows only its title strip.
-  HandleMap(int sliders, uint32_t flags, bool collapsed = false)
-      : sliders_(sliders < 0 ? 0 : sliders), flags_(flags), collapsed_(collapsed) {}
+  // collapsed: whether the bank shows only its title strip; rows: the
+  // slider rows it shows while they scroll.
+  HandleMap(int sliders, uint32_t flags, bool collapsed = false, ShownRows rows = {})
+      : sliders_(sliders < 0 ? 0 : sliders), flags_(flags), collapsed_(collapsed), rows_(rows) {}
 
   int sliders() const { return sliders_; }
   uint32_t flags() const { return flags_; }
@@ -54,14 +78,18 @@ class HandleMap {
   // option off, a slider or part out of range).
   std::optional<int> indexOf(const Handle &handle) const;
   // Whether what the handle sits on is drawn, so that a press on it acts:
-  // a collapsed bank hides its slider rows and its tool row, though it
-  // still counts and places their handles.
+  // a collapsed bank hides its slider rows, its tool row and its scroll
+  // strip, a scrolling bank the rows scrolled out, though it still counts
+  // and places their handles.
   bool shown(const Handle &handle) const;
+  // Whether slider row s is drawn.
+  bool showsRow(int s) const;
 
  private:
   int sliders_;
   uint32_t flags_;
   bool collapsed_;
+  ShownRows rows_;
 };
 
 }  // namespace simhost

@@ -79,7 +79,8 @@ Target sliderTarget(CommandContext &s, const Command &c, SliderPart part) {
   if (slider < 0 || slider >= count)
     c.fail(0, "no slider " + std::to_string(slider) + "; the bank has " + std::to_string(count));
   return handleTarget(s, c, SliderHandle{slider, part},
-                      "slider " + std::to_string(slider) + " is hidden: the bank is collapsed");
+                      "slider " + std::to_string(slider) +
+                          " is hidden: the bank is collapsed or its row scrolled out");
 }
 
 Target panelTarget(CommandContext &s, const Command &c, PanelPart part) {
@@ -90,6 +91,15 @@ Target panelTarget(CommandContext &s, const Command &c, PanelPart part) {
 Target toolTarget(CommandContext &s, const Command &c, ToolPart part) {
   if (!bank(s, c)["poseTools"].get<bool>()) c.fail(0, "the bank shows no tool row");
   return handleTarget(s, c, part, "the bank shows no tool row: it is collapsed");
+}
+
+Target scrollTarget(CommandContext &s, const Command &c) {
+  if (bank(s, c)["rows"] == "all") c.fail(0, "the bank shows every row: choose \"Rows\" first");
+  return handleTarget(s, c, ScrollPart::Thumb, "the bank shows no scroll strip: it is collapsed");
+}
+
+void dragScroll(CommandContext &s, const Command &c) {
+  dragFrom(s, c, scrollTarget(s, c), 0, c.number(0));
 }
 
 void dragKnob(CommandContext &s, const Command &c) {
@@ -181,6 +191,8 @@ std::vector<CommandEntry> overlayCommands() {
       {"click copy", {}, "", "the tool row's copy button (remembers the pose)", clickCopy},
       {"click paste", {}, "", "the tool row's paste button (keys the remembered pose)",
        clickPaste},
+      {"drag scroll", {Number}, "DY", "drag the scroll strip's thumb DY pixels (whole rows)",
+       dragScroll},
       {"press", {Number, Number}, "X Y", "press the mouse button at X Y", press},
       {"drag-to", {Number, Number}, "X Y", "move the pressed mouse to X Y", dragTo},
       {"release", {}, "", "release the mouse button", release},

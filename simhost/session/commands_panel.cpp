@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "simhost/host/handles.h"
 #include "simhost/session/panelnames.h"
 
 namespace simhost::commands {
@@ -128,6 +129,22 @@ PanelAction poseTools(CommandContext &, const Command &c) {
 
 PanelAction value(CommandContext &, const Command &c) { return user::Enter{VALUE, c.number(0)}; }
 
+// "Rows": all, fit or one of the counts the pop-down offers.
+PanelAction rows(CommandContext &, const Command &c) {
+  std::string word = c.text(0);
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (word == "all") return user::ChooseNamed{ROWS, "All"};
+  if (word == "fit") return user::ChooseNamed{ROWS, "Fit"};
+  for (int setting = 2; setting < ROWS_SETTINGS; ++setting)
+    if (word == std::to_string(ROW_COUNTS[setting])) return user::ChooseNamed{ROWS, word};
+  c.fail(0, "expected all, fit, 8, 12, 16, 24 or 32");
+}
+
+PanelAction applyRange(CommandContext &, const Command &) { return user::Press{APPLY_RANGE}; }
+
+PanelAction shortLabels(CommandContext &, const Command &) { return user::Press{SHORT_LABELS}; }
+
 // A panel action only: the line may stand nowhere else.
 CommandEntry action(std::string_view name, std::vector<ArgKind> args, std::string_view usage,
                    std::string_view help, ActionHandler handler) {
@@ -164,6 +181,13 @@ std::vector<CommandEntry> panelCommands() {
       action("pose-key", {Text}, "on|off", "choose an item of \"Pose Key\"", poseKey),
       action("pose-tools", {Text}, "on|off", "choose an item of \"Pose Tools\"", poseTools),
       action("value", {Number}, "V", "type the selected slider's \"Value\" (keys it)", value),
+      action("rows", {Text}, "all|fit|N", "choose an item of \"Rows\" (N: 8, 12, 16, 24, 32)",
+             rows),
+      action("apply-range-to-all", {}, "",
+             "press \"Apply Range to All\" (the selected slider's range to all of its unit)",
+             applyRange),
+      action("short-labels", {}, "", "press \"Short Labels\" (channel names as labels)",
+             shortLabels),
   };
 }
 

@@ -40,6 +40,14 @@ Json colorJson(const float *rgb) {
 
 Json textJson(const char *latin1) { return latin1 ? Json(latin1ToUtf8(latin1)) : Json(nullptr); }
 
+// "Rows" as the panel names it: "all", "fit" or the number of rows.
+Json rowsJson(uint32_t flags) {
+  const uint32_t setting = (flags & ROWS_MASK) >> ROWS_SHIFT;
+  if (!rowsScroll(flags)) return "all";
+  if (setting == 1) return "fit";
+  return ROW_COUNTS[setting];
+}
+
 Json pathJson(const sliders::SliderEntry &entry) {
   Json names = Json::array();
   for (int i = 0; i < entry.pathCount && i < sliders::MAX_PATH_NAMES; ++i)
@@ -131,6 +139,7 @@ BankRecordFacts bankRecordFacts(const void *instance) {
   facts.clamped = !(bank.flags & sliders::BANK_UNCLAMPED);
   facts.flags = bank.flags;
   facts.collapsed = bank.collapsed;
+  facts.rowsShown = bank.rowsShown;
   facts.evalTime = bank.evalTime;
   facts.x = bank.x;
   facts.y = bank.y;
@@ -156,6 +165,9 @@ Json inspectBank(Host &host, int instance) {
       {"keyMarks", (bank.flags & sliders::BANK_KEY_MARKS) != 0},
       {"poseKey", (bank.flags & sliders::BANK_POSE_KEY) != 0},
       {"poseTools", (bank.flags & sliders::BANK_POSE_TOOLS) != 0},
+      {"rows", rowsJson(bank.flags)},
+      {"firstRow", shownRowsOf(bank.flags, bank.rowsShown).first},
+      {"rowsShown", bank.rowsShown},
       {"count", bank.count},
       {"selected", bank.selected},
       {"collapsed", bank.collapsed},
@@ -177,7 +189,7 @@ Json inspectBank(Host &host, int instance) {
 
 HandleMap handleMap(Host &host, int instance) {
   const auto &bank = *static_cast<const sliders::SliderBank *>(host.instanceData(instance));
-  return {bank.count, bank.flags, bank.collapsed == 1};
+  return {bank.count, bank.flags, bank.collapsed == 1, shownRowsOf(bank.flags, bank.rowsShown)};
 }
 
 BankOutline outlineBank(Host &host, int instance) {

@@ -26,6 +26,11 @@ inline constexpr const char *RANGE = "Range";
 inline constexpr const char *KEY_MARKS = "Key Marks";
 inline constexpr const char *POSE_KEY = "Pose Key";
 inline constexpr const char *POSE_TOOLS = "Pose Tools";
+inline constexpr const char *ROWS = "Rows";
+
+// The buttons that set up every slider at once.
+inline constexpr const char *APPLY_RANGE = "Apply Range to All";
+inline constexpr const char *SHORT_LABELS = "Short Labels";
 
 // The typed value of the selected slider, right of "Range Min".
 inline constexpr const char *VALUE = "Value";

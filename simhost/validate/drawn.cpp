@@ -125,6 +125,7 @@ Mark drawnMark(const Quads &drawn, const Box &square) {
 std::string keyMarksFault(const Profile &profile, Scene &scene, const InstanceView &view,
                           const Quads &drawn, long &checked) {
   for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
+    if (!profile.overlay.showsRow(view, s)) continue;
     ++checked;
     const SliderView &slider = view.sliders[static_cast<std::size_t>(s)];
     const Mark truth = trueMark(scene, slider, view.evalTime);
@@ -194,6 +195,8 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
       return "the paste-pose button";
     case HandleRole::Tween:
       return "the tween knob";
+    case HandleRole::ScrollThumb:
+      return "the scroll thumb";
     case HandleRole::Unknown:
       break;
   }

@@ -37,6 +37,7 @@ InstanceView inspectBank(const void *instance) {
   view.clamped = facts.clamped;
   view.flags = facts.flags;
   view.collapsed = facts.collapsed;
+  view.rowsShown = facts.rowsShown;
   view.evalTime = facts.evalTime;
   view.x = facts.x;
   view.y = facts.y;
@@ -65,9 +66,11 @@ double whole(double v) {
   return std::isfinite(v) ? std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
 }
 
+// The first slider row is the first shown while the rows scroll.
 double rowLine(const InstanceView &view, int slider) {
   const double toolRow = (view.flags & POSE_TOOLS_BIT) ? ROW_SPACING : 0;
-  return whole(view.y) + FIRST_ROW + toolRow + ROW_SPACING * slider;
+  const int first = shownRowsOf(view.flags, view.rowsShown).first;
+  return whole(view.y) + FIRST_ROW + toolRow + ROW_SPACING * (slider - first);
 }
 
 // The tween knob's left edge at rest: the track's centre.
@@ -92,7 +95,7 @@ double knobCentre(const InstanceView &view, const SliderView &slider) {
 
 // The instance's handles, numbered as the host's decoder says.
 HandleMap handlesOf(const InstanceView &view) {
-  return {view.count, view.flags, view.collapsed == 1};
+  return {view.count, view.flags, view.collapsed == 1, shownRowsOf(view.flags, view.rowsShown)};
 }
 
 HandleKind bankHandleKind(const InstanceView &view, int handle) {
@@ -107,6 +110,7 @@ HandleKind bankHandleKind(const InstanceView &view, int handle) {
                                        HandleRole::Tween};
     return {tools[static_cast<int>(*tool)], -1};
   }
+  if (std::holds_alternative<ScrollPart>(*what)) return {HandleRole::ScrollThumb, -1};
   static const HandleRole panel[] = {HandleRole::Resize, HandleRole::Move, HandleRole::Collapse,
                                      HandleRole::Graph, HandleRole::PoseKey};
   return {panel[static_cast<int>(std::get<PanelPart>(*what))], -1};
@@ -137,6 +141,8 @@ std::optional<Handle> handleOfKind(HandleKind kind) {
       return ToolPart::Paste;
     case HandleRole::Tween:
       return ToolPart::Tween;
+    case HandleRole::ScrollThumb:
+      return ScrollPart::Thumb;
     case HandleRole::Unknown:
       break;
   }
@@ -148,6 +154,8 @@ int bankHandleIndex(const InstanceView &view, HandleKind kind) {
   const std::optional<int> index = what ? handlesOf(view).indexOf(*what) : std::nullopt;
   return index ? *index : -1;
 }
+
+bool bankShowsRow(const InstanceView &view, int slider) { return handlesOf(view).showsRow(slider); }
 
 bool bankHandleShown(const InstanceView &view, int handle) {
   const HandleMap handles = handlesOf(view);
@@ -192,6 +200,7 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
       return Box{left + PASTE_LEFT, toolTop, ICON, ICON};
     case HandleRole::Tween:
       return Box{tweenKnobLeft(view), toolTop, KNOB_WIDTH, ICON};
+    case HandleRole::ScrollThumb:  // a plain bar, no icon
     case HandleRole::Unknown:
       return std::nullopt;
   }
@@ -403,6 +412,7 @@ const Profile &slidersProfile() {
               .kind = bankHandleKind,
               .index = bankHandleIndex,
               .shown = bankHandleShown,
+              .showsRow = bankShowsRow,
               .handleIcon = bankHandleIcon,
               .keyMark = bankKeyMark,
           },

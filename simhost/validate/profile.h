@@ -39,6 +39,7 @@ struct InstanceView {
   bool geometryFinite = true;
   uint32_t flags = 0;
   int collapsed = 0;
+  int rowsShown = 0;    // slider rows the last draw showed
   double evalTime = 0;  // the time of the last time event
   double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;
   std::string title;
@@ -64,6 +65,7 @@ enum class HandleRole {
   CopyPose,
   PastePose,
   Tween,
+  ScrollThumb,
   Unknown
 };
 struct HandleKind {
@@ -83,6 +85,8 @@ struct OverlayLayout {
   // Whether a press on the handle may act: what it sits on is drawn. A
   // hidden handle changes nothing, runs no command and selects nothing.
   bool (*shown)(const InstanceView &view, int handle);
+  // Whether slider row s is drawn (a bank may show some of its rows only).
+  bool (*showsRow)(const InstanceView &view, int slider);
   // The icon drawn for a handle, when the module draws one: a textured
   // quad of this box. For a knob, its left edge is where its value puts it.
   std::optional<Box> (*handleIcon)(const InstanceView &view, int handle);

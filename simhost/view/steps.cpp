@@ -86,7 +86,9 @@ void Viewer::beginGesture() {
     gesture_ = (knob ? "drag of " : "key button of ") + label;
     return;
   }
-  if (const auto *tool = std::get_if<ToolPart>(&*what)) {
+  if (std::holds_alternative<ScrollPart>(*what)) {
+    gesture_ = "scroll of ";
+  } else if (const auto *tool = std::get_if<ToolPart>(&*what)) {
     switch (*tool) {
       case ToolPart::Copy:
         gesture_ = "copy of ", gestureCopies_ = shown;

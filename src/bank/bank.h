@@ -22,6 +22,18 @@ constexpr uint32_t BANK_COLLAPSE_LATCH = 0x20;  // collapse already toggled in t
 constexpr uint32_t BANK_KEY_MARKS = 0x100;  // each slider marks its channel's keys at evalTime
 constexpr uint32_t BANK_POSE_KEY = 0x200;   // the title strip offers a button that keys every slider
 constexpr uint32_t BANK_POSE_TOOLS = 0x400;  // a tool row: pose copy and paste, the tween strip
+// "Rows": how many slider rows the bank shows at once, a field of the flags:
+// 0 all of them, 1 as many as fit the viewport, 2 .. 6 that many of
+// BANK_ROW_COUNTS; the rows shown then scroll.
+constexpr uint32_t BANK_ROWS_MASK = 0x7000;
+constexpr int BANK_ROWS_SHIFT = 12;
+constexpr uint32_t BANK_ROWS_ALL = 0;
+constexpr uint32_t BANK_ROWS_FIT = 1;
+constexpr int BANK_ROWS_SETTINGS = 7;  // All, Fit and the five counts
+constexpr int BANK_ROW_COUNTS[BANK_ROWS_SETTINGS] = {0, 0, 8, 12, 16, 24, 32};
+// The first slider row shown while the rows scroll, a field of the flags.
+constexpr uint32_t BANK_FIRST_ROW_MASK = 0x3F000000;
+constexpr int BANK_FIRST_ROW_SHIFT = 24;
 
 // Slider flags.
 constexpr uint32_t ENTRY_CAPTURED = 0x2;       // value read from the envelope at the first drag
@@ -113,6 +125,8 @@ struct SliderBank {
   double tweenFraction;
   TweenSpan tweenSpans[MAX_SLIDERS];
   ValueText valueTexts[MAX_SLIDERS];  // slot i for slider i; checked against it at every draw
+  int32_t rowsShown;        // slider rows the last draw showed
+  int32_t scrollOriginRow;  // first row shown when the current press took the scroll thumb
 };
 
 // Master-handler instance operations.

@@ -26,13 +26,9 @@ TweenSpan spanAround(EnvelopeId envelope, double t) {
 
 double tweenFraction(const SliderBank &bank, double offset, double length) {
   double fraction = length > 0 ? TWEEN_CENTRE + offset / length : TWEEN_CENTRE;
-  double low = 0, high = 1;
-  if (bank.flags & BANK_UNCLAMPED) {
-    low -= TWEEN_OVERSHOOT;
-    high += TWEEN_OVERSHOOT;
-  }
-  if (!(fraction >= low)) fraction = low;  // NaN too
-  if (fraction > high) fraction = high;
+  const TweenLimits limits = tweenLimits(bank);
+  if (!(fraction >= limits.low)) fraction = limits.low;  // NaN too
+  if (fraction > limits.high) fraction = limits.high;
   return fraction;
 }
 

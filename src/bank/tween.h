@@ -11,6 +11,16 @@ namespace sliders {
 constexpr double TWEEN_CENTRE = 0.5;
 constexpr double TWEEN_OVERSHOOT = 0.25;
 
+// The fractions the bank's range option allows: 0 .. 1, or a quarter
+// further on each side when unclamped.
+struct TweenLimits {
+  double low, high;
+};
+inline TweenLimits tweenLimits(const SliderBank &bank) {
+  if (bank.flags & BANK_UNCLAMPED) return {-TWEEN_OVERSHOOT, 1 + TWEEN_OVERSHOOT};
+  return {0, 1};
+}
+
 // The fraction for a knob moved offset pixels from the centre of a track
 // length pixels long, held to what the bank's range option allows.
 double tweenFraction(const SliderBank &bank, double offset, double length);

@@ -10,6 +10,7 @@
 #include "overlay/keymarks.h"
 #include "overlay/layout.h"
 #include "overlay/paint.h"
+#include "overlay/rows.h"
 #include "overlay/toolrow.h"
 #include "util/text.h"
 
@@ -44,6 +45,8 @@ constexpr uint32_t UNIT_FLAGS = ENTRY_DEGREES | ENTRY_PERCENT;
 
 constexpr float BACKGROUND_COLOR[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 constexpr float TITLE_STRIP_ALPHA = 0.1f;
+constexpr float STRIP_TRACK_COLOR[4] = {0.35f, 0.35f, 0.35f, 1};
+constexpr float STRIP_THUMB_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};  // keyed here: red, filled
 constexpr float ANIMATED_MARK_COLOR[4] = {0.82f, 0.82f, 0.82f,
                                           1};  // keyed elsewhere: grey, outlined
@@ -75,7 +78,17 @@ void clampOrigin(SliderBank &bank) {
 
 double panelHeight(const SliderBank &bank) {
   if (bank.collapsed) return TITLE_ICON_SIZE;
-  return ROW_SPACING * bank.count + FIRST_ROW_Y + toolRowHeight(bank);
+  return ROW_SPACING * shownRowCount(bank) + FIRST_ROW_Y + toolRowHeight(bank);
+}
+
+// The slider rows drawn: [first, end).
+struct ShownRows {
+  int first, end;
+};
+
+ShownRows shownRows(const SliderBank &bank) {
+  const int first = firstShownRow(bank);
+  return {first, first + shownRowCount(bank)};
 }
 
 // ---- Slider rows ---------------------------------------------------------------
@@ -105,9 +118,11 @@ const char *valueText(const SliderEntry &entry, ValueText &kept) {
 }
 
 void drawSliderTexts(SliderBank &bank, const DrawAccess *access) {
-  for (int i = 0; i < bank.count; ++i) {
+  const ShownRows rows = shownRows(bank);
+  for (int i = rows.first; i < rows.end; ++i) {
     const SliderEntry &entry = bank.entries[i];
-    double textY = saturateToInt32(bank.y + FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * i);
+    double textY = saturateToInt32(bank.y + FIRST_ROW_Y + toolRowHeight(bank) +
+                                   ROW_SPACING * (i - rows.first));
     setRgbColor(access, entry.color, 1);
     drawText(access, saturateToInt32(bank.x + TEXT_MARGIN), textY, DEPTH_ROW_TEXT, entry.label,
              JUSTIFY_LEFT);
@@ -164,7 +179,19 @@ void drawKeyMark(const SliderBank &bank, const DrawAccess *access, int i) {
 
 void drawKeyMarks(const SliderBank &bank, const DrawAccess *access) {
   textureOff(access);
-  for (int i = 0; i < bank.count; ++i) drawKeyMark(bank, access, i);
+  const ShownRows rows = shownRows(bank);
+  for (int i = rows.first; i < rows.end; ++i) drawKeyMark(bank, access, i);
+}
+
+void drawScrollStrip(const SliderBank &bank, const DrawAccess *access) {
+  const ScrollStrip strip = scrollStrip(bank);
+  const double left = saturateToInt32(bank.x) + bank.width - STRIP_FROM_RIGHT;
+  const double top = saturateToInt32(bank.y);
+  textureOff(access);
+  setColor(access, STRIP_TRACK_COLOR);
+  drawRect(access, left, top + strip.trackTop, STRIP_WIDTH, strip.trackHeight, DEPTH_CONTROLS);
+  setColor(access, STRIP_THUMB_COLOR);
+  drawRect(access, left, top + strip.thumbTop, STRIP_WIDTH, strip.thumbHeight, DEPTH_CONTROLS);
 }
 
 // ---- Title strip -----------------------------------------------------------------
@@ -228,6 +255,8 @@ void draw(void *instance, DrawAccess *access) {
   auto *bank = static_cast<SliderBank *>(instance);
   storeViewportSize(*bank, access->view);
   clampOrigin(*bank);
+  keepScrollInRange(bank);
+  bank->rowsShown = shownRowCount(*bank);
   bank->height = panelHeight(*bank);
   updateTrack(bank);
   if (bank->collapsed == 0) drawSliderTexts(*bank, access);
@@ -235,9 +264,11 @@ void draw(void *instance, DrawAccess *access) {
   drawPanelFace(*bank, access);
   if (bank->collapsed == 1) return;
   textureOff(access);
-  for (int i = 0; i < bank->count; ++i) drawSliderControls(*bank, access, i);
+  const ShownRows rows = shownRows(*bank);
+  for (int i = rows.first; i < rows.end; ++i) drawSliderControls(*bank, access, i);
   if (bank->flags & BANK_KEY_MARKS) drawKeyMarks(*bank, access);
   if (showsToolRow(*bank)) drawToolRow(*bank, access);
+  if (showsScrollStrip(*bank)) drawScrollStrip(*bank, access);
 }
 
 const char *help(void *, const ToolEvent *) { return "GizmoTests"; }

@@ -1,6 +1,7 @@
 #include "overlay/handles.h"
 
 #include "overlay/layout.h"
+#include "overlay/rows.h"
 
 namespace sliders {
 
@@ -24,6 +25,7 @@ constexpr BlockLayout BLOCKS[HANDLE_BLOCK_COUNT] = {
     {always, 0, 4},        // HANDLE_BLOCK_PANEL
     {poseKeyShown, 0, 1},  // HANDLE_BLOCK_POSE_KEY
     {poseToolsOn, 0, 3},   // HANDLE_BLOCK_TOOLS
+    {rowsScroll, 0, 1},    // HANDLE_BLOCK_SCROLL
 };
 
 int sliderCount(const SliderBank &bank) { return bank.count; }
@@ -81,6 +83,7 @@ bool handleShown(const SliderBank &bank, const HandleInfo &info) {
   switch (info.block) {
     case HANDLE_BLOCK_SLIDERS: return showsRow(bank, info.slider);
     case HANDLE_BLOCK_TOOLS: return showsToolRow(bank);
+    case HANDLE_BLOCK_SCROLL: return showsScrollStrip(bank);
     default: return true;
   }
 }

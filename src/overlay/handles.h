@@ -8,6 +8,7 @@
 //   panel     4: resize, move, collapse, graph editor
 //   pose key  1, with BANK_POSE_KEY
 //   tool row  3: copy, paste, tween knob, with BANK_POSE_TOOLS
+//   scroll    1: the scroll strip's thumb, while "Rows" is not All
 // A new block goes last: a value before HANDLE_BLOCK_COUNT, a row in the
 // block table of handles.cpp and, when it can be hidden, a case in
 // handleShown; its places and actions go in overlay/interact.cpp, its
@@ -23,6 +24,7 @@ enum HandleBlock : int32_t {
   HANDLE_BLOCK_PANEL,
   HANDLE_BLOCK_POSE_KEY,
   HANDLE_BLOCK_TOOLS,
+  HANDLE_BLOCK_SCROLL,
   HANDLE_BLOCK_COUNT
 };
 
@@ -41,6 +43,8 @@ constexpr int HANDLE_POSE_KEY = 0;
 constexpr int HANDLE_COPY_POSE = 0;
 constexpr int HANDLE_PASTE_POSE = 1;
 constexpr int HANDLE_TWEEN = 2;
+// The scroll block's one part.
+constexpr int HANDLE_SCROLL_THUMB = 0;
 
 // What a handle is: its block, its part there and, for a block with
 // handles per slider, the slider (-1 otherwise).
@@ -61,8 +65,9 @@ bool describeHandle(const SliderBank &bank, int i, HandleInfo *info);
 int handleIndex(const SliderBank &bank, const HandleInfo &info);
 
 // Whether what the handle sits on is drawn, so that a press on it may act:
-// a slider's handles only while its row shows, the tool row's while that
-// row shows. Hidden handles are still counted and placed.
+// a slider's handles only while its row shows (expanded and not scrolled
+// out), the tool row's while that row shows, the scroll thumb while its
+// strip shows. Hidden handles are still counted and placed.
 bool handleShown(const SliderBank &bank, const HandleInfo &info);
 
 }  // namespace sliders

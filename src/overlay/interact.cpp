@@ -12,6 +12,7 @@
 #include "host/services.h"
 #include "overlay/handles.h"
 #include "overlay/layout.h"
+#include "overlay/rows.h"
 #include "util/text.h"
 
 namespace sliders {
@@ -41,9 +42,12 @@ struct WindowPoint {
   double x, y, depth;
 };
 
-// y of slider s's row line; unlike drawing, y is not truncated here.
+// y of slider s's row line; unlike drawing, y is not truncated here. Rows
+// scrolled out above the panel lie where the layout stacks them.
 double rowLine(const SliderBank *bank, int s) {
-  return bank->y + FIRST_ROW_Y + toolRowHeight(*bank) + ROW_SPACING * s;
+  const int shownIndex = s - firstShownRow(*bank);
+  if (shownIndex < 0) return bank->y + rowLineBelowTop(*bank, s);
+  return bank->y + FIRST_ROW_Y + toolRowHeight(*bank) + ROW_SPACING * shownIndex;
 }
 
 // The knob's left edge on the track, held between the track's ends; an
@@ -94,12 +98,20 @@ WindowPoint toolHandlePoint(const SliderBank *bank, int part) {
   }
 }
 
+// The scroll thumb's centre.
+WindowPoint scrollHandlePoint(const SliderBank *bank) {
+  const ScrollStrip strip = scrollStrip(*bank);
+  return {bank->x + bank->width - STRIP_FROM_RIGHT + STRIP_WIDTH / 2,
+          bank->y + strip.thumbTop + strip.thumbHeight / 2, SLIDER_HANDLE_DEPTH};
+}
+
 WindowPoint handlePoint(const SliderBank *bank, const HandleInfo &info) {
   switch (info.block) {
     case HANDLE_BLOCK_SLIDERS: return sliderHandlePoint(bank, info.slider, info.part);
     case HANDLE_BLOCK_PANEL: return panelHandlePoint(bank, info.part);
     case HANDLE_BLOCK_POSE_KEY:
       return titleIconCentre(bank, bank->width - POSE_KEY_ICON_FROM_RIGHT);
+    case HANDLE_BLOCK_SCROLL: return scrollHandlePoint(bank);
     default: return toolHandlePoint(bank, info.part);
   }
 }
@@ -217,6 +229,7 @@ void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int s, int par
     entry.flags |= ENTRY_CAPTURED;
   }
   bank->selected = s;
+  scrollIntoView(bank, s);
   bank->dirty = 1;
   switch (part) {
     case HANDLE_KNOB: dragKnob(bank, entry, envelope, event->dx); break;
@@ -311,7 +324,7 @@ void up(void *instance, const ToolEvent *) {
 
 // Every handle but a slider's captures the panel's start state at the
 // press's first step. A handle on something not drawn (a collapsed
-// panel's rows and tool row) does nothing.
+// panel's rows and tool row, rows scrolled out) does nothing.
 int adjust(void *instance, const ToolEvent *event, int i) {
   SliderBank *bank = asBank(instance);
   HandleInfo info{};
@@ -319,6 +332,7 @@ int adjust(void *instance, const ToolEvent *event, int i) {
   if (!bank->moveLatched && i >= 0 && !(known && info.block == HANDLE_BLOCK_SLIDERS)) {
     latchPanelOrigin(bank);
     bank->resizeStartWidth = bank->width;
+    bank->scrollOriginRow = firstShownRow(*bank);
   }
   if (!known || !handleShown(*bank, info)) return i;
   switch (info.block) {
@@ -327,6 +341,10 @@ int adjust(void *instance, const ToolEvent *event, int i) {
     // Every step of the press keys the same values again, which changes nothing more.
     case HANDLE_BLOCK_POSE_KEY: keyPose(bank); break;
     case HANDLE_BLOCK_TOOLS: adjustToolHandle(bank, event, info.part); break;
+    // Whole rows, counted from where the thumb was at the press.
+    case HANDLE_BLOCK_SCROLL:
+      scrollToRow(bank, rowAfterThumbDrag(*bank, bank->scrollOriginRow, event->dy));
+      break;
     default: break;
   }
   return i;

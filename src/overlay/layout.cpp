@@ -2,10 +2,22 @@
 
 #include <cmath>
 
+#include "bank/tween.h"
+#include "overlay/rows.h"
+
 namespace sliders {
 
+namespace {
+
+// Line of the row just above the panel, for the first row scrolled out above.
+constexpr double ROW_ABOVE_PANEL_LINE = -8;
+
+}  // namespace
+
 double rowLineBelowTop(const SliderBank &bank, int s) {
-  return FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * s;
+  const int shownIndex = s - firstShownRow(bank);
+  if (shownIndex < 0) return ROW_ABOVE_PANEL_LINE + ROW_SPACING * (shownIndex + 1);
+  return FIRST_ROW_Y + toolRowHeight(bank) + ROW_SPACING * shownIndex;
 }
 
 double trackEnd(const SliderBank &bank) { return bank.trackX + bank.trackLength; }
@@ -26,7 +38,8 @@ double knobCentreX(const SliderBank &bank, const SliderEntry &entry) {
 }
 
 bool showsRow(const SliderBank &bank, int s) {
-  return bank.collapsed != 1 && s >= 0 && s < bank.count;
+  const int first = firstShownRow(bank);
+  return bank.collapsed != 1 && s >= first && s < first + shownRowCount(bank);
 }
 
 bool showsToolRow(const SliderBank &bank) {
@@ -44,9 +57,16 @@ double tweenTrackLength(const SliderBank &bank) {
   return length >= 1 ? length : 1;
 }
 
+// The fractions allowed span the track, so that the knob stays on it
+// however far an unclamped drag overshoots; clamped, fraction f lies f of
+// the way along.
 double tweenKnobCentre(const SliderBank &bank, double left) {
-  double fraction = bank.tweenActive ? bank.tweenFraction : 0.5;
-  return left + TOOL_TRACK_LEFT + tweenTrackLength(bank) * fraction;
+  double fraction = bank.tweenActive ? bank.tweenFraction : TWEEN_CENTRE;
+  const TweenLimits limits = tweenLimits(bank);
+  if (fraction < limits.low) fraction = limits.low;
+  if (fraction > limits.high) fraction = limits.high;
+  const double along = (fraction - limits.low) / (limits.high - limits.low);
+  return left + TOOL_TRACK_LEFT + tweenTrackLength(bank) * along;
 }
 
 }  // namespace sliders

@@ -15,12 +15,16 @@ constexpr double RESIZE_ICON_FROM_RIGHT = 16;
 constexpr double POSE_KEY_ICON_FROM_RIGHT = 64;  // with BANK_POSE_KEY, left of the graph icon
 constexpr double FIRST_ROW_Y = 36;  // line of the first slider row below the panel top, no tool row
 constexpr double ROW_SPACING = 20;
+constexpr double ROW_BOX_ABOVE_LINE = 16;  // a row's place starts this far above its line
 constexpr double KNOB_HALF_WIDTH = 4;
 
 // ---- Slider rows -------------------------------------------------------------------
 
 // Line of slider row s below the panel top: the tool row, when the bank
-// has one, pushes every row down by its height.
+// has one, pushes every row down by its height; with scrolling rows the
+// first row shown takes the first line. Rows scrolled out below continue
+// under the last row shown; rows scrolled out above stack upward from
+// just above the title strip, clear of its icons.
 double rowLineBelowTop(const SliderBank &bank, int s);
 
 // Where a slider's value lies along the track: the value held inside the
@@ -31,7 +35,8 @@ double knobCentreX(const SliderBank &bank, const SliderEntry &entry);
 // Where the slider tracks end: trackX + trackLength.
 double trackEnd(const SliderBank &bank);
 
-// Whether slider row s is drawn: the panel expanded.
+// Whether slider row s is drawn: the panel expanded and, when the rows
+// scroll, s among the rows shown.
 bool showsRow(const SliderBank &bank, int s);
 
 // ---- Tool row ----------------------------------------------------------------------
@@ -61,8 +66,10 @@ double toolRowLine();
 // Length of the tween track in pixels (at least 1).
 double tweenTrackLength(const SliderBank &bank);
 
-// x of the tween knob's centre: the track's centre at rest, the drag's
-// fraction of the track while dragging; left is the panel's left edge.
+// x of the tween knob's centre: the track's centre at rest; while
+// dragging, where the drag's fraction lies between the lowest and the
+// highest fraction allowed, which the track's ends stand for; left is the
+// panel's left edge.
 double tweenKnobCentre(const SliderBank &bank, double left);
 
 }  // namespace sliders

@@ -26,10 +26,14 @@ constexpr double DEPTH_TOOLS = 0.03;  // with the slider rows' controls
 constexpr float TRACK_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 
 // The fraction on a dark chip right of the knob, so that the track does
-// not run through its text.
-void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobRight,
+// not run through its text; left of the knob where the chip would pass the
+// panel's right edge.
+void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobCentre,
                   double line) {
-  const double left = knobRight + FRACTION_AFTER_KNOB;
+  const double panelRight = saturateToInt32(bank.x) + bank.width;
+  double left = knobCentre + KNOB_HALF_WIDTH + FRACTION_AFTER_KNOB;
+  if (left + FRACTION_CHIP_WIDTH > panelRight)
+    left = knobCentre - KNOB_HALF_WIDTH - FRACTION_AFTER_KNOB - FRACTION_CHIP_WIDTH;
   textureOff(access);
   setColor(access, FRACTION_CHIP_COLOR);
   drawRect(access, left, line - FRACTION_CHIP_ABOVE_LINE, FRACTION_CHIP_WIDTH,
@@ -65,7 +69,7 @@ void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
   setColor(access, WHITE);
   const double knob[3] = {centre - KNOB_HALF_WIDTH, iconTop, DEPTH_TOOLS};
   drawIcon8x16(access, knob, ICON_KNOB, 0);
-  if (bank.tweenActive) drawFraction(bank, access, centre + KNOB_HALF_WIDTH, line);
+  if (bank.tweenActive) drawFraction(bank, access, centre, line);
 }
 
 }  // namespace sliders

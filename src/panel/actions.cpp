@@ -7,6 +7,7 @@
 #include "bank/keying.h"
 #include "bank/paths.h"
 #include "host/services.h"
+#include "overlay/rows.h"
 #include "panel/values.h"
 #include "util/text.h"
 
@@ -73,24 +74,41 @@ void removeEntry(SliderBank *bank, int index) {
   std::memmove(&bank->entries[index], &bank->entries[index + 1], later * sizeof(SliderEntry));
   std::memset(&bank->entries[bank->count - 1], 0, sizeof(SliderEntry));
   --bank->count;
+  keepScrollInRange(bank);
 }
 
 void addPickedChannel(SliderBank *bank, PanelControl *tree) {
-  addChannel(bank, reinterpret_cast<ChannelId>(getInt(tree, CTL_VALUE)));
+  if (addChannel(bank, reinterpret_cast<ChannelId>(getInt(tree, CTL_VALUE))))
+    scrollIntoView(bank, bank->selected);
   refreshSliderControls(bank);
 }
 
 }  // namespace
 
-void refreshSliderControls(SliderBank *bank) {
-  SliderEntry *entry = selectedEntry(bank);
-  if (!entry) return;
+namespace {
+
+// The selected slider in the list and its fields, not drawn again.
+void showSliderFields(SliderBank *bank, SliderEntry *entry) {
   setInt(bank->selectedList, CTL_VALUE, bank->selected);
   setFloat(bank->rangeMaxControl, entry->rangeMax * shownScale(*entry));
   setFloat(bank->rangeMinControl, entry->rangeMin * shownScale(*entry));
   showColor(bank->sliderColorControl, entry->color);
   setText(bank->labelControl, entry->label, LABEL_SHOWN_LENGTH);
   showSelectedValue(bank);
+}
+
+}  // namespace
+
+void showSelectedSlider(SliderBank *bank) {
+  SliderEntry *entry = editedEntry(bank);
+  if (!entry) return;
+  showSliderFields(bank, entry);
+}
+
+void refreshSliderControls(SliderBank *bank) {
+  SliderEntry *entry = selectedEntry(bank);
+  if (!entry) return;
+  showSliderFields(bank, entry);
   redraw(bank->valueControl);
   redraw(bank->selectedList);
   redraw(bank->labelControl);
@@ -110,6 +128,7 @@ void onSelectedListEvent(PanelControl *control, void *userData) {
   intptr_t row = getInt(control, CTL_VALUE);
   if (row < 0 || row >= bank->count || row == bank->selected) return;
   bank->selected = static_cast<int32_t>(row);
+  scrollIntoView(bank, bank->selected);
   showCustomPreset(bank);
   refreshSliderControls(bank);
   setInt(bank->channelControl, CTL_VALUE, reinterpret_cast<intptr_t>(bank->entries[row].channel));
@@ -208,7 +227,10 @@ void onTitleColorEvent(PanelControl *control, void *userData) {
 void onValueEvent(PanelControl *control, void *userData) {
   SliderBank *bank = bankOf(userData);
   SliderEntry *entry = editedEntry(bank);
-  if (entry && entry->channel) keySlider(bank, bank->selected, getFloat(control) * storedScale(*entry));
+  if (entry && entry->channel) {
+    keySlider(bank, bank->selected, getFloat(control) * storedScale(*entry));
+    scrollIntoView(bank, bank->selected);
+  }
   showSelectedValue(bank);
   redraw(control);
 }

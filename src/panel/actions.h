@@ -11,11 +11,17 @@ namespace sliders {
 // units), the slider colour and the "Label" field.
 void refreshSliderControls(SliderBank *bank);
 
+// What an opening panel shows of the selected slider, before anything is
+// drawn: its row in the list and its range, colour, label and value in the
+// fields; nothing for an empty bank. The channel tree stays as it opens.
+void showSelectedSlider(SliderBank *bank);
+
 // "Value" shows the selected slider's channel at evalTime in its display
 // unit; 0 for an empty bank, an unbound slider or one without an envelope.
 // Sets the field without redrawing it.
 void showSelectedValue(SliderBank *bank);
 
+// Selects the row chosen and scrolls it into the bank's rows shown.
 void onSelectedListEvent(PanelControl *control, void *bank);
 void onMoveUp(PanelControl *control, void *bank);
 void onMoveDown(PanelControl *control, void *bank);

@@ -3,6 +3,7 @@
 #include "bank/binding.h"
 #include "host/services.h"
 #include "panel/actions.h"
+#include "panel/allsliders.h"
 #include "panel/options.h"
 #include "panel/values.h"
 
@@ -13,8 +14,11 @@ namespace {
 constexpr const char *PANEL_TITLE = "Sliders";
 constexpr const char *PANEL_FAILED = "Yow!";
 constexpr int SLIDER_CONTROLS = 13;  // the bank's and its sliders' controls, before the options
-constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTION_COUNT + 1;  // made last, placed with the range
-constexpr int CONTROL_COUNT = VALUE_CONTROL;
+constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTION_COUNT + 1;  // after the options, placed with the range
+constexpr int APPLY_RANGE_CONTROL = VALUE_CONTROL + 1;  // right of "Range Max"
+constexpr int SHORT_LABELS_CONTROL = VALUE_CONTROL + 2;  // right of the slider colour
+constexpr int CONTROL_COUNT = SHORT_LABELS_CONTROL;
+constexpr int BUTTON_AFTER_FIELD = 12;
 constexpr int VALUE_AFTER_RANGE = 12;  // gap between "Range Min" and the "Value" label
 constexpr int TITLE_BUFFER_LENGTH = 255;
 constexpr int FIELD_CHARACTERS = 45;
@@ -207,11 +211,32 @@ bool addValueField(PanelBuild &b) {
   return true;
 }
 
+// The buttons that set up every slider at once: "Apply Range to All"
+// beside the range fields, "Short Labels" beside the slider colour.
+bool addSetupButtons(PanelBuild &b) {
+  describeArea(0, 0);
+  if (!addControl(b, APPLY_RANGE_CONTROL, "ButtonControl", "Apply Range to All",
+                  onApplyRangeToAll, nullptr))
+    return false;
+  place(b, APPLY_RANGE_CONTROL, x(b, 10) + w(b, 10) + BUTTON_AFTER_FIELD, y(b, 10));
+
+  describeArea(0, 0);
+  if (!addControl(b, SHORT_LABELS_CONTROL, "ButtonControl", "Short Labels", onShortLabels,
+                  nullptr))
+    return false;
+  place(b, SHORT_LABELS_CONTROL, x(b, 13) + w(b, 13) + BUTTON_AFTER_FIELD, y(b, 13));
+  return true;
+}
+
 bool addControls(PanelBuild &b) {
   if (!addTitleRow(b) || !addChannelColumn(b)) return false;
   int column = x(b, 3) + w(b, 3) + 4;
-  return addSelectionColumn(b, column) && addSliderFields(b, column) && addOptions(b, column) &&
-         addValueField(b);
+  if (!addSelectionColumn(b, column) || !addSliderFields(b, column) || !addOptions(b, column) ||
+      !addValueField(b) || !addSetupButtons(b))
+    return false;
+  // The highlighted row is the one the fields edit.
+  showSelectedSlider(b.bank);
+  return true;
 }
 
 // Brings every bound slider's value to the current time, when the host
