@@ -147,7 +147,8 @@ void drawBesideReplay(benchmark::State &state, uint32_t extraFlags) {
 
 constexpr uint32_t TOOLS_AND_MARKS = sliders::BANK_KEY_MARKS | sliders::BANK_POSE_TOOLS;
 // "Rows: 16": 16 of the 64 rows and the scroll strip, scrolled to the middle.
-constexpr uint32_t ROWS_16 = (4u << sliders::BANK_ROWS_SHIFT) | (24u << sliders::BANK_FIRST_ROW_SHIFT);
+constexpr uint32_t ROWS_16 =
+    (4u << sliders::BANK_ROWS_SHIFT) | (24u << sliders::BANK_FIRST_ROW_SHIFT);
 
 void Draw(benchmark::State &state) { drawBesideReplay(state, 0); }
 void DrawMarked(benchmark::State &state) { drawBesideReplay(state, sliders::BANK_KEY_MARKS); }

@@ -156,7 +156,8 @@ class HandlesThroughTheModule : public fixture::ModuleTest {
 // The module's own unit and the host's decoder agree on every handle.
 TEST_F(HandlesThroughTheModule, TheDecoderAndTheModuleNameEveryHandleAlike) {
   for (int sliders : {0, 3})
-    for (uint32_t flags : {0u, POSE_KEY, POSE_TOOLS, POSE_KEY | POSE_TOOLS, ROWS_FIT | POSE_TOOLS}) {
+    for (uint32_t flags :
+         {0u, POSE_KEY, POSE_TOOLS, POSE_KEY | POSE_TOOLS, ROWS_FIT | POSE_TOOLS}) {
       SCOPED_TRACE("sliders " + std::to_string(sliders) + " flags " + std::to_string(flags));
       sliders::SliderBank *bank = bankOf(sliders, flags);
       const HandleMap map = simhost::handleMap(host, 0);
@@ -179,9 +180,7 @@ TEST_F(HandlesThroughTheModule, TheDecoderAndTheModuleNameEveryHandleAlike) {
           case sliders::HANDLE_BLOCK_POSE_KEY:
             module = describe(PanelPart::PoseKey);
             break;
-          case sliders::HANDLE_BLOCK_SCROLL:
-            module = describe(simhost::ScrollPart::Thumb);
-            break;
+          case sliders::HANDLE_BLOCK_SCROLL: module = describe(simhost::ScrollPart::Thumb); break;
           default: module = describe(static_cast<ToolPart>(info.part)); break;
         }
         EXPECT_EQ(describe(what), module) << "handle " << i;

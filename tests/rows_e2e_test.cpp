@@ -22,7 +22,8 @@ namespace {
 using simhost::Session;
 using simhost::SliderPart;
 
-const std::filesystem::path FACE = std::filesystem::path(ZORVO_SOURCE_DIR) / "tests/e2e/face52.json";
+const std::filesystem::path FACE =
+    std::filesystem::path(ZORVO_SOURCE_DIR) / "tests/e2e/face52.json";
 constexpr int MORPHS = 52;
 constexpr double ROW = 20, ROWS_TOP = 36;  // row spacing; panel height besides the rows
 
@@ -54,7 +55,8 @@ class RowsEndToEnd : public ::testing::Test {
     for (const char *item : {"Head/Jaw", "Head/Neck", "Head"})
       for (const char *angle : {"Rotation.H", "Rotation.P", "Rotation.B"})
         picks += std::string("pick ") + item + "/" + angle + "\n";
-    for (const char *axis : {"X", "Y", "Z"}) picks += std::string("pick Head/Position.") + axis + "\n";
+    for (const char *axis : {"X", "Y", "Z"})
+      picks += std::string("pick Head/Position.") + axis + "\n";
     run(picks + options + "panel close\n");
   }
 
@@ -218,8 +220,9 @@ TEST_F(RowsEndToEnd, SelectingTypingAndRemovingKeepTheScrollRight) {
 }
 
 TEST_F(RowsEndToEnd, OneApplyRangeToAllAndOneShortLabelsSetUpTheFace) {
-  makeFaceBank("label HeadZ\nselect 0\nrange-min 0\nrange-max 100\napply-range-to-all\n"
-               "short-labels\n");
+  makeFaceBank(
+      "label HeadZ\nselect 0\nrange-min 0\nrange-max 100\napply-range-to-all\n"
+      "short-labels\n");
   const nlohmann::ordered_json bank = dump();
   const std::vector<std::string> names = morphNames();
   ASSERT_EQ(names.size(), static_cast<std::size_t>(MORPHS));
@@ -244,8 +247,9 @@ TEST_F(RowsEndToEnd, OneApplyRangeToAllAndOneShortLabelsSetUpTheFace) {
 
 // The fields edit the highlighted row, so they show it when the panel opens.
 TEST_F(RowsEndToEnd, ThePanelOpensWithTheSelectedSlidersFields) {
-  makeFaceBank("select 5\nrange-min -50\nrange-max 150\nlabel Five\ncolor 10 20 30\nvalue 40\n"
-               "select 7\n");
+  makeFaceBank(
+      "select 5\nrange-min -50\nrange-max 150\nlabel Five\ncolor 10 20 30\nvalue 40\n"
+      "select 7\n");
   run("panel open\nselect 5\npanel close\n");
   struct Fields {
     intptr_t row = -1;
@@ -254,8 +258,11 @@ TEST_F(RowsEndToEnd, ThePanelOpensWithTheSelectedSlidersFields) {
     std::vector<int> color;
   } shown;
   session.host().panels().queue(simhost::user::Inspect{[&](simhost::Panel &p) {
-    shown = {p.control("Selected Channels").integer, p.control("Range Min").real,
-             p.control("Range Max").real, p.control("Value").real, p.control("Label").text,
+    shown = {p.control("Selected Channels").integer,
+             p.control("Range Min").real,
+             p.control("Range Max").real,
+             p.control("Value").real,
+             p.control("Label").text,
              std::vector<int>(p.control("#13").rgb, p.control("#13").rgb + 3)};
   }});
   EXPECT_EQ(session.host().openOptions(0), nullptr);

@@ -19,7 +19,8 @@ namespace {
 constexpr double PASTE_RIGHT = 46;  // the paste button's right edge, from the panel's left
 constexpr double TRACK_LEFT = 56, TRACK_RIGHT_MARGIN = 16;
 constexpr double KNOB_HALF = 4, CHIP_WIDTH = 36, CHIP_HEIGHT = 14;
-constexpr double KNOB_TOP = 23;  // the tool row's knob, below the panel top (slider knobs lie lower)
+constexpr double KNOB_TOP =
+    23;  // the tool row's knob, below the panel top (slider knobs lie lower)
 
 struct Box {
   double left, right;

@@ -195,8 +195,7 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
       return "the paste-pose button";
     case HandleRole::Tween:
       return "the tween knob";
-    case HandleRole::ScrollThumb:
-      return "the scroll thumb";
+    case HandleRole::ScrollThumb: return "the scroll thumb";
     case HandleRole::Unknown:
       break;
   }

@@ -141,8 +141,7 @@ std::optional<Handle> handleOfKind(HandleKind kind) {
       return ToolPart::Paste;
     case HandleRole::Tween:
       return ToolPart::Tween;
-    case HandleRole::ScrollThumb:
-      return ScrollPart::Thumb;
+    case HandleRole::ScrollThumb: return ScrollPart::Thumb;
     case HandleRole::Unknown:
       break;
   }

@@ -125,7 +125,7 @@ struct SliderBank {
   double tweenFraction;
   TweenSpan tweenSpans[MAX_SLIDERS];
   ValueText valueTexts[MAX_SLIDERS];  // slot i for slider i; checked against it at every draw
-  int32_t rowsShown;        // slider rows the last draw showed
+  int32_t rowsShown;                  // slider rows the last draw showed
   int32_t scrollOriginRow;  // first row shown when the current press took the scroll thumb
 };
 

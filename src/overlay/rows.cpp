@@ -63,8 +63,10 @@ void keepScrollInRange(SliderBank *bank) { scrollToRow(bank, storedFirstRow(*ban
 
 void scrollIntoView(SliderBank *bank, int s) {
   const int first = firstShownRow(*bank), shown = shownRowCount(*bank);
-  if (s < first) scrollToRow(bank, s);
-  else if (s >= first + shown) scrollToRow(bank, s - shown + 1);
+  if (s < first)
+    scrollToRow(bank, s);
+  else if (s >= first + shown)
+    scrollToRow(bank, s - shown + 1);
 }
 
 // ---- Scroll strip -------------------------------------------------------------------

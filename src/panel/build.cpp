@@ -14,8 +14,9 @@ namespace {
 constexpr const char *PANEL_TITLE = "Sliders";
 constexpr const char *PANEL_FAILED = "Yow!";
 constexpr int SLIDER_CONTROLS = 13;  // the bank's and its sliders' controls, before the options
-constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTION_COUNT + 1;  // after the options, placed with the range
-constexpr int APPLY_RANGE_CONTROL = VALUE_CONTROL + 1;  // right of "Range Max"
+constexpr int VALUE_CONTROL =
+    SLIDER_CONTROLS + OPTION_COUNT + 1;                  // after the options, placed with the range
+constexpr int APPLY_RANGE_CONTROL = VALUE_CONTROL + 1;   // right of "Range Max"
 constexpr int SHORT_LABELS_CONTROL = VALUE_CONTROL + 2;  // right of the slider colour
 constexpr int CONTROL_COUNT = SHORT_LABELS_CONTROL;
 constexpr int BUTTON_AFTER_FIELD = 12;
@@ -215,14 +216,13 @@ bool addValueField(PanelBuild &b) {
 // beside the range fields, "Short Labels" beside the slider colour.
 bool addSetupButtons(PanelBuild &b) {
   describeArea(0, 0);
-  if (!addControl(b, APPLY_RANGE_CONTROL, "ButtonControl", "Apply Range to All",
-                  onApplyRangeToAll, nullptr))
+  if (!addControl(b, APPLY_RANGE_CONTROL, "ButtonControl", "Apply Range to All", onApplyRangeToAll,
+                  nullptr))
     return false;
   place(b, APPLY_RANGE_CONTROL, x(b, 10) + w(b, 10) + BUTTON_AFTER_FIELD, y(b, 10));
 
   describeArea(0, 0);
-  if (!addControl(b, SHORT_LABELS_CONTROL, "ButtonControl", "Short Labels", onShortLabels,
-                  nullptr))
+  if (!addControl(b, SHORT_LABELS_CONTROL, "ButtonControl", "Short Labels", onShortLabels, nullptr))
     return false;
   place(b, SHORT_LABELS_CONTROL, x(b, 13) + w(b, 13) + BUTTON_AFTER_FIELD, y(b, 13));
   return true;
