@@ -115,7 +115,10 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
        {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
         "handles inside their icons", "key-button presses", "key-button steps to a key",
         "own items", "channels held once", "time events compared", "pose-tool gestures",
-        "pose copies", "tweened keys", "pasted keys", "typed values"}) {
+        "pose copies", "tweened keys", "pasted keys", "typed values", "value texts",
+        "time events with a slider bound again", "worked-out knob values",
+        "worked-out pose-key values", "worked-out tween values", "worked-out pasted values",
+        "worked-out typed values"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;
@@ -130,6 +133,7 @@ struct BrokenModule {
   const char *says;     // in its detail
   const char *passing;  // checks that must still pass
   int steps;            // of the fuzz
+  long seed = 1;
 };
 
 const BrokenModule BROKEN_MODULES[] = {
@@ -214,6 +218,42 @@ const BrokenModule BROKEN_MODULES[] = {
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_SAVES_WITHOUT_POSE_TOOLS_MODULE_PATH, "saved-state",
      "the option bits are 0x101; set 0x501", "loading|lifecycle|round-trip|options|fuzz", 400},
+    // What is keyed and shown is the value the validator works out; the
+    // failure says how it did.
+    {ZORVO_DRAGS_OVER_PANEL_WIDTH_MODULE_PATH, "fuzz",
+     "the knob of slider 11 of instance 3 keyed 3.5480976611142978 on channel \"Renamed/ "
+     "0/.XZb\" at -1.0000000000000001e+300; a drag of 72 pixels (72 at the first step) from its "
+     "value there along the drawn 0.1-pixel track of the range -6.28319 .. 6.28319 gives "
+     "6.2831854820251465 there",
+     "loading|lifecycle|round-trip|options|saved-state", 627, 20261216},
+    {ZORVO_TWEENS_OVER_HALF_TRACK_MODULE_PATH, "fuzz",
+     "the tween knob of instance 4 keyed 107.7539403114688 on channel \"Renamed/Position.Z\" at "
+     "1.4666666666666666; the fraction 1.21196 (a drag of 131 pixels along the drawn 184-pixel "
+     "track) of the way from -431.016 to 0, held in 0 .. 1 unless unclamped, gives "
+     "91.356601568419137 there",
+     "loading|lifecycle|round-trip|options|saved-state", 562, 20261216},
+    {ZORVO_PASTES_AS_FLOAT_MODULE_PATH, "fuzz",
+     "at 2.3333333333333335; the copy's 0.93552721252542215 for its names, held in 0 .. 1 unless "
+     "unclamped, gives 0.93552721252542215 there",
+     "loading|lifecycle|round-trip|options|saved-state", 439, 20261216},
+    {ZORVO_TYPES_VALUE_WHOLE_MODULE_PATH, "fuzz",
+     "typing 301.519 into \"Value\" keyed 301 on channel \"Renamed/Position.X\" at "
+     "-0.40000000000000002; the number converted from its display unit (1 shown per stored "
+     "unit), held in 0 .. -69.7457 unless unclamped, gives 301.51862680589147 there",
+     "loading|lifecycle|round-trip|options|saved-state", 96, 20261216},
+    {ZORVO_KEYS_POSE_HELD_MODULE_PATH, "fuzz",
+     "the pose-key button of instance 0 keyed 0 on channel \"Renamed/Position.X\" at "
+     "-0.40000000000000002; its value there, 301.51862680589147, held in 0 .. 1 unless "
+     "unclamped, gives 1 there",
+     "loading|lifecycle|round-trip|options|saved-state", 102, 20261216},
+    {ZORVO_DRAWS_RADIANS_MODULE_PATH, "fuzz",
+     "instance 3, viewport 2: slider 12 shows the value text \"-0.04\\xb0\", but its value "
+     "-0.038628330315761114 with the flags 0x6 reads \"-2.21\\xb0\"",
+     "loading|lifecycle|round-trip|options|saved-state", 201, 20261216},
+    {ZORVO_TIME_REBIND_RECOLORS_MODULE_PATH, "fuzz",
+     "after \"time -1000000000.000000\": the time event changed what instance 0 stores: slider "
+     "1's colour changed",
+     "loading|lifecycle|round-trip|options|saved-state", 504, 20261216},
 };
 
 class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
@@ -224,8 +264,9 @@ TEST_P(FailsWithTheRightCheck, AndPassesTheOthers) {
   const BrokenModule &c = GetParam();
   SCOPED_TRACE(c.module);
   const ValidateRun run =
-      validate(c.module, "--steps " + std::to_string(c.steps) + " --strictness 1 --only '^(" +
-                             c.failing + "|" + c.passing + ")$'");
+      validate(c.module, "--seed " + std::to_string(c.seed) + " --steps " +
+                             std::to_string(c.steps) + " --strictness 1 --only '^(" + c.failing +
+                             "|" + c.passing + ")$'");
   ASSERT_TRUE(run.report.is_object());
   EXPECT_EQ(run.exitStatus, 1);
   for (const auto &check : run.report["checks"]) {

@@ -14,10 +14,12 @@
 
 namespace simhost::validate {
 
-// The names of each channel the last copy remembered (none before it),
-// and how many copies, tweened keys and pasted keys were judged.
+// The names of each channel the last copy remembered (none before it)
+// with its value at the copy's time, read from the host's envelope, and how
+// many copies, tweened keys and pasted keys were judged.
 struct RememberedPose {
   std::vector<std::vector<std::string>> paths;
+  std::vector<double> values;  // one for each of paths
   long copies = 0, tweened = 0, pasted = 0;
 };
 
