@@ -221,11 +221,11 @@ const BrokenModule BROKEN_MODULES[] = {
     // What is keyed and shown is the value the validator works out; the
     // failure says how it did.
     {ZORVO_DRAGS_OVER_PANEL_WIDTH_MODULE_PATH, "fuzz",
-     "the knob of slider 11 of instance 3 keyed 3.5480976611142978 on channel \"Renamed/ "
-     "0/.XZb\" at -1.0000000000000001e+300; a drag of 72 pixels (72 at the first step) from its "
-     "value there along the drawn 0.1-pixel track of the range -6.28319 .. 6.28319 gives "
-     "6.2831854820251465 there",
-     "loading|lifecycle|round-trip|options|saved-state", 627, 20261216},
+     "the knob of slider 32 of instance 1 keyed 0.305877685546875 on channel "
+     "\"Renamed/Position.Y\" at 0.20000000000000001; a drag of 78 pixels (78 at the first step) "
+     "from its value there along the drawn 0.1-pixel track of the range 0 .. 1, held in it "
+     "unless unclamped, gives 8579.9999999962747 there",
+     "loading|lifecycle|round-trip|options|saved-state", 540, 20261216},
     {ZORVO_TWEENS_OVER_HALF_TRACK_MODULE_PATH, "fuzz",
      "the tween knob of instance 4 keyed 107.7539403114688 on channel \"Renamed/Position.Z\" at "
      "1.4666666666666666; the fraction 1.21196 (a drag of 131 pixels along the drawn 184-pixel "
@@ -233,8 +233,8 @@ const BrokenModule BROKEN_MODULES[] = {
      "91.356601568419137 there",
      "loading|lifecycle|round-trip|options|saved-state", 562, 20261216},
     {ZORVO_PASTES_AS_FLOAT_MODULE_PATH, "fuzz",
-     "at 2.3333333333333335; the copy's 0.93552721252542215 for its names, held in 0 .. 1 unless "
-     "unclamped, gives 0.93552721252542215 there",
+     "/Rotation.P\" at 2.3333333333333335; the copy's 0.10000000000000001 for its names, held in "
+     "-6.28319 .. 6.28319 unless unclamped, gives 0.10000000000000001 there",
      "loading|lifecycle|round-trip|options|saved-state", 439, 20261216},
     {ZORVO_TYPES_VALUE_WHOLE_MODULE_PATH, "fuzz",
      "typing 301.519 into \"Value\" keyed 301 on channel \"Renamed/Position.X\" at "
@@ -242,18 +242,18 @@ const BrokenModule BROKEN_MODULES[] = {
      "unit), held in 0 .. -69.7457 unless unclamped, gives 301.51862680589147 there",
      "loading|lifecycle|round-trip|options|saved-state", 96, 20261216},
     {ZORVO_KEYS_POSE_HELD_MODULE_PATH, "fuzz",
-     "the pose-key button of instance 0 keyed 0 on channel \"Renamed/Position.X\" at "
-     "-0.40000000000000002; its value there, 301.51862680589147, held in 0 .. 1 unless "
-     "unclamped, gives 1 there",
-     "loading|lifecycle|round-trip|options|saved-state", 102, 20261216},
+     "the pose-key button of instance 1 keyed 1 on channel \"Renamed/Scale.Z\" at "
+     "1.0666666666666667; its value there, 0.26538585455333463, held in 0 .. 1 unless "
+     "unclamped, gives 0.26538585455333463 there",
+     "loading|lifecycle|round-trip|options|saved-state", 64, 20261216},
     {ZORVO_DRAWS_RADIANS_MODULE_PATH, "fuzz",
-     "instance 3, viewport 2: slider 12 shows the value text \"-0.04\\xb0\", but its value "
-     "-0.038628330315761114 with the flags 0x6 reads \"-2.21\\xb0\"",
+     "instance 3, viewport 2: slider 12 shows the value text \"4.10\\xb0\", but its value "
+     "4.1000000000000005 with the flags 0x4 reads \"234.91\\xb0\"",
      "loading|lifecycle|round-trip|options|saved-state", 201, 20261216},
     {ZORVO_TIME_REBIND_RECOLORS_MODULE_PATH, "fuzz",
-     "after \"time -1000000000.000000\": the time event changed what instance 0 stores: slider "
-     "1's colour changed",
-     "loading|lifecycle|round-trip|options|saved-state", 504, 20261216},
+     "after \"time 2.733333\": the time event changed what instance 3 stores: slider 1's colour "
+     "changed",
+     "loading|lifecycle|round-trip|options|saved-state", 452, 20261216},
 };
 
 class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};

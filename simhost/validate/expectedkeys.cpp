@@ -192,7 +192,7 @@ KeyModel::Expectation KeyModel::knobDrag(Host &host, const KeySnapshot &before) 
                     "a drag of " + std::to_string(g.steps.back()) + " pixels (" +
                         std::to_string(g.steps.front()) + " at the first step) from " + from +
                         " along the drawn " + numberText(length) + "-pixel track of the range " +
-                        rangeText(slider)});
+                        rangeText(slider) + ", held in it unless unclamped,"});
   return e;
 }
 
