@@ -338,8 +338,8 @@ class Fuzzer {
     panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
   }
 
-  // A number typed into the selected slider's value field keys it within
-  // its range, unless the instance is unclamped.
+  // A number typed into the selected slider's value field keys it with the
+  // number in its unit, within its range unless the instance is unclamped.
   void typeValue(PanelService &panels, int) {
     const double number = wildNumber();
     panels.queue(user::Inspect{[this, number](Panel &) {
