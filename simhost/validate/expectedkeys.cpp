@@ -1,7 +1,6 @@
 #include "simhost/validate/expectedkeys.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -17,15 +16,6 @@ double roundingOf(std::initializer_list<double> magnitudes) {
   double largest = 1;
   for (double m : magnitudes) largest = std::max(largest, std::fabs(m));
   return 1e-9 * largest;
-}
-
-// The drag distance the host reports for a pointer moved from one window x
-// to another: whole pixels, held within int range.
-int pixelsMoved(double from, double to) {
-  const double moved = std::round(to - from);
-  if (!(moved > INT_MIN)) return INT_MIN;
-  if (!(moved < INT_MAX)) return INT_MAX;
-  return static_cast<int>(moved);
 }
 
 // The value held in lo .. hi unless unclamped: raised to lo when below it,
@@ -84,9 +74,8 @@ void InstanceTimes::keepOnly(Host &host) {
   times_ = std::move(kept);
 }
 
-void KeyModel::pressed(Host &host, const Grabbed &grabbed, double x) {
+void KeyModel::pressed(Host &host, const Grabbed &grabbed) {
   gesture_ = {};
-  gesture_.pressX = x;
   if (grabbed.instance < 0 || grabbed.handle < 0) return;
   gesture_.instance = grabbed.instance;
   gesture_.kind = {grabbed.role, grabbed.slider};
@@ -96,7 +85,7 @@ void KeyModel::pressed(Host &host, const Grabbed &grabbed, double x) {
     gesture_.track = drawnTrack(profile_, host, grabbed.instance, grabbed.handle);
 }
 
-void KeyModel::dragged(double x) { gesture_.steps.push_back(pixelsMoved(gesture_.pressX, x)); }
+void KeyModel::dragged(int dx) { gesture_.steps.push_back(dx); }
 
 std::string KeyModel::gestureFault(Host &host, const KeySnapshot &before, const KeySnapshot &after,
                                    const RememberedPose &pose, const std::string &by) {

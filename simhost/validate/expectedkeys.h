@@ -58,10 +58,10 @@ class KeyModel {
  public:
   explicit KeyModel(const Profile &profile) : profile_(profile) {}
 
-  // A press at window x that the host gave to what grabbed names, and each
-  // drag step to window x after it.
-  void pressed(Host &host, const Grabbed &grabbed, double x);
-  void dragged(double x);
+  // A press that the host gave to what grabbed names, and each drag step
+  // after it, dx pixels from the press as the host reported it.
+  void pressed(Host &host, const Grabbed &grabbed);
+  void dragged(int dx);
   // The first way the keys after the gesture differ from what it must
   // write; by names the gesture. pose is the last copy, as posetools keeps
   // it (filled by this gesture when it was a copy).
@@ -102,8 +102,7 @@ class KeyModel {
     bool shown = false;               // what the handle sits on was drawn: a press on it may act
     InstanceView view;                // as the press began
     std::optional<DrawnTrack> track;  // the pressed knob's, as drawn then
-    double pressX = 0;
-    std::vector<int> steps;  // each step's horizontal distance from the press, in pixels
+    std::vector<int> steps;           // each step's horizontal distance from the press, in pixels
   };
   struct Typed {
     const void *instance = nullptr;

@@ -365,13 +365,13 @@ class Fuzzer {
 
   void press(int at, double x, double y) {
     grabbed_ = grabAt(c_.profile, w_.host, w_.mouse, at, x, y);
-    model_.pressed(w_.host, grabbed_, x);
+    model_.pressed(w_.host, grabbed_);
   }
 
   void dragTo(double x, double y) {
     w_.mouse.dragTo(x, y);
     grabbed_.dragged = true;
-    model_.dragged(x);
+    model_.dragged(w_.mouse.lastEvent().dx);
   }
 
   void dragHandle() {
