@@ -111,14 +111,29 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   ASSERT_NE(fuzz, nullptr) << run.report.dump(2);
   EXPECT_EQ((*fuzz)["status"], "passed") << (*fuzz)["detail"];
   const std::map<std::string, long> reached = reachedChecks(*fuzz);
-  for (const char *check :
-       {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
-        "handles inside their icons", "key-button presses", "key-button steps to a key",
-        "own items", "channels held once", "time events compared", "pose-tool gestures",
-        "pose copies", "tweened keys", "pasted keys", "typed values", "value texts",
-        "time events with a slider bound again", "worked-out knob values",
-        "worked-out pose-key values", "worked-out tween values", "worked-out pasted values",
-        "worked-out typed values"}) {
+  for (const char *check : {"list row texts",
+                            "adds past the limit",
+                            "collapsed draws",
+                            "knob positions",
+                            "key marks",
+                            "handles inside their icons",
+                            "key-button presses",
+                            "key-button steps to a key",
+                            "own items",
+                            "channels held once",
+                            "time events compared",
+                            "pose-tool gestures",
+                            "pose copies",
+                            "tweened keys",
+                            "pasted keys",
+                            "typed values",
+                            "value texts",
+                            "time events with a slider bound again",
+                            "worked-out knob values",
+                            "worked-out pose-key values",
+                            "worked-out tween values",
+                            "worked-out pasted values",
+                            "worked-out typed values"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;
@@ -152,8 +167,7 @@ const BrokenModule BROKEN_MODULES[] = {
     {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     // What is drawn says what is true.
-    {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz",
-     "a collapsed bank drew below its title strip",
+    {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz", "a collapsed bank drew below its title strip",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
      "loading|lifecycle|round-trip|options|saved-state", 400},
@@ -263,10 +277,9 @@ class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
 TEST_P(FailsWithTheRightCheck, AndPassesTheOthers) {
   const BrokenModule &c = GetParam();
   SCOPED_TRACE(c.module);
-  const ValidateRun run =
-      validate(c.module, "--seed " + std::to_string(c.seed) + " --steps " +
-                             std::to_string(c.steps) + " --strictness 1 --only '^(" + c.failing +
-                             "|" + c.passing + ")$'");
+  const ValidateRun run = validate(
+      c.module, "--seed " + std::to_string(c.seed) + " --steps " + std::to_string(c.steps) +
+                    " --strictness 1 --only '^(" + c.failing + "|" + c.passing + ")$'");
   ASSERT_TRUE(run.report.is_object());
   EXPECT_EQ(run.exitStatus, 1);
   for (const auto &check : run.report["checks"]) {

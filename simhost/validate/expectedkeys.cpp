@@ -115,11 +115,8 @@ std::string KeyModel::gestureFault(Host &host, const KeySnapshot &before, const 
       judged = &pastedValues_;
       followsHostTime = acts && !pose.paths.empty();
       break;
-    case HandleRole::CopyPose:
-      followsHostTime = acts;
-      break;
-    default:
-      break;
+    case HandleRole::CopyPose: followsHostTime = acts; break;
+    default: break;
   }
   long ignored = 0;
   const std::string f =
