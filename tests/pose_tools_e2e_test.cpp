@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "handle_points.h"
 #include "overlay/layout.h"
@@ -149,6 +151,51 @@ TEST_F(PoseToolsEndToEnd, PasteIntoASecondBankKeysOnlyTheChannelsItHolds) {
 TEST_F(PoseToolsEndToEnd, PasteWorksAfterTheSceneIsSavedAndReloaded) {
   run("frame 20\nclick copy\nsave tools.json\nload tools.json\nframe 40\nclick paste\n");
   for (const Keys &k : FACE) EXPECT_NEAR(keyAt(k.path, 40 * FRAME), k.at20, 1e-6) << k.path;
+}
+
+// A paste finds each remembered value by its channel's names, not by the
+// slider's place, which a Move Up changes.
+TEST_F(PoseToolsEndToEnd, PasteAfterAMoveUpKeysEachChannelItsOwnCopiedValue) {
+  run("frame 0\nclick copy\npanel open\nselect 1\nup\npanel close\nframe 30\nclick paste\n");
+  ASSERT_EQ(dump()["sliders"][0]["channel"], BLINK);  // Smile and Blink traded places
+  for (const Keys &k : FACE) EXPECT_NEAR(keyAt(k.path, 1.0), k.at0, 1e-12) << k.path;
+}
+
+// A load evaluates nothing and sends no time event; a copy right after it
+// still remembers the values at the scene's time, not the zeros the
+// loaded sliders hold.
+TEST_F(PoseToolsEndToEnd, ACopyRightAfterALoadRemembersTheValuesAtTheScenesTime) {
+  run("save tools.json\nload tools.json\n");
+  std::vector<double> atLoad;
+  for (const Keys &k : FACE) atLoad.push_back(curve(k.path).evaluate(10 * FRAME));
+  run("click copy\nframe 30\nclick paste\n");
+  for (std::size_t i = 0; i < std::size(FACE); ++i) {
+    EXPECT_NE(atLoad[i], 0) << FACE[i].path;
+    EXPECT_DOUBLE_EQ(keyAt(FACE[i].path, 1.0), atLoad[i]) << FACE[i].path;
+  }
+}
+
+// The first row's text, kept from the last draw while its value is the
+// same, must follow the slider that moved there: Smile (percent) and the
+// jaw (an angle) both hold 0.5 at the time, bit for bit.
+TEST_F(PoseToolsEndToEnd, AfterAMoveUpEachValueTextShowsItsOwnSlidersUnit) {
+  char keys[200];
+  std::snprintf(keys, sizeof keys, "key %s %.17g 0.5\nkey %s %.17g 0.5\nframe 10\n", SMILE,
+                10 / 30.0, JAW, 10 / 30.0);
+  run(keys);
+  run("panel open\nselect 2\nup\nup\npanel close\n");
+  ASSERT_EQ(dump()["sliders"][0]["channel"], JAW);
+  ASSERT_EQ(dump()["sliders"][1]["channel"], SMILE);
+  ASSERT_EQ(dump()["sliders"][0]["value"], dump()["sliders"][1]["value"]);
+  simhost::Mouse mouse(session.host());
+  mouse.redrawAll();
+  std::vector<std::string> values;
+  for (const simhost::DrawCommand &command : mouse.displayList(0).commands())
+    if (command.op == simhost::DrawOp::Text && command.justify == JUSTIFY_RIGHT)
+      values.push_back(command.text);
+  ASSERT_GE(values.size(), 2u);
+  EXPECT_EQ(values[0], "28.65\xB0");  // 0.5 radians in degrees
+  EXPECT_EQ(values[1], "50.00%");
 }
 
 TEST_F(PoseToolsEndToEnd, AValueOf45DegreesKeysTheJawInRadians) {

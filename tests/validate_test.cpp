@@ -111,11 +111,29 @@ TEST(ValidateProgram, TheFuzzOfTheSuiteReachesEveryCheck) {
   ASSERT_NE(fuzz, nullptr) << run.report.dump(2);
   EXPECT_EQ((*fuzz)["status"], "passed") << (*fuzz)["detail"];
   const std::map<std::string, long> reached = reachedChecks(*fuzz);
-  for (const char *check :
-       {"list row texts", "adds past the limit", "collapsed draws", "knob positions", "key marks",
-        "handles inside their icons", "key-button presses", "key-button steps to a key",
-        "own items", "channels held once", "time events compared", "pose-tool gestures",
-        "pose copies", "tweened keys", "pasted keys", "typed values"}) {
+  for (const char *check : {"list row texts",
+                            "adds past the limit",
+                            "collapsed draws",
+                            "knob positions",
+                            "key marks",
+                            "handles inside their icons",
+                            "key-button presses",
+                            "key-button steps to a key",
+                            "own items",
+                            "channels held once",
+                            "time events compared",
+                            "pose-tool gestures",
+                            "pose copies",
+                            "tweened keys",
+                            "pasted keys",
+                            "typed values",
+                            "value texts",
+                            "time events with a slider bound again",
+                            "worked-out knob values",
+                            "worked-out pose-key values",
+                            "worked-out tween values",
+                            "worked-out pasted values",
+                            "worked-out typed values"}) {
     const auto found = reached.find(check);
     ASSERT_NE(found, reached.end()) << check << " in " << (*fuzz)["notes"].dump();
     EXPECT_GT(found->second, 0) << check;
@@ -130,6 +148,7 @@ struct BrokenModule {
   const char *says;     // in its detail
   const char *passing;  // checks that must still pass
   int steps;            // of the fuzz
+  long seed = 1;
 };
 
 const BrokenModule BROKEN_MODULES[] = {
@@ -148,8 +167,7 @@ const BrokenModule BROKEN_MODULES[] = {
     {ZORVO_DRAGS_OUT_OF_RANGE_MODULE_PATH, "fuzz", "outside the range of every slider",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     // What is drawn says what is true.
-    {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz",
-     "a collapsed bank drew below its title strip",
+    {ZORVO_DRAWS_ROWS_COLLAPSED_MODULE_PATH, "fuzz", "a collapsed bank drew below its title strip",
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_DRAWS_KNOB_MIRRORED_MODULE_PATH, "fuzz", "puts it at x",
      "loading|lifecycle|round-trip|options|saved-state", 400},
@@ -214,6 +232,42 @@ const BrokenModule BROKEN_MODULES[] = {
      "loading|lifecycle|round-trip|options|saved-state", 400},
     {ZORVO_SAVES_WITHOUT_POSE_TOOLS_MODULE_PATH, "saved-state",
      "the option bits are 0x101; set 0x501", "loading|lifecycle|round-trip|options|fuzz", 400},
+    // What is keyed and shown is the value the validator works out; the
+    // failure says how it did.
+    {ZORVO_DRAGS_OVER_PANEL_WIDTH_MODULE_PATH, "fuzz",
+     "the knob of slider 32 of instance 1 keyed 0.305877685546875 on channel "
+     "\"Renamed/Position.Y\" at 0.20000000000000001; a drag of 78 pixels (78 at the first step) "
+     "from its value there along the drawn 0.1-pixel track of the range 0 .. 1, held in it "
+     "unless unclamped, gives 8579.9999999962747 there",
+     "loading|lifecycle|round-trip|options|saved-state", 540, 20261216},
+    {ZORVO_TWEENS_OVER_HALF_TRACK_MODULE_PATH, "fuzz",
+     "the tween knob of instance 4 keyed 107.7539403114688 on channel \"Renamed/Position.Z\" at "
+     "1.4666666666666666; the fraction 1.21196 (a drag of 131 pixels along the drawn 184-pixel "
+     "track) of the way from -431.016 to 0, held in 0 .. 1 unless unclamped, gives "
+     "91.356601568419137 there",
+     "loading|lifecycle|round-trip|options|saved-state", 562, 20261216},
+    {ZORVO_PASTES_AS_FLOAT_MODULE_PATH, "fuzz",
+     "/Rotation.P\" at 2.3333333333333335; the copy's 0.10000000000000001 for its names, held in "
+     "-6.28319 .. 6.28319 unless unclamped, gives 0.10000000000000001 there",
+     "loading|lifecycle|round-trip|options|saved-state", 439, 20261216},
+    {ZORVO_TYPES_VALUE_WHOLE_MODULE_PATH, "fuzz",
+     "typing 301.519 into \"Value\" keyed 301 on channel \"Renamed/Position.X\" at "
+     "-0.40000000000000002; the number converted from its display unit (1 shown per stored "
+     "unit), held in 0 .. -69.7457 unless unclamped, gives 301.51862680589147 there",
+     "loading|lifecycle|round-trip|options|saved-state", 96, 20261216},
+    {ZORVO_KEYS_POSE_HELD_MODULE_PATH, "fuzz",
+     "the pose-key button of instance 1 keyed 1 on channel \"Renamed/Scale.Z\" at "
+     "1.0666666666666667; its value there, 0.26538585455333463, held in 0 .. 1 unless "
+     "unclamped, gives 0.26538585455333463 there",
+     "loading|lifecycle|round-trip|options|saved-state", 64, 20261216},
+    {ZORVO_DRAWS_RADIANS_MODULE_PATH, "fuzz",
+     "instance 3, viewport 2: slider 12 shows the value text \"4.10\\xb0\", but its value "
+     "4.1000000000000005 with the flags 0x4 reads \"234.91\\xb0\"",
+     "loading|lifecycle|round-trip|options|saved-state", 201, 20261216},
+    {ZORVO_TIME_REBIND_RECOLORS_MODULE_PATH, "fuzz",
+     "after \"time 2.733333\": the time event changed what instance 3 stores: slider 1's colour "
+     "changed",
+     "loading|lifecycle|round-trip|options|saved-state", 452, 20261216},
 };
 
 class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
@@ -223,9 +277,9 @@ class FailsWithTheRightCheck : public ::testing::TestWithParam<BrokenModule> {};
 TEST_P(FailsWithTheRightCheck, AndPassesTheOthers) {
   const BrokenModule &c = GetParam();
   SCOPED_TRACE(c.module);
-  const ValidateRun run =
-      validate(c.module, "--steps " + std::to_string(c.steps) + " --strictness 1 --only '^(" +
-                             c.failing + "|" + c.passing + ")$'");
+  const ValidateRun run = validate(
+      c.module, "--seed " + std::to_string(c.seed) + " --steps " + std::to_string(c.steps) +
+                    " --strictness 1 --only '^(" + c.failing + "|" + c.passing + ")$'");
   ASSERT_TRUE(run.report.is_object());
   EXPECT_EQ(run.exitStatus, 1);
   for (const auto &check : run.report["checks"]) {

@@ -90,6 +90,8 @@ class Mouse {
   Grab grab() const { return grab_; }
   int grabbedInstance() const { return instance_; }  // -1 when nothing is held
   int grabbedHandle() const { return handle_; }      // -1 unless a handle is held
+  // The tool event of the last press or drag step, as the overlays got it.
+  const ToolEvent &lastEvent() const { return last_; }
 
   // Window point of an instance's handle in a viewport, through the overlay's
   // `handle` and the viewport's projection; none for an index the overlay

@@ -151,6 +151,16 @@ BankRecordFacts bankRecordFacts(const void *instance) {
   return facts;
 }
 
+std::vector<std::string> sliderPathNames(const void *instance, int slider) {
+  const auto &bank = *static_cast<const sliders::SliderBank *>(instance);
+  std::vector<std::string> names;
+  if (slider < 0 || slider >= std::clamp(bank.count, 0, sliders::MAX_SLIDERS)) return names;
+  const sliders::SliderEntry &entry = bank.entries[slider];
+  for (int i = 0; i < std::clamp(entry.pathCount, 0, sliders::MAX_PATH_NAMES) && entry.path[i]; ++i)
+    names.emplace_back(entry.path[i]);
+  return names;
+}
+
 Json inspectBank(Host &host, int instance) {
   const auto &bank = *static_cast<const sliders::SliderBank *>(host.instanceData(instance));
   Json sliders = Json::array();

@@ -54,6 +54,9 @@ struct BankRecordFacts {
   std::vector<SliderFacts> sliders;  // the first count slots, count held to 0..64
 };
 BankRecordFacts bankRecordFacts(const void *instance);
+// The names of a slider's stored channel path, top-level group first; none
+// for a slider out of range (names past a missing one are left out).
+std::vector<std::string> sliderPathNames(const void *instance, int slider);
 // What the interactive window shows of a bank: its title (UTF-8) and the
 // channels its sliders hold now, in slider order, unbound sliders left out.
 // Empty for an instance that does not exist.

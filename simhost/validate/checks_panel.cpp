@@ -126,14 +126,6 @@ struct SetBank {
   std::vector<SetSlider> sliders;
 };
 
-// Units the panel shows a channel's range in, per stored unit.
-double shownPerStored(Scene &scene, ChannelId channel) {
-  const int type = scene.channelType(channel);
-  if (type == CHANNEL_TYPE_ANGLE) return 57.29577951308232;
-  if (type == CHANNEL_TYPE_PERCENT) return 100;
-  return 1;
-}
-
 std::string shortText(std::mt19937_64 &random, const char *stem) {
   return stem + std::to_string(random() % 1000) + (random() % 3 == 0 ? " 50%" : "");
 }
@@ -149,7 +141,7 @@ void setThroughPanel(CheckContext &c, World &w, int instance, std::mt19937_64 &r
   for (ChannelId channel : channels) {
     SetSlider slider;
     slider.channel = channel;
-    const double shown = shownPerStored(w.host.scene(), channel);
+    const double shown = c.profile.units.shownPerStoredForType(w.host.scene().channelType(channel));
     const double lo = -static_cast<double>(random() % 90),
                  hi = static_cast<double>(1 + random() % 90);
     slider.rangeMin = lo / shown;

@@ -96,6 +96,40 @@ std::string knobsFault(const Profile &profile, const InstanceView &view, const Q
   return {};
 }
 
+// The right-aligned text anchored at x, y; none when there is none.
+const DrawCommand *rightAlignedText(const DisplayList &list, double x, double y) {
+  for (const DrawCommand &command : list.commands())
+    if (command.op == DrawOp::Text && command.justify == JUSTIFY_RIGHT && !command.points.empty() &&
+        near(command.points[0][0], x) && near(command.points[0][1], y))
+      return &command;
+  return nullptr;
+}
+
+std::string valueTextsFault(const Profile &profile, const InstanceView &view,
+                            const DisplayList &list, long &checked) {
+  for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
+    const SliderView &slider = view.sliders[static_cast<std::size_t>(s)];
+    const auto [x, y] = profile.overlay.valueTextAnchor(view, s);
+    const DrawCommand *shown = rightAlignedText(list, x, y);
+    const std::string which = "slider " + std::to_string(s);
+    if (!slider.channel) {
+      if (shown)
+        return which + " holds no channel but shows the value text \"" + shown->text + "\"";
+      continue;
+    }
+    ++checked;
+    const std::string expected = profile.units.valueText(slider);
+    if (shown && shown->text == expected) continue;
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%x", slider.flags);
+    return which +
+           (shown ? " shows the value text \"" + shown->text + "\"" : " shows no value text") +
+           ", but its value " + numberText(slider.value, 17) + " with the flags " + flags +
+           " reads \"" + expected + "\"";
+  }
+  return {};
+}
+
 enum class Mark { None, Outlined, Filled };
 
 const char *markText(Mark mark) {
@@ -167,7 +201,40 @@ std::string handlesFault(const Profile &profile, Host &host, const Mouse &mouse,
   return {};
 }
 
+// The instance drawn alone into the last viewport, the one a redraw of
+// every viewport draws last and whose layout the handles report; none
+// without an active overlay or a viewport.
+std::optional<DisplayList> drawnAlone(Host &host, int instance) {
+  Instance &held = host.instance(instance);
+  const int v = host.viewports().count() - 1;
+  if (!held.overlayActive || !held.overlay.draw || v < 0) return std::nullopt;
+  std::optional<DisplayList> list(std::in_place, v);
+  DrawAccess access = list->access();
+  held.overlay.draw(held.data, &access);
+  return list;
+}
+
 }  // namespace
+
+std::optional<DrawnTrack> drawnTrack(const Profile &profile, Host &host, int instance, int handle) {
+  const std::optional<DisplayList> list = drawnAlone(host, instance);
+  if (!list) return std::nullopt;
+  const InstanceView view = profile.inspect(host.instanceData(instance));
+  const std::optional<Box> expected = profile.overlay.handleIcon(view, handle);
+  const Quads drawn = quads(*list);
+  const DrawnQuad *knob = expected ? quadAt(drawn, true, *expected, true) : nullptr;
+  if (!knob) return std::nullopt;
+  const double x = knob->box.x + knob->box.width / 2, y = knob->box.y + knob->box.height / 2;
+  for (const DrawCommand &command : list->commands()) {
+    if (command.op != DrawOp::Line || command.points.size() != 2) continue;
+    const DrawPoint &a = command.points[0], &b = command.points[1];
+    const double left = std::min(a[0], b[0]), right = std::max(a[0], b[0]);
+    if (near(a[1], y) && near(b[1], y) && (near(x, left) || x > left) &&
+        (near(x, right) || x < right))
+      return DrawnTrack{left, right - left, x};
+  }
+  return std::nullopt;
+}
 
 std::string handleName(const Profile &profile, const InstanceView &view, int handle) {
   const HandleKind kind = profile.overlay.kind(view, handle);
@@ -204,13 +271,11 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
 
 std::string drawnFault(const Profile &profile, Host &host, const Mouse &mouse, int instance,
                        DrawnCounts &counts) {
-  Instance &held = host.instance(instance);
-  const int v = host.viewports().count() - 1;
-  if (!held.overlayActive || !held.overlay.draw || v < 0) return {};
-  DisplayList list(v);
-  DrawAccess access = list.access();
-  held.overlay.draw(held.data, &access);
-  const InstanceView view = profile.inspect(held.data);
+  const std::optional<DisplayList> drawing = drawnAlone(host, instance);
+  if (!drawing) return {};
+  const DisplayList &list = *drawing;
+  const int v = list.view();
+  const InstanceView view = profile.inspect(host.instanceData(instance));
   const Quads drawn = quads(list);
   std::string fault;
   if (view.collapsed != 0) {
@@ -218,6 +283,7 @@ std::string drawnFault(const Profile &profile, Host &host, const Mouse &mouse, i
     fault = collapsedFault(profile, view, list);
   } else {
     fault = knobsFault(profile, view, drawn, counts.knobs);
+    if (fault.empty()) fault = valueTextsFault(profile, view, list, counts.valueTexts);
     if (fault.empty() && (view.flags & profile.overlay.keyMarksBit))
       fault = keyMarksFault(profile, host.scene(), view, drawn, counts.keyMarks);
   }

@@ -11,6 +11,7 @@
 #include "simhost/host/panels.h"
 #include "simhost/validate/checks.h"
 #include "simhost/validate/drawn.h"
+#include "simhost/validate/expectedkeys.h"
 #include "simhost/validate/grabbed.h"
 #include "simhost/validate/invariants.h"
 #include "simhost/validate/posetools.h"
@@ -30,7 +31,7 @@ enum class Keying { None, Drag, Panel, Host };
 
 class Fuzzer {
  public:
-  Fuzzer(CheckContext &c, World &w) : c_(c), w_(w), random_(c.options.seed) {}
+  Fuzzer(CheckContext &c, World &w) : c_(c), w_(w), random_(c.options.seed), model_(c.profile) {}
 
   // One random action; after it, the host redraws every viewport. The keys
   // are compared before and after each.
@@ -61,6 +62,9 @@ class Fuzzer {
     }
     if (stepFault_.empty() && action.keying == Keying::Drag)
       stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, before_, acted, grabbed_.what);
+    if (stepFault_.empty() && action.keying == Keying::Drag)
+      stepFault_ = model_.gestureFault(w_.host, before_, acted, pose_, grabbed_.what);
+    model_.stepEnded(w_.host, commandsBefore);
     w_.mouse.redrawAll();
     if (stepFault_.empty())
       stepFault_ = keysChangedFault(scene, acted, keySnapshot(scene, w_.channels()),
@@ -96,11 +100,13 @@ class Fuzzer {
     std::map<std::string, long> counts = reached_;
     counts["collapsed draws"] = drawn_.collapsedDraws;
     counts["knob positions"] = drawn_.knobs;
+    counts["value texts"] = drawn_.valueTexts;
     counts["key marks"] = drawn_.keyMarks;
     counts["handles inside their icons"] = drawn_.handles;
     counts["pose copies"] = pose_.copies;
     counts["tweened keys"] = pose_.tweened;
     counts["pasted keys"] = pose_.pasted;
+    model_.addReached(counts);
     return counts;
   }
 
@@ -197,8 +203,9 @@ class Fuzzer {
   // A time event changes values and the time of the instances, never what
   // they store: what each holds of its stored state is the same before and
   // after it (and the redraw), and so is its saved block when every slider
-  // is bound (an unbound one may take its item's new name). An instance in
-  // which a slider found its channel again is not judged.
+  // is bound (an unbound one may take its item's new name). A slider that
+  // found its channel again may take another item and label, and then the
+  // block is not compared.
   void changeTime() {
     static const double huge[] = {-1e9, 1e12, 1e300, -1e300, -0.25};
     const double t = chance(5) ? huge[pick(std::size(huge))] : std::floor(real(-30, 90)) / 30.0;
@@ -210,16 +217,17 @@ class Fuzzer {
       views.push_back(c_.profile.inspect(w_.host.instanceData(i)));
     }
     w_.host.setTime(t);
+    model_.times().allAtHostTime(w_.host);
     w_.mouse.redrawAll();
     for (int i = 0; i < static_cast<int>(blocks.size()) && stepFault_.empty(); ++i) {
       const InstanceView now = c_.profile.inspect(w_.host.instanceData(i));
-      if (now.boundChannels != views[i].boundChannels) continue;
-      ++reached_["time events compared"];
+      const bool foundAgain = now.boundChannels != views[i].boundChannels;
+      ++reached_[foundAgain ? "time events with a slider bound again" : "time events compared"];
       const std::string which =
           "the time event changed what instance " + std::to_string(i) + " stores: ";
       if (std::string changed = storedChange(views[i], now); !changed.empty())
         stepFault_ = which + changed;
-      else if (now.boundChannels.size() == now.sliders.size())
+      else if (!foundAgain && now.boundChannels.size() == now.sliders.size())
         if (const long at = firstDifference(blocks[i], w_.save(i)); at >= 0)
           stepFault_ = which + "its block differs at value " + std::to_string(at);
     }
@@ -230,6 +238,7 @@ class Fuzzer {
   // when a value was typed, brings it to the host's time.
   void panelSession() {
     const int which = instance();
+    panelInstance_ = which;
     PanelService &panels = w_.host.panels();
     const InstanceView was = c_.profile.inspect(w_.host.instanceData(which));
     // Opening the panel changes no key; the host asks its lists for their rows.
@@ -329,20 +338,24 @@ class Fuzzer {
     panels.queue(user::Choose{option, chance(8) ? -1 : static_cast<int>(pick(2))});
   }
 
-  // A number typed into the selected slider's value field keys it within
-  // its range, unless the instance is unclamped.
+  // A number typed into the selected slider's value field keys it with the
+  // number in its unit, within its range unless the instance is unclamped.
   void typeValue(PanelService &panels, int) {
     const double number = wildNumber();
-    panels.queue(user::Inspect{
-        [this](Panel &) { valueBefore_ = keySnapshot(w_.host.scene(), w_.channels()); }});
+    panels.queue(user::Inspect{[this, number](Panel &) {
+      valueBefore_ = keySnapshot(w_.host.scene(), w_.channels());
+      model_.typing(w_.host, panelInstance_, number);
+    }});
     panels.queue(user::Enter{c_.profile.poseTools.valueField, number});
     panels.queue(user::Inspect{[this, number](Panel &) {
       ++reached_["typed values"];
       valueTyped_ = true;
+      const KeySnapshot typed = keySnapshot(w_.host.scene(), w_.channels());
+      const std::string by =
+          "typing " + numberText(number) + " into \"" + c_.profile.poseTools.valueField + "\"";
       if (stepFault_.empty())
-        stepFault_ = keyedOutOfRangeFault(
-            c_.profile, w_.host, valueBefore_, keySnapshot(w_.host.scene(), w_.channels()),
-            "typing " + numberText(number) + " into \"" + c_.profile.poseTools.valueField + "\"");
+        stepFault_ = keyedOutOfRangeFault(c_.profile, w_.host, valueBefore_, typed, by);
+      if (stepFault_.empty()) stepFault_ = model_.typedFault(w_.host, valueBefore_, typed, by);
     }});
   }
 
@@ -352,11 +365,13 @@ class Fuzzer {
 
   void press(int at, double x, double y) {
     grabbed_ = grabAt(c_.profile, w_.host, w_.mouse, at, x, y);
+    model_.pressed(w_.host, grabbed_);
   }
 
   void dragTo(double x, double y) {
     w_.mouse.dragTo(x, y);
     grabbed_.dragged = true;
+    model_.dragged(w_.mouse.lastEvent().dx);
   }
 
   void dragHandle() {
@@ -539,6 +554,8 @@ class Fuzzer {
   KeySnapshot before_;       // the keys as the step began
   KeySnapshot valueBefore_;  // the keys before a value was typed
   RememberedPose pose_;      // what the copies made remember
+  KeyModel model_;           // what the keying actions must write
+  int panelInstance_ = -1;   // the instance whose panel is open
   bool valueTyped_ = false;  // in the panel session that runs
   std::string stepFault_;    // what the step itself broke, seen while it ran
   Grabbed grabbed_;          // what the step's press took hold of

@@ -33,6 +33,8 @@ Grabbed grabAt(const Profile &profile, Host &host, Mouse &mouse, int at, double 
   grabbed.keyButton = kind.role == HandleRole::PrevKey || kind.role == HandleRole::NextKey;
   grabbed.role = kind.role;
   grabbed.instance = which;
+  grabbed.handle = handle;
+  grabbed.slider = kind.slider;
   grabbed.shown = profile.overlay.shown(view, handle);
   grabbed.selected = view.selected;
   if (!grabbed.keyButton || kind.slider < 0 || kind.slider >= static_cast<int>(view.sliders.size()))

@@ -23,10 +23,12 @@ struct Grabbed {
   ChannelId channel = nullptr;
   double time = 0;
   bool dragged = false;
-  // For any handle: its role, its instance, whether what it sits on was
-  // drawn as the press began, and the instance's selected slider then.
+  // For any handle: its role, its instance, its index and its slider (-1
+  // for the panel's), whether what it sits on was drawn as the press
+  // began, and the instance's selected slider then.
   HandleRole role = HandleRole::Unknown;
   int instance = -1;
+  int handle = -1, slider = -1;
   bool shown = false;
   int selected = 0;
 };

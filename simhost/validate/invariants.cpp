@@ -244,7 +244,8 @@ std::string storedChange(const InstanceView &before, const InstanceView &after) 
   for (std::size_t s = 0; s < before.sliders.size() && s < after.sliders.size(); ++s) {
     const SliderView &a = before.sliders[s], &b = after.sliders[s];
     const std::string slider = "slider " + std::to_string(s) + "'s ";
-    if (a.item != b.item) return slider + "item changed";
+    const bool foundAgain = !a.channel && b.channel;
+    if (a.item != b.item && !foundAgain) return slider + "item changed";
     if (asStored(a.rangeMin) != asStored(b.rangeMin) ||
         asStored(a.rangeMax) != asStored(b.rangeMax))
       return was(slider + "range", asStored(a.rangeMin) + " .. " + asStored(a.rangeMax),
@@ -252,7 +253,7 @@ std::string storedChange(const InstanceView &before, const InstanceView &after) 
     if (std::memcmp(a.color, b.color, sizeof a.color) != 0) return slider + "colour changed";
     if (a.flags != b.flags)
       return was(slider + "flags", std::to_string(a.flags), std::to_string(b.flags));
-    if (a.label != b.label)
+    if (a.label != b.label && !foundAgain)
       return was(slider + "label", "\"" + a.label + "\"", "\"" + b.label + "\"");
   }
   return {};

@@ -64,7 +64,9 @@ std::string sharedChannelFault(const Profile &profile, Host &host, long &checked
 
 // The first part of what an instance stores (title, flags, panel geometry
 // as stored, colours, each slider's item, range, colour, flags and label)
-// that differs between two views of it, named; empty when none does.
+// that differs between two views of it, named; empty when none does. A
+// slider that found its channel again in between may hold another item
+// and label; everything else of it is compared.
 std::string storedChange(const InstanceView &before, const InstanceView &after);
 
 // Where two stored blocks first differ, or -1.

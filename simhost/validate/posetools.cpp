@@ -37,9 +37,16 @@ std::string poseToolFault(const Profile &profile, Host &host, int instance, Hand
       return f;
     ++pose.copies;
     pose.paths.clear();
-    for (ChannelId channel : profile.inspect(host.instanceData(instance)).boundChannels)
-      if (scene.channel(channel))
-        pose.paths.push_back(profile.poseTools.rememberedPath(scene, channel));
+    pose.values.clear();
+    void *data = host.instanceData(instance);
+    const InstanceView view = profile.inspect(data);
+    for (int s = 0; s < static_cast<int>(view.sliders.size()); ++s) {
+      const ChannelId channel = view.sliders[static_cast<std::size_t>(s)].channel;
+      if (!channel || !scene.channel(channel)) continue;
+      pose.paths.push_back(profile.poseTools.rememberedPath(data, s));
+      const Envelope *envelope = scene.envelope(scene.channelEnvelope(channel));
+      pose.values.push_back(envelope ? envelope->evaluate(host.time()) : 0);
+    }
     return {};
   }
   const InstanceView view = profile.inspect(host.instanceData(instance));
@@ -65,7 +72,11 @@ std::string poseToolFault(const Profile &profile, Host &host, int instance, Hand
                  " the time " + numberText(time, 17) + "; a tween keys only between two keys";
       ++pose.tweened;
     } else {
-      const std::vector<std::string> names = profile.poseTools.rememberedPath(scene, now.channel);
+      const auto slider =
+          std::find_if(view.sliders.begin(), view.sliders.end(),
+                       [&](const SliderView &s) { return s.channel == now.channel; });
+      const std::vector<std::string> names = profile.poseTools.rememberedPath(
+          host.instanceData(instance), static_cast<int>(slider - view.sliders.begin()));
       if (std::find(pose.paths.begin(), pose.paths.end(), names) == pose.paths.end())
         return by + " keyed " + channel + ", whose names no copy remembered (" +
                std::to_string(pose.paths.size()) + " remembered)";

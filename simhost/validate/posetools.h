@@ -1,8 +1,8 @@
 // What the pose tools may change of the keys: a copy none; a tween only
 // keys at the instance's time, of its bound channels with keys on both
-// sides of it; a paste only keys at the host's time, of its bound channels
-// whose names a copy remembered. The validator follows the clipboard as
-// the copies it made fill it.
+// sides of it; a paste only keys at the host's time, of its bound sliders
+// whose names (stored paths) a copy remembered. The validator follows the
+// clipboard as the copies it made fill it.
 #pragma once
 
 #include <string>
@@ -14,10 +14,12 @@
 
 namespace simhost::validate {
 
-// The names of each channel the last copy remembered (none before it),
-// and how many copies, tweened keys and pasted keys were judged.
+// The names of each slider the last copy remembered (none before it)
+// with its channel's value at the copy's time, read from the host's
+// envelope, and how many copies, tweened keys and pasted keys were judged.
 struct RememberedPose {
   std::vector<std::vector<std::string>> paths;
+  std::vector<double> values;  // one for each of paths
   long copies = 0, tweened = 0, pasted = 0;
 };
 

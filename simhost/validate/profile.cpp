@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "simhost/host/handles.h"
 #include "simhost/session/inspect.h"
@@ -21,6 +22,10 @@ constexpr uint32_t UNCLAMPED_BIT = 0x2;
 constexpr uint32_t KEY_MARKS_BIT = 0x100;
 constexpr uint32_t POSE_KEY_BIT = POSE_KEY_FLAG;
 constexpr uint32_t POSE_TOOLS_BIT = POSE_TOOLS_FLAG;
+// Slider flags the checks look at.
+constexpr uint32_t CAPTURED_BIT = 0x2;
+constexpr uint32_t DEGREES_BIT = 0x4;
+constexpr uint32_t PERCENT_BIT = 0x8;
 
 // The module's record, read through the host's one look inside it.
 InstanceView inspectBank(const void *instance) {
@@ -58,6 +63,7 @@ constexpr double KNOB_WIDTH = 8, KEY_BUTTON = 14;
 constexpr double BUTTON_ABOVE_ROW = 13;
 constexpr double PREV_AFTER_TRACK = 8, NEXT_AFTER_TRACK = 22;
 constexpr double MARK_LEFT = 2, MARK_ABOVE_ROW = 8, MARK_SIZE = 6;
+constexpr double VALUE_TEXT_RIGHT = 10;  // the value text ends this far left of the right edge
 // The tool row takes the first row's line and moves the slider rows down by a row.
 constexpr double COPY_LEFT = 10, PASTE_LEFT = 30, TWEEN_TRACK_LEFT = 56, TWEEN_TRACK_RIGHT = 16;
 
@@ -208,6 +214,40 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
 
 Box bankKeyMark(const InstanceView &view, int slider) {
   return {whole(view.x) + MARK_LEFT, rowLine(view, slider) - MARK_ABOVE_ROW, MARK_SIZE, MARK_SIZE};
+}
+
+std::pair<double, double> bankValueTextAnchor(const InstanceView &view, int slider) {
+  return {view.x + view.width - VALUE_TEXT_RIGHT, rowLine(view, slider)};
+}
+
+// ---- Display units ----------------------------------------------------------------
+
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr double PERCENT_PER_FRACTION = 100;
+constexpr char DEGREE_SIGN = '\xb0';  // Latin-1
+
+// Degrees win when both unit flags are set.
+double shownPerStored(uint32_t sliderFlags) {
+  if (sliderFlags & DEGREES_BIT) return DEGREES_PER_RADIAN;
+  if (sliderFlags & PERCENT_BIT) return PERCENT_PER_FRACTION;
+  return 1;
+}
+
+double shownPerStoredForType(int channelType) {
+  if (channelType == CHANNEL_TYPE_ANGLE) return DEGREES_PER_RADIAN;
+  if (channelType == CHANNEL_TYPE_PERCENT) return PERCENT_PER_FRACTION;
+  return 1;
+}
+
+std::string valueText(const SliderView &slider) {
+  char text[400];
+  if (slider.flags & DEGREES_BIT)
+    std::snprintf(text, sizeof text, "%.2f%c", slider.value * DEGREES_PER_RADIAN, DEGREE_SIGN);
+  else if (slider.flags & PERCENT_BIT)
+    std::snprintf(text, sizeof text, "%.2f%%", slider.value * PERCENT_PER_FRACTION);
+  else
+    std::snprintf(text, sizeof text, "%.3f", slider.value);
+  return text;
 }
 
 // ---- Random blocks ---------------------------------------------------------------
@@ -402,18 +442,28 @@ const Profile &slidersProfile() {
               .option = {POSE_TOOLS, POSE_TOOLS_BIT, 1},
               .valueField = VALUE,
               .handles = {HandleRole::CopyPose, HandleRole::PastePose, HandleRole::Tween},
-              .rememberedPath = storedNames,
+              .rememberedPath = sliderPathNames,
+              .tweenOvershoot = 0.25,
           },
       .overlay =
           {
               .titleStripHeight = ICON,
               .keyMarksBit = KEY_MARKS_BIT,
+              .autoKeyBit = AUTO_KEY_BIT,
+              .capturedBit = CAPTURED_BIT,
               .kind = bankHandleKind,
               .index = bankHandleIndex,
               .shown = bankHandleShown,
               .showsRow = bankShowsRow,
               .handleIcon = bankHandleIcon,
               .keyMark = bankKeyMark,
+              .valueTextAnchor = bankValueTextAnchor,
+          },
+      .units =
+          {
+              .shownPerStored = shownPerStored,
+              .shownPerStoredForType = shownPerStoredForType,
+              .valueText = valueText,
           },
   };
   return profile;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/api.h"
@@ -78,6 +79,8 @@ struct HandleKind {
 struct OverlayLayout {
   double titleStripHeight;  // a collapsed bank draws nothing below it
   uint32_t keyMarksBit;     // the flag that shows key marks
+  uint32_t autoKeyBit;      // the flag with which a knob drag at a time without a key makes one
+  uint32_t capturedBit;     // the slider flag set once a drag has read its value from the envelope
   // What handle i is, and back: the index of a handle (-1 when the
   // instance offers none such).
   HandleKind (*kind)(const InstanceView &view, int handle);
@@ -93,6 +96,17 @@ struct OverlayLayout {
   // The filled square of a key mark for a key at evalTime; an outlined mark
   // for keys elsewhere has this box's top edge.
   Box (*keyMark)(const InstanceView &view, int slider);
+  // Where a bound slider's value text is anchored, right-aligned: x, y.
+  std::pair<double, double> (*valueTextAnchor)(const InstanceView &view, int slider);
+};
+
+// How a slider shows its value: what one stored unit shows as, by the
+// slider's flags (the row's text, the panel's fields, typed numbers) or by
+// a channel's type (what adding the channel sets), and the row's text.
+struct DisplayUnits {
+  double (*shownPerStored)(uint32_t sliderFlags);
+  double (*shownPerStoredForType)(int channelType);
+  std::string (*valueText)(const SliderView &slider);
 };
 
 // A stored block of an older version, and the block of the current version
@@ -121,13 +135,18 @@ struct PanelVocabulary {
 // The opt-in pose tools: the option that shows the tool row, the panel's
 // number field that keys the selected slider at the instance's time, and
 // the row's handles in order (after the panel handles): copy, paste, the
-// tween knob. A copy remembers each bound slider's channel by the names
-// rememberedPath gives; a paste keys only channels of equal names.
+// tween knob. A copy remembers each bound slider of an instance by the
+// names rememberedPath gives (its stored channel path); a paste keys only
+// the bound sliders whose names equal a remembered one's. The
+// tween knob rests at its track's centre, half way between the keys; a drag
+// over the whole track moves it to a key, or past it by tweenOvershoot of
+// the way in an unclamped instance.
 struct PoseToolsVocabulary {
   PanelVocabulary::Option option;
   const char *valueField;
   std::vector<HandleRole> handles;
-  std::vector<std::string> (*rememberedPath)(const Scene &scene, ChannelId channel);
+  std::vector<std::string> (*rememberedPath)(const void *instance, int slider);
+  double tweenOvershoot;
 };
 
 struct Profile {
@@ -169,6 +188,7 @@ struct Profile {
   PanelVocabulary panel;
   PoseToolsVocabulary poseTools;
   OverlayLayout overlay;
+  DisplayUnits units;
 };
 
 // Every option pop-down of the panel: the animator options, then the pose

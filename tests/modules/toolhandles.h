@@ -1,5 +1,6 @@
-// The handle index of the tool row's buttons and knob as the real module
-// numbers them, for the fixture modules that misbehave on one of them.
+// The handle indices of the knobs, the pose key and the tool row's buttons
+// and knob as the real module numbers them, for the fixture modules that
+// misbehave on one of them.
 #pragma once
 
 #include "bank/bank.h"
@@ -15,6 +16,19 @@ inline bool isToolHandle(const sliders::SliderBank *bank, int handle, Tool tool)
   if (bank->collapsed != 0) return false;
   return handle ==
          sliders::handleIndex(*bank, {sliders::HANDLE_BLOCK_TOOLS, -1, static_cast<int>(tool)});
+}
+
+// Whether handle is a slider's knob.
+inline bool isKnobHandle(const sliders::SliderBank *bank, int handle) {
+  sliders::HandleInfo info{};
+  return sliders::describeHandle(*bank, handle, &info) &&
+         info.block == sliders::HANDLE_BLOCK_SLIDERS && info.part == sliders::HANDLE_KNOB;
+}
+
+// Whether handle is the pose-key button of a bank that shows it.
+inline bool isPoseKeyHandle(const sliders::SliderBank *bank, int handle) {
+  return handle == sliders::handleIndex(
+                       *bank, {sliders::HANDLE_BLOCK_POSE_KEY, -1, sliders::HANDLE_POSE_KEY});
 }
 
 // The real adjust, for the modules that replace it.
