@@ -72,7 +72,6 @@ void Viewer::saveAs() {
 
 void Viewer::quit() {
   if (quit_) return;
-  takeStep();
   if (!unsaved()) return finishQuit();
   ask(Prompt("Quit", {"The scene has changes that are not saved.",
                       "Save them to " + scenePath_.string() + " first?"},

@@ -20,21 +20,6 @@ namespace {
 // knob, across from it, is over that row.
 constexpr double HALF_ROW = 10;
 
-using ChannelKeys = std::vector<std::pair<double, double>>;
-
-// The time and value of every key of the bank's bound channels.
-std::vector<ChannelKeys> bankKeys(Host &host, int bank) {
-  std::vector<ChannelKeys> all;
-  Scene &scene = host.scene();
-  for (ChannelId channel : outlineBank(host, bank).channels) {
-    ChannelKeys keys;
-    if (const Envelope *envelope = scene.envelope(scene.channelEnvelope(channel)))
-      for (const auto &key : envelope->keys()) keys.emplace_back(key.time, key.value);
-    all.push_back(std::move(keys));
-  }
-  return all;
-}
-
 std::string bankName(int instance) { return "bank " + std::to_string(instance + 1); }
 
 // Removes the channel's key at the frame; whether there was one.
@@ -52,19 +37,12 @@ bool deleteKeyAt(Scene &scene, ChannelId channel, double fps, int frame) {
 
 }  // namespace
 
-const History &Viewer::history() {
-  takeStep();
-  return history_;
-}
-
 // What the press took hold of, named for the status line once undone.
 void Viewer::beginGesture() {
   gesture_.clear();
-  keysAtPress_.clear();
   gestureKeys_ = gestureCopies_ = false;
   const int instance = gestureBank_ = mouse_.grabbedInstance();
   if (instance < 0) return;
-  keysAtPress_ = bankKeys(host_, instance);
   if (mouse_.grab() == Grab::Panel) {
     gesture_ = "move of " + bankName(instance);
     return;
@@ -126,29 +104,27 @@ void Viewer::beginGesture() {
 // so: with Auto Key off, between poses or with nothing copied it is silent
 // otherwise. A copy changes no key, so it is no step; it says what it did.
 void Viewer::endGesture() {
-  const std::vector<ChannelKeys> before = std::move(keysAtPress_);
   const std::string what = std::exchange(gesture_, {});
   if (what.empty()) return;
   const std::string at = "frame " + std::to_string(std::lround(host_.time() * host_.fps()));
-  if (std::exchange(gestureKeys_, false) && bankKeys(host_, gestureBank_) == before)
+  const SceneChange *change = endStep(what);
+  if (std::exchange(gestureKeys_, false) && change && change->keys.empty())
     say("no key changed at " + at);
   if (std::exchange(gestureCopies_, false))
     say("pose of " + bankName(gestureBank_) + " copied at " + at);
-  endStep(what);
 }
 
-void Viewer::endStep(std::string what) {
-  takeStep();
-  pendingStep_ = std::move(what);
-}
-
-// The snapshot after a step costs one save of the scene: it is taken once
-// the step's picture is shown, or the next input comes, whichever is first.
-void Viewer::takeStep() {
-  if (!pendingStep_) return;
-  std::string what = std::move(*pendingStep_);
-  pendingStep_.reset();
-  history_.record(std::move(what), sceneSnapshot(host_));
+// The step goes into the history at once: it costs what it changed.
+const SceneChange *Viewer::endStep(std::string what) {
+  static const SceneChange unchanged;
+  std::optional<SceneChange> change = recorder_.take();
+  if (!change) {
+    history_.clear();
+    say("the scene's items or channels changed: the steps before cannot be undone");
+    return nullptr;
+  }
+  if (!history_.record(std::move(what), std::move(*change))) return &unchanged;
+  return &history_.latest()->change;
 }
 
 void Viewer::undo() { travel(true); }
@@ -156,41 +132,42 @@ void Viewer::redo() { travel(false); }
 
 // Over the last step back, or over the step undone last forward.
 void Viewer::travel(bool back) {
-  takeStep();
   const char *way = back ? "undo" : "redo";
-  const std::string *what = back ? history_.undo() : history_.redo();
-  if (!what) return say(std::string("nothing to ") + way);
-  const std::string name = *what;
-  restore(history_.current());
-  say(way + (": " + name));
+  const Step *step = back ? history_.undo() : history_.redo();
+  if (!step) return say(std::string("nothing to ") + way);
+  const std::string name = step->what;
+  if (restore(step->change, back)) say(way + (": " + name));
 }
 
-// Reads the state back as a reopen would, keeping the time, the view and
-// the window: every bank is made anew from its block and hears the time.
-void Viewer::restore(const std::string &state) {
+// Puts back what the step changed, keeping the time, the view and the
+// window: a bank whose block changed is made anew from it, as a reopen
+// would make it, and every bank hears the time.
+bool Viewer::restore(const SceneChange &change, bool back) {
   const double time = host_.time();
   scrubbing_ = false;
   if (mouse_.buttonDown()) mouse_.release();
   if (hover_.instance >= 0 && frontend_) frontend_->pointerOverHandle(false);
   hover_ = {};
+  bool restored = true;
   try {
-    loadScene(host_, state);
-  } catch (const std::exception &error) {  // the text is the writer's own: never expected
+    recorder_.apply(change, back);
+  } catch (const std::runtime_error &error) {  // the blocks are the module's own: never expected
+    history_.clear();
     say(std::string("cannot restore the scene: ") + error.what());
-    return;
+    restored = false;
   }
-  resize(width_, height_);
   host_.setTime(time);
+  recorder_.take();  // what the banks did on hearing the time is no step
   const int banks = static_cast<int>(host_.instanceCount());
   bank_ = banks == 0 ? -1 : std::clamp(bank_, 0, banks - 1);
   mouse_.redrawAll();
   if (pointerX_ >= 0) hoverAt(pointerX_, pointerY_);
+  return restored;
 }
 
 // The key at the current frame of the slider whose row is under the
 // pointer, or of every slider of the bank under it.
 void Viewer::deleteKeys(bool wholeBank) {
-  takeStep();
   const Rect area = viewportArea();
   const double x = pointerX_ - area.x, y = pointerY_ - area.y;
   const int frame = static_cast<int>(std::lround(host_.time() * host_.fps()));

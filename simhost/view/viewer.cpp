@@ -44,10 +44,10 @@ Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int wi
       scenePath_(std::move(scenePath)),
       width_(width),
       height_(height),
+      recorder_(host),
       savedPickRadius_(mouse.pickRadius()),
+      savedState_(sceneSnapshot(host)),
       messagesSeen_(host.messages.size()) {
-  history_.reset(sceneSnapshot(host_));
-  savedState_ = history_.current();
   bank_ = host_.instanceCount() > 0 ? 0 : -1;
   host_.panels().setInteractive([this](Panel &panel) { return runPanel(panel); });
   mouse_.setPickRadius(REACH_RADIUS);
@@ -114,7 +114,6 @@ void Viewer::run(Frontend &frontend) {
     before = now;
     if ((changed || playing_) && !quit_) present();
     else if (streaming_ && now - lastPresent_ >= STREAM_GAP && !quit_) present();  // stream ended
-    takeStep();  // once the step's picture is shown
   }
   frontend_ = nullptr;
 }
@@ -220,7 +219,6 @@ void Viewer::collectMessages() {
 
 void Viewer::handle(const InputEvent &event) {
   if (event.kind == InputEvent::Kind::Resize) return resize(event.width, event.height);
-  if (event.kind != InputEvent::Kind::Move && event.kind != InputEvent::Kind::None) takeStep();
   if (event.kind == InputEvent::Kind::Press || event.kind == InputEvent::Kind::Move ||
       event.kind == InputEvent::Kind::Release) {
     pointerX_ = event.x;

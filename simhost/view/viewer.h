@@ -50,6 +50,7 @@
 #include "simhost/host/host.h"
 #include "simhost/host/mouse.h"
 #include "simhost/render/render.h"
+#include "simhost/view/changes.h"
 #include "simhost/view/history.h"
 #include "simhost/view/input.h"
 #include "simhost/view/panelwindow.h"
@@ -135,9 +136,8 @@ class Viewer {
   // The play range's start and end as set with [ and ], if set.
   std::optional<int> rangeStart() const { return rangeStart_; }
   std::optional<int> rangeEnd() const { return rangeEnd_; }
-  // The undo history; a step that ended is in it once the next input
-  // comes, the picture after it is shown, or this is asked.
-  const History &history();
+  // The undo history; a step is in it once it ended.
+  const History &history() const { return history_; }
   // The frames the timeline spans now.
   FrameSpan timelineSpan() const;
 
@@ -170,12 +170,13 @@ class Viewer {
   // Steps of the undo history.
   void beginGesture();
   void endGesture();
-  void endStep(std::string what);
-  void takeStep();
+  // The step into the history: what it changed (empty when nothing); none
+  // when the history had to start over.
+  const SceneChange *endStep(std::string what);
   void undo();
   void redo();
   void travel(bool back);
-  void restore(const std::string &state);
+  bool restore(const SceneChange &change, bool back);
   void deleteKeys(bool wholeBank);
   void say(std::string notice);
   WindowPoint reachCentre(int view, WindowPoint handle) const;
@@ -205,12 +206,11 @@ class Viewer {
   std::optional<int> rangeStart_, rangeEnd_;
   double pointerX_ = -1, pointerY_ = -1;  // where the pointer was last seen
   History history_;
-  std::optional<std::string> pendingStep_;  // a step that ended, not yet in the history
+  ChangeRecorder recorder_;  // what the scene changed since the last step
   std::string gesture_;                      // the step the held gesture makes
   int gestureBank_ = -1;                     // the bank it holds
   bool gestureKeys_ = false;                 // whether it keys: a knob, tween, paste
   bool gestureCopies_ = false;               // whether it copies the bank's pose
-  std::vector<std::vector<std::pair<double, double>>> keysAtPress_;  // the bank's keys then
   HandleRef hover_;
   double savedPickRadius_;
   std::string savedState_;              // the scene's snapshot when last read or written
