@@ -10,6 +10,7 @@
 #include "simhost/host/scenefile.h"
 #include "simhost/session/dump.h"
 #include "simhost/session/inspect.h"
+#include "simhost/view/keyedit.h"
 #include "simhost/view/viewer.h"
 
 namespace simhost::view {
@@ -21,19 +22,6 @@ namespace {
 constexpr double HALF_ROW = 10;
 
 std::string bankName(int instance) { return "bank " + std::to_string(instance + 1); }
-
-// Removes the channel's key at the frame; whether there was one.
-bool deleteKeyAt(Scene &scene, ChannelId channel, double fps, int frame) {
-  Envelope *envelope = scene.envelope(scene.channelEnvelope(channel));
-  if (!envelope) return false;
-  const auto &keys = envelope->keys();
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (std::fabs(keys[i].time * fps - frame) < 1e-6) {
-      envelope->remove(static_cast<int>(i));
-      return true;
-    }
-  return false;
-}
 
 }  // namespace
 
@@ -145,6 +133,7 @@ void Viewer::travel(bool back) {
 bool Viewer::restore(const SceneChange &change, bool back) {
   const double time = host_.time();
   scrubbing_ = false;
+  keyDrag_.reset();
   if (mouse_.buttonDown()) mouse_.release();
   if (hover_.instance >= 0 && frontend_) frontend_->pointerOverHandle(false);
   hover_ = {};
@@ -192,10 +181,10 @@ void Viewer::deleteKeys(bool wholeBank) {
   // The channels the sliders hold, not the first of their names: a slider of
   // the second of two characters of one name deletes its own character's key.
   const std::vector<ChannelId> channels = outlineBank(host_, instance).sliders;
-  int deleted = 0;
+  std::vector<ChannelId> chosen;
   for (int s = wholeBank ? 0 : row; s < (wholeBank ? count : row + 1); ++s)
-    if (s < static_cast<int>(channels.size()) && channels[s])
-      deleted += deleteKeyAt(host_.scene(), channels[s], host_.fps(), frame);
+    if (s < static_cast<int>(channels.size())) chosen.push_back(channels[s]);
+  const int deleted = deleteKeysAt(host_.scene(), chosen, host_.fps(), frame);
   const std::string at = " at frame " + std::to_string(frame);
   if (deleted == 0) return say("no key" + at);
   host_.setTime(host_.time());  // the bank's values follow its keys, as after any change of keys
@@ -204,6 +193,41 @@ void Viewer::deleteKeys(bool wholeBank) {
       wholeBank ? "delete of " + std::to_string(deleted) + (deleted == 1 ? " key" : " keys") + at +
                       " of " + bankName(instance)
                 : "delete of the key of " + bank["sliders"][row]["label"].get<std::string>() + at;
+  endStep(what);
+  say(what);
+}
+
+// A Shift+press on a key diamond of the timeline takes the current bank's
+// keys at that frame; Ctrl with it copies them. The timeline holds its
+// frames until the release.
+bool Viewer::beginKeyDrag(double x, double y, bool copy) {
+  if (bank_ < 0) return false;
+  const FrameSpan span = timelineSpan();
+  const std::optional<int> frame =
+      keyFrameAt(timelineArea(), span, host_.fps(), bankKeyTimes(host_, bank_), x, y);
+  if (!frame) return false;
+  heldSpan_ = span;
+  keyDrag_ = KeyDrag{*frame, *frame, copy};
+  return true;
+}
+
+// The keys go where the button came up, as one step; dropped where they
+// were, nothing changes.
+void Viewer::endKeyDrag(double x) {
+  KeyDrag drag = *keyDrag_;
+  drag.to = frameAtX(timelineArea(), heldSpan_, x);
+  keyDrag_.reset();
+  const std::string from = " from frame " + std::to_string(drag.from);
+  if (drag.to == drag.from) return say("keys stay at frame " + std::to_string(drag.from));
+  if (!host_.frameTime(drag.to)) return say(host_.frameBeyondTime(drag.to));
+  const int moved = moveKeysAt(host_.scene(), outlineBank(host_, bank_).channels, host_.fps(),
+                               drag.from, drag.to, drag.copy);
+  if (moved == 0) return say("no key" + from);
+  host_.setTime(host_.time());  // the bank's values follow its keys
+  mouse_.redrawAll();
+  const std::string what = std::string(drag.copy ? "copied " : "moved ") + std::to_string(moved) +
+                           (moved == 1 ? " key" : " keys") + from + " to " +
+                           std::to_string(drag.to);
   endStep(what);
   say(what);
 }

@@ -226,13 +226,14 @@ void Viewer::handle(const InputEvent &event) {
   }
   if (!prompts_.empty()) {
     scrubbing_ = false;  // a gesture under a box ends where it was
+    keyDrag_.reset();
     if (mouse_.buttonDown()) mouse_.release();
     answer(event);
     collectMessages();
     return;
   }
   switch (event.kind) {
-    case InputEvent::Kind::Press: press(event.x, event.y); break;
+    case InputEvent::Kind::Press: press(event); break;
     case InputEvent::Kind::Move: moveTo(event.x, event.y); break;
     case InputEvent::Kind::Release: release(event.x, event.y); break;
     case InputEvent::Kind::KeyDown: key(event); break;
@@ -242,13 +243,15 @@ void Viewer::handle(const InputEvent &event) {
   collectMessages();
 }
 
-void Viewer::press(double x, double y) {
-  if (mouse_.buttonDown() || scrubbing_) return;
+void Viewer::press(const InputEvent &event) {
+  const double x = event.x, y = event.y;
+  if (mouse_.buttonDown() || scrubbing_ || keyDrag_) return;
   const Rect area = viewportArea();
   if (area.contains(x, y)) {
     mouse_.press(view_, x - area.x, y - area.y);
     beginGesture();
   } else if (timelineArea().contains(x, y)) {
+    if (event.shift && beginKeyDrag(x, y, event.ctrl)) return;
     scrubbing_ = true;
     scrubTo(x);
   }
@@ -258,6 +261,7 @@ void Viewer::moveTo(double x, double y) {
   const Rect area = viewportArea();
   if (mouse_.buttonDown()) mouse_.dragTo(x - area.x, y - area.y);
   if (scrubbing_) scrubTo(x);
+  if (keyDrag_) keyDrag_->to = frameAtX(timelineArea(), timelineSpan(), x);
   if (!mouse_.buttonDown()) hoverAt(x, y);
 }
 
@@ -286,6 +290,7 @@ bool Viewer::shows(HandleRef handle) const {
 void Viewer::release(double x, double y) {
   if (scrubbing_) scrubTo(x);
   scrubbing_ = false;
+  if (keyDrag_) return endKeyDrag(x);
   if (!mouse_.buttonDown()) return;
   const Rect area = viewportArea();
   const std::size_t graphed = host_.graphEditor.size();
@@ -349,7 +354,7 @@ void Viewer::key(const InputEvent &event) {
 // ---- Time -------------------------------------------------------------------------------
 
 FrameSpan Viewer::timelineSpan() const {
-  if (playing_) return heldSpan_;
+  if (playing_ || keyDrag_) return heldSpan_;
   FrameSpan span = frameSpan(host_.fps(), host_.time(), bankKeyTimes(host_, bank_));
   for (const std::optional<int> &end : {rangeStart_, rangeEnd_})
     if (end) span.last = std::max(span.last, *end + 1);
@@ -466,7 +471,7 @@ const Picture &Viewer::paint() {
   std::optional<FrameSpan> range;
   if (rangeStart_ || rangeEnd_) range = playRange();
   paintTimeline(cr, timelineArea(), timelineSpan(), host_.fps(), host_.time(),
-                bankKeyTimes(host_, bank_), range);
+                bankKeyTimes(host_, bank_), range, keyDrag_);
   paintStatus(cr, statusArea(), statusText());
   if (panel_) panel_->paint(cr, width_, height_);
   if (!prompts_.empty()) {

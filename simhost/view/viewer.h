@@ -150,11 +150,13 @@ class Viewer {
   std::string notice() const;
 
  private:
-  void press(double x, double y);
+  void press(const InputEvent &event);
   void moveTo(double x, double y);
   void release(double x, double y);
   void key(const InputEvent &event);
   void scrubTo(double x);
+  bool beginKeyDrag(double x, double y, bool copy);
+  void endKeyDrag(double x);
   void stepFrame(int by);
   void goToKey(bool last);
   void save();
@@ -200,7 +202,8 @@ class Viewer {
   bool quit_ = false;
   bool scrubbing_ = false;
   double playClock_ = 0;  // seconds of playback not yet turned into frames
-  FrameSpan heldSpan_;    // the timeline's frames while playing
+  FrameSpan heldSpan_;    // the timeline's frames while playing or dragging keys
+  std::optional<KeyDrag> keyDrag_;  // keys of the current bank being dragged in time
   std::string notice_;    // the viewer's own last word for the status line
   double noticeAt_ = 0;   // when it was said
   std::optional<int> rangeStart_, rangeEnd_;
