@@ -26,6 +26,8 @@ UNBOUND_TARGET = 20.0
 LOAD_GROWTH_TARGET = 10.0
 # One picture of the interactive window must fit a frame of a 60 Hz display.
 FRAME_BUDGET_NS = 1e9 / 60
+# With the curve strip shown, while a knob is dragged: a quarter of that.
+CURVES_FRAME_SHARE = 0.25
 # Saving and loading the rig's scene file: at least this many bytes of the
 # file per second, holding at most this many times the file's size at once.
 SCENE_FILE_SPEED_TARGET = 50e6
@@ -205,6 +207,17 @@ def main(path):
         table.add("7 window picture, 1280 x 720, 64 sliders", shown(frame),
                   "a 60 Hz display: 16.7 ms", f"{frame / FRAME_BUDGET_NS:.3f}", "<= 1.00",
                   verdict(frame <= FRAME_BUDGET_NS))
+
+    # 7b. The same picture with the curve strip shown, its curves painted afresh each time.
+    if "WindowFrameCurves" in runs:
+        frame = ns("WindowFrameCurves")
+        table.add("7 window picture with the curve strip, knob drag", shown(frame),
+                  "a quarter of a 60 Hz frame: 4.17 ms", f"{frame / FRAME_BUDGET_NS:.3f}",
+                  f"<= {CURVES_FRAME_SHARE:.2f}", verdict(frame <= CURVES_FRAME_SHARE * FRAME_BUDGET_NS))
+        every = ns("WindowFrameCurvesAll")
+        table.add("7 window picture, every curve changed (a tween)", shown(every),
+                  "a 60 Hz display: 16.7 ms", f"{every / FRAME_BUDGET_NS:.3f}", "<= 1.00",
+                  verdict(every <= FRAME_BUDGET_NS))
 
     # 8. The rig's scene file, saved and loaded.
     for action in ("save", "load"):

@@ -1,6 +1,7 @@
 // Keys moved in time on the window's timeline: a Shift+drag of a key
 // diamond moves the current bank's keys at its frame, Ctrl+Shift+drag
 // copies them, each one undo step; a plain press still goes to the frame.
+// The curve strip (G) shows the bank's channels against their ranges.
 #include <fstream>
 
 #include "simhost/host/scenefile.h"
@@ -108,6 +109,90 @@ TEST_F(KeyMoveTest, KeysAddedWithinTheTimelinesLastSecondLeaveItsScale) {
   EXPECT_EQ(viewer->timelineSpan().last, spanned);
   run("key Head/Position.X 1.0333333333333334 0.1\n");  // frame 31
   EXPECT_EQ(viewer->timelineSpan().last, spanned + 30);
+}
+
+// ---- The curve strip ---------------------------------------------------------------------
+
+// Smile held to 0..100 % and keyed 0, 0, 100 %, 20 % at frames 0, 10, 20,
+// 30: the spline dips below 0 between the first two keys.
+class CurvesTest : public ViewTest {
+ protected:
+  CurvesTest() {
+    run("panel open\nselect 1\nrange-min 0\nrange-max 100\npanel close\n"
+        "key Head/MorphGroup/Smile 0.3333333333333333 0\n"
+        "key Head/MorphGroup/Smile 0.6666666666666666 1\nkey Head/MorphGroup/Smile 1 0.2\n"
+        "frame 7\n");
+    reopen();
+  }
+  const Envelope &smile() {
+    Scene &scene = session.host().scene();
+    return *scene.envelope(scene.channelEnvelope(scene.findChannel("Head/MorphGroup/Smile")));
+  }
+};
+
+TEST_F(CurvesTest, GShowsTheStripUnderTheViewportAndTheViewportGivesItsRoom) {
+  const double height = viewer->viewportArea().height;
+  handle(keyDown(SDLK_g));
+  EXPECT_TRUE(viewer->curvesVisible());
+  EXPECT_EQ(viewer->viewportArea().height, height - CURVES_HEIGHT);
+  EXPECT_EQ(viewer->curvesArea().y, viewer->viewportArea().height);
+  EXPECT_EQ(viewer->timelineArea().y, viewer->curvesArea().y + CURVES_HEIGHT);
+  EXPECT_EQ(dump()["viewHeight"].get<double>(), height - CURVES_HEIGHT);  // the module draws there
+  const CurvesShown shown = viewer->curvesShown();
+  ASSERT_EQ(shown.lines.size(), 2u);
+  EXPECT_EQ(shown.onTop, 1);  // the slider the panel selects
+  EXPECT_DOUBLE_EQ(shown.lines[1].rangeMin, 0);
+  EXPECT_DOUBLE_EQ(shown.lines[1].rangeMax, 1);
+  EXPECT_EQ(shown.span, viewer->playRange());
+  handle(motion(knob(0).x, knob(0).y));
+  EXPECT_EQ(viewer->curvesShown().onTop, 0);  // the slider under the pointer
+  handle(keyDown(SDLK_g));
+  EXPECT_FALSE(viewer->curvesVisible());
+  EXPECT_EQ(viewer->viewportArea().height, height);
+}
+
+// The lowest point of the dip lies below the range's start line, drawn
+// in Smile's colour edged in red, on the shaded ground beyond the range.
+TEST_F(CurvesTest, AnOvershootBelowTheSlidersRangeShowsBelowItsLine) {
+  handle(keyDown(SDLK_g));
+  double lowest = 0, at = 0;
+  for (double frame = 0; frame <= 10; frame += 0.25)
+    if (smile().evaluate(frame / 30) < lowest) lowest = smile().evaluate(frame / 30), at = frame;
+  ASSERT_LT(lowest, -0.02);
+  const Rect strip = viewer->curvesArea();
+  const CurvesShown shown = viewer->curvesShown();
+  const double y = curveY(strip, shown.lines[1], lowest);
+  EXPECT_GT(y, rangeMinY(strip) + 3);
+  const Picture &frame = viewer->paint();
+  const int x = static_cast<int>(frameX(strip, shown.span, at));
+  const auto curve = frame.pixel(x, static_cast<int>(std::lround(y)));
+  const auto ground = frame.pixel(x, static_cast<int>(strip.y + strip.height - 4));
+  EXPECT_GT(curve[0], 200) << "the curve, yellow or its red edge";
+  EXPECT_GT(curve[0], ground[0] + 100);
+  EXPECT_GT(ground[0], ground[2]);  // the reddish ground beyond the range
+}
+
+TEST_F(CurvesTest, TheStripRepaintsItsCurvesOnlyWhenKeysOrTheBankChange) {
+  handle(keyDown(SDLK_g));
+  viewer->paint();
+  const int painted = viewer->curves().repaints();
+  viewer->paint();
+  EXPECT_EQ(viewer->curves().repaints(), painted);
+  const Rect strip = viewer->curvesArea();
+  const int x = static_cast<int>(std::round(frameX(strip, viewer->playRange(), 25)));
+  const int y = static_cast<int>(strip.y + 5);
+  const auto before = viewer->paint().pixel(x, y);
+  run("frame 25\n");
+  const auto line = viewer->paint().pixel(x, y);
+  EXPECT_EQ(viewer->curves().repaints(), painted);  // the time moves only its line
+  EXPECT_NE(line, before);
+  EXPECT_GT(line[0], 200);
+  run("key Head/MorphGroup/Smile 0.5 0.5\n");
+  viewer->paint();
+  EXPECT_EQ(viewer->curves().repaints(), painted + 1);
+  run("panel open\nselect 1\nrange-max 50\npanel close\n");
+  viewer->paint();
+  EXPECT_EQ(viewer->curves().repaints(), painted + 2);
 }
 
 }  // namespace

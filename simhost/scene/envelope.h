@@ -33,6 +33,9 @@ class KeyJournal {
 
   void setRecording(bool on);
   bool recording() const { return recording_; }
+  // Counts every change of every envelope's keys, recording or not: what
+  // shows keys can tell whether any changed since it last looked.
+  std::uint64_t changes() const { return changes_; }
   // The envelopes changed since the last take, in the order they first
   // changed, each with its keys before that change; a new round begins.
   std::vector<Before> take();
@@ -42,6 +45,7 @@ class KeyJournal {
   void changing(Envelope &envelope);
 
   bool recording_ = false;
+  std::uint64_t changes_ = 0;
   std::uint64_t round_ = 1;
   std::vector<Before> changed_;
 };
@@ -72,6 +76,9 @@ class Envelope {
   // Replaces every key by these, which must be sorted by time, each time once.
   void assign(std::vector<Key> keys);
 
+  // Counts the changes of the keys: a reader can tell that they changed.
+  std::uint64_t revision() const { return revision_; }
+
   // The envelope of a scene tells the scene's journal, under its handle,
   // before each change of its keys.
   void joinJournal(KeyJournal *journal, EnvelopeId id);
@@ -79,14 +86,17 @@ class Envelope {
  private:
   friend class KeyJournal;
   void changing() {
-    if (journal_ && journal_->recording_ && journalRound_ != journal_->round_)
-      journal_->changing(*this);
+    ++revision_;
+    if (!journal_) return;
+    ++journal_->changes_;
+    if (journal_->recording_ && journalRound_ != journal_->round_) journal_->changing(*this);
   }
 
   std::vector<Key> keys_;
   KeyJournal *journal_ = nullptr;
   EnvelopeId id_ = nullptr;
   std::uint64_t journalRound_ = 0;  // the journal's round this envelope last told it of
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace simhost

@@ -133,6 +133,7 @@ class Scene {
   std::uint64_t structureRevision() const { return structureRevision_; }
   // Told of every envelope's keys before they change (see KeyJournal).
   KeyJournal &journal() { return journal_; }
+  const KeyJournal &journal() const { return journal_; }
   std::size_t channelCount() const { return channels_.size(); }
 
   // ---- What the "Channel Info 2" and "LW Item Info 4" services answer ---------

@@ -157,27 +157,14 @@ bool Viewer::restore(const SceneChange &change, bool back) {
 // The key at the current frame of the slider whose row is under the
 // pointer, or of every slider of the bank under it.
 void Viewer::deleteKeys(bool wholeBank) {
-  const Rect area = viewportArea();
-  const double x = pointerX_ - area.x, y = pointerY_ - area.y;
   const int frame = static_cast<int>(std::lround(host_.time() * host_.fps()));
-  int instance = -1, row = -1;
-  nlohmann::ordered_json bank;
-  for (int i = static_cast<int>(host_.instanceCount()) - 1; i >= 0 && instance < 0; --i) {
-    nlohmann::ordered_json shown = dumpBank(host_, i);
-    const double left = shown["x"].get<double>(), top = shown["y"].get<double>();
-    if (x < left || x > left + shown["width"].get<double>() || y < top ||
-        y > top + shown["height"].get<double>())
-      continue;
-    instance = i;
-    bank = std::move(shown);
-  }
+  const int instance = bankUnderPointer();
   if (instance < 0) return say("no bank under the pointer");
+  const nlohmann::ordered_json bank = dumpBank(host_, instance);
   const int count = bank["count"].get<int>();
-  if (!wholeBank) {
-    for (int s = 0; s < count && bank["collapsed"] == 0; ++s)
-      if (std::fabs(rowMiddle(instance, s) - y) <= HALF_ROW) row = s;
-    if (row < 0) return say("no slider under the pointer");
-  }
+  const std::optional<int> pointed = sliderUnderPointer(instance);
+  if (!wholeBank && !pointed) return say("no slider under the pointer");
+  const int row = pointed.value_or(0);
   // The channels the sliders hold, not the first of their names: a slider of
   // the second of two characters of one name deletes its own character's key.
   const std::vector<ChannelId> channels = outlineBank(host_, instance).sliders;
@@ -230,6 +217,31 @@ void Viewer::endKeyDrag(double x) {
                            std::to_string(drag.to);
   endStep(what);
   say(what);
+}
+
+// The topmost bank whose panel holds the pointer; -1 for none.
+int Viewer::bankUnderPointer() const {
+  const Rect area = viewportArea();
+  const double x = pointerX_ - area.x, y = pointerY_ - area.y;
+  for (int i = static_cast<int>(host_.instanceCount()) - 1; i >= 0; --i) {
+    const nlohmann::ordered_json shown = dumpBank(host_, i);
+    const double left = shown["x"].get<double>(), top = shown["y"].get<double>();
+    if (x >= left && x <= left + shown["width"].get<double>() && y >= top &&
+        y <= top + shown["height"].get<double>())
+      return i;
+  }
+  return -1;
+}
+
+std::optional<int> Viewer::sliderUnderPointer(int instance) const {
+  if (instance < 0 || instance != bankUnderPointer()) return std::nullopt;
+  const nlohmann::ordered_json bank = dumpBank(host_, instance);
+  if (bank["collapsed"] != 0) return std::nullopt;
+  const double y = pointerY_ - viewportArea().y;
+  std::optional<int> row;
+  for (int s = 0; s < bank["count"].get<int>(); ++s)
+    if (std::fabs(rowMiddle(instance, s) - y) <= HALF_ROW) row = s;
+  return row;
 }
 
 // Across the middle of the slider's knob as drawn.

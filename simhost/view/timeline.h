@@ -29,6 +29,7 @@ std::vector<double> bankKeyTimes(Host &host, int bank);
 // keys added within a second leave its scale as it is, plus a little room.
 struct FrameSpan {
   int first = 0, last = 1;
+  bool operator==(const FrameSpan &) const = default;
 };
 FrameSpan frameSpan(double fps, double time, const std::vector<double> &keys);
 

@@ -67,14 +67,26 @@ std::string windowTitle(const std::filesystem::path &scenePath) {
 
 // ---- Layout -------------------------------------------------------------------------
 
+// The curve strip takes its height from the viewport, as far as the
+// viewport keeps its least height.
+int Viewer::curvesHeight() const {
+  if (!curvesShown_) return 0;
+  return std::clamp(height_ - TIMELINE_HEIGHT - STATUS_HEIGHT - MIN_VIEWPORT, 0, CURVES_HEIGHT);
+}
+
 Rect Viewer::viewportArea() const {
-  return {0, 0, static_cast<double>(width_),
-          static_cast<double>(std::max(MIN_VIEWPORT, height_ - TIMELINE_HEIGHT - STATUS_HEIGHT))};
+  const int height = height_ - TIMELINE_HEIGHT - STATUS_HEIGHT - curvesHeight();
+  return {0, 0, static_cast<double>(width_), static_cast<double>(std::max(MIN_VIEWPORT, height))};
+}
+
+Rect Viewer::curvesArea() const {
+  const Rect above = viewportArea();
+  return {0, above.height, static_cast<double>(width_), static_cast<double>(curvesHeight())};
 }
 
 Rect Viewer::timelineArea() const {
-  const Rect above = viewportArea();
-  return {0, above.height, static_cast<double>(width_), TIMELINE_HEIGHT};
+  const Rect above = curvesArea();
+  return {0, above.y + above.height, static_cast<double>(width_), TIMELINE_HEIGHT};
 }
 
 Rect Viewer::statusArea() const {
@@ -271,6 +283,8 @@ void Viewer::hoverAt(double x, double y) {
   const HandleRef now = area.contains(x, y) && !scrubbing_
                             ? mouse_.handleAt(view_, x - area.x, y - area.y)
                             : HandleRef{};
+  // The curve strip draws the pointed slider on top: found as the pointer moves.
+  pointedSlider_ = curvesShown_ && area.contains(x, y) ? sliderUnderPointer(bank_) : std::nullopt;
   if (now == hover_) return;
   if (frontend_ && shows(now) != shows(hover_)) frontend_->pointerOverHandle(shows(now));
   hover_ = now;
@@ -340,6 +354,7 @@ void Viewer::key(const InputEvent &event) {
       if (made >= 0) endStep("new bank");
       break;
     }
+    case Key::G: toggleCurves(); break;
     case Key::Tab:
       if (host_.instanceCount() > 0)
         bank_ = (bank_ + 1) % static_cast<int>(host_.instanceCount());
@@ -434,6 +449,36 @@ void Viewer::advance(double seconds) {
 
 // ---- The picture ------------------------------------------------------------------------
 
+// The strip takes its room from the viewport: the module hears the
+// viewport's new size at the next draw, as when the window is resized.
+void Viewer::toggleCurves() {
+  curvesShown_ = !curvesShown_;
+  resize(width_, height_);
+  mouse_.redrawAll();
+  if (pointerX_ >= 0) hoverAt(pointerX_, pointerY_);
+}
+
+// The current bank's bound sliders over the play range; the slider under
+// the pointer on top, or else the one the panel selects.
+CurvesShown Viewer::curvesShown() const {
+  CurvesShown shown;
+  shown.span = playRange();
+  shown.fps = host_.fps();
+  if (bank_ < 0) return shown;
+  const BankOutline outline = outlineBank(host_, bank_);
+  const int onTop = pointedSlider_ ? *pointedSlider_ : outline.selected;
+  Scene &scene = host_.scene();
+  for (std::size_t s = 0; s < outline.sliders.size(); ++s) {
+    if (!outline.sliders[s]) continue;
+    const SliderOutline &look = outline.looks[s];
+    if (static_cast<int>(s) == onTop) shown.onTop = static_cast<int>(shown.lines.size());
+    shown.lines.push_back({scene.channelEnvelope(outline.sliders[s]), look.rangeMin,
+                           look.rangeMax, {look.color[0], look.color[1], look.color[2]},
+                           look.label});
+  }
+  return shown;
+}
+
 std::string Viewer::statusText() const {
   const double fps = host_.fps();
   std::string text = "frame " + fixed(host_.time() * fps, 0) + "   " + fixed(host_.time(), 3) +
@@ -470,6 +515,7 @@ const Picture &Viewer::paint() {
   cairo_restore(cr);
   std::optional<FrameSpan> range;
   if (rangeStart_ || rangeEnd_) range = playRange();
+  if (curvesShown_) curves_.paint(cr, curvesArea(), host_.scene(), curvesShown(), host_.time());
   paintTimeline(cr, timelineArea(), timelineSpan(), host_.fps(), host_.time(),
                 bankKeyTimes(host_, bank_), range, keyDrag_);
   paintStatus(cr, statusArea(), statusText());

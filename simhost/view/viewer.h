@@ -51,6 +51,7 @@
 #include "simhost/host/mouse.h"
 #include "simhost/render/render.h"
 #include "simhost/view/changes.h"
+#include "simhost/view/curves.h"
 #include "simhost/view/history.h"
 #include "simhost/view/input.h"
 #include "simhost/view/panelwindow.h"
@@ -142,7 +143,13 @@ class Viewer {
   FrameSpan timelineSpan() const;
 
   Rect viewportArea() const;
+  // The curve strip's place: none high while it is hidden.
+  Rect curvesArea() const;
   Rect timelineArea() const;
+  bool curvesVisible() const { return curvesShown_; }
+  // What the curve strip shows now.
+  CurvesShown curvesShown() const;
+  const CurveStrip &curves() const { return curves_; }
   Rect statusArea() const;
   // Frame, time, playback, measured frames per second and the module's latest message.
   std::string statusText() const;
@@ -166,6 +173,12 @@ class Viewer {
   void quit();
   void finishQuit();
   void hoverAt(double x, double y);
+  int curvesHeight() const;
+  void toggleCurves();
+  // The topmost bank under the pointer (-1 for none), and the slider of a
+  // bank whose row is under it, if any.
+  int bankUnderPointer() const;
+  std::optional<int> sliderUnderPointer(int instance) const;
   void togglePlaying();
   void setRangeEnd(bool start);
   FrameSpan keysRange() const;
@@ -215,6 +228,9 @@ class Viewer {
   bool gestureKeys_ = false;                 // whether it keys: a knob, tween, paste
   bool gestureCopies_ = false;               // whether it copies the bank's pose
   HandleRef hover_;
+  bool curvesShown_ = false;
+  CurveStrip curves_;
+  std::optional<int> pointedSlider_;  // the current bank's slider whose row the pointer is on
   double savedPickRadius_;
   std::string savedState_;              // the scene's snapshot when last read or written
   std::filesystem::path confirmedPath_;  // a file Ctrl+S may write over without asking
