@@ -125,6 +125,9 @@ TEST_F(SceneTest, TheJournalKeepsEachChangedEnvelopesKeysFromBeforeItsFirstChang
   curve.set(0, 0.25);
   const std::vector<Key> first = curve.keys();
   scene.journal().setRecording(true);
+  Key atTwo;
+  atTwo.time = 2;
+  atTwo.value = 1;
   struct Case {
     const char *what;
     std::function<void()> change;
@@ -132,12 +135,12 @@ TEST_F(SceneTest, TheJournalKeepsEachChangedEnvelopesKeysFromBeforeItsFirstChang
   const Case cases[] = {
       {"set", [&] { curve.set(1, 0.5); }},
       {"set at a key", [&] { curve.set(0, 0.75); }},
-      {"insert", [&] { curve.insert(Key{2, 1}); }},
+      {"insert", [&] { curve.insert(atTwo); }},
       {"set value", [&] { curve.setValue(0, 0.1); }},
       {"move", [&] { curve.moveKey(0, 3); }},
       {"remove", [&] { curve.remove(0); }},
       {"clear", [&] { curve.clear(); }},
-      {"assign", [&] { curve.assign({Key{4, 2}}); }},
+      {"assign", [&] { curve.assign({atTwo}); }},
       {"copy assigned", [&] { curve = Envelope(other); }},
   };
   for (const Case &c : cases) {

@@ -152,7 +152,8 @@ TEST_F(HistoryTest, AStepKeepsOnlyWhatItChanged) {
   perform([&](ScriptedWindow &w) {
     w.add(drag(at.x, at.y, 120, 0));
     w.add([&] {
-      const WindowPoint resize = session.mouse().panelPoint(0, 0, PanelPart::Resize);
+      const WindowPoint resize =
+          fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
       return drag(resize.x, resize.y, 30, 0);
     });
   });

@@ -442,8 +442,8 @@ bool Host::remakeInstance(int index) {
   Instance &remade = instance(index);
   releaseInstance(remade);
   const char *error = nullptr;
-  void *data = instanceFuncs_.create ? instanceFuncs_.create(instanceFuncs_.priv, nullptr, &error)
-                                     : nullptr;
+  void *data =
+      instanceFuncs_.create ? instanceFuncs_.create(instanceFuncs_.priv, nullptr, &error) : nullptr;
   if (!data) {
     lastError = error ? error : "the instance could not be made";
     instances_.erase(instances_.begin() + index);

@@ -61,7 +61,7 @@ std::vector<std::string> sliderPathNames(const void *instance, int slider);
 // channels its sliders hold now, in slider order, unbound sliders left out.
 // Empty for an instance that does not exist.
 struct SliderOutline {
-  std::string label;                 // UTF-8
+  std::string label;                  // UTF-8
   double rangeMin = 0, rangeMax = 0;  // stored units, as the channel's values
   float color[3] = {0, 0, 0};
   // How the bank shows the slider's values: in degrees, in percent, or as stored.

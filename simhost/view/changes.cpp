@@ -14,8 +14,8 @@ namespace {
 
 bool sameKeys(const std::vector<Key> &a, const std::vector<Key> &b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Key &x, const Key &y) {
-    return x.time == y.time && x.value == y.value && x.shape == y.shape &&
-           x.tension == y.tension && x.continuity == y.continuity && x.bias == y.bias;
+    return x.time == y.time && x.value == y.value && x.shape == y.shape && x.tension == y.tension &&
+           x.continuity == y.continuity && x.bias == y.bias;
   });
 }
 
@@ -70,8 +70,7 @@ std::vector<std::string> ChangeRecorder::blocksNow() const {
 std::optional<SceneChange> ChangeRecorder::take() {
   Scene &scene = host_.scene();
   // A scene made since has a journal of its own that nobody set recording.
-  if (&scene != scene_ || !scene.journal().recording() ||
-      scene.structureRevision() != structure_) {
+  if (&scene != scene_ || !scene.journal().recording() || scene.structureRevision() != structure_) {
     begin();
     return std::nullopt;
   }

@@ -19,7 +19,7 @@
 namespace simhost {
 class Host;
 class Scene;
-}
+}  // namespace simhost
 
 namespace simhost::view {
 

@@ -104,7 +104,9 @@ Points samples(const Rect &strip, const Envelope &envelope, const CurveLine &lin
   return points;
 }
 
-bool beyondRange(const Rect &strip, double y) { return y < rangeMaxY(strip) || y > rangeMinY(strip); }
+bool beyondRange(const Rect &strip, double y) {
+  return y < rangeMaxY(strip) || y > rangeMinY(strip);
+}
 
 // Whether the segment ending at point i leaves the range.
 bool beyondAt(const Rect &strip, const Points &points, std::size_t i) {
@@ -116,8 +118,8 @@ bool beyondAt(const Rect &strip, const Points &points, std::size_t i) {
 void pixelLine(PixelLines &pixels, const Rect &strip, const Points &points, Rgb color) {
   for (std::size_t i = 1; i < points.size(); ++i)
     if (beyondAt(strip, points, i))
-      pixels.thickLine(points[i - 1].first, points[i - 1].second, points[i].first,
-                       points[i].second, OVERSHOOT.r, OVERSHOOT.g, OVERSHOOT.b, 1);
+      pixels.thickLine(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second,
+                       OVERSHOOT.r, OVERSHOOT.g, OVERSHOOT.b, 1);
   for (std::size_t i = 1; i < points.size(); ++i)
     pixels.line(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second,
                 color.r, color.g, color.b, 0.9);
@@ -166,8 +168,8 @@ CurveStrip::~CurveStrip() {
   if (picture_) cairo_surface_destroy(picture_);
 }
 
-void CurveStrip::paint(cairo_t *cr, const Rect &strip, const Scene &scene,
-                       const CurvesShown &shown, double time) {
+void CurveStrip::paint(cairo_t *cr, const Rect &strip, const Scene &scene, const CurvesShown &shown,
+                       double time) {
   const int width = std::max(1, static_cast<int>(strip.width));
   const int height = std::max(1, static_cast<int>(strip.height));
   if (!picture_ || width != width_ || height != height_) {

@@ -34,7 +34,7 @@ constexpr int CHANGING_CURVES = 4;
 
 struct CurveLine {
   EnvelopeId envelope = nullptr;
-  double rangeMin = 0, rangeMax = 1;  // the slider's range, in the channel's stored units
+  double rangeMin = 0, rangeMax = 1;     // the slider's range, in the channel's stored units
   std::array<double, 3> color{1, 1, 1};  // red, green, blue from 0 to 1
   std::string label;                     // UTF-8, written over the strip for the line on top
   bool operator==(const CurveLine &) const = default;
@@ -79,7 +79,7 @@ class CurveStrip {
   // The ground and every curve that is neither changing nor on top; and
   // that with the changing curves and the one on top drawn over it.
   cairo_surface_t *settled_ = nullptr, *picture_ = nullptr;
-  CurvesShown painted_;                   // what the pictures show
+  CurvesShown painted_;  // what the pictures show
   const Scene *paintedScene_ = nullptr;
   std::vector<std::uint64_t> revisions_;  // each curve's envelope revision when settled
   std::vector<bool> changing_;            // curves drawn again at every change of keys

@@ -10,7 +10,7 @@
 namespace simhost {
 class Scene;
 class Envelope;
-}
+}  // namespace simhost
 
 namespace simhost::view {
 

@@ -27,8 +27,8 @@ inline void PixelLines::blend(int x, int y, double coverage) {
   if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const std::uint32_t a = static_cast<std::uint32_t>(coverage * alpha256_);
   if (a == 0) return;
-  std::uint32_t *at = reinterpret_cast<std::uint32_t *>(pixels_ + static_cast<std::ptrdiff_t>(y) *
-                                                                     stride_) + x;
+  std::uint32_t *at =
+      reinterpret_cast<std::uint32_t *>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_) + x;
   const std::uint32_t was = *at, keep = 256 - a;
   const std::uint32_t red = ((was >> 16 & 0xFF) * keep + red_ * a) >> 8;
   const std::uint32_t green = ((was >> 8 & 0xFF) * keep + green_ * a) >> 8;
@@ -37,7 +37,9 @@ inline void PixelLines::blend(int x, int y, double coverage) {
 }
 
 void PixelLines::setColor(double r, double g, double b, double alpha) {
-  auto whole = [](double c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+  auto whole = [](double c) {
+    return static_cast<std::uint32_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5);
+  };
   red_ = whole(r), green_ = whole(g), blue_ = whole(b);
   alpha256_ = std::clamp(alpha, 0.0, 1.0) * 256;
 }
@@ -94,8 +96,8 @@ void PixelLines::dot(double x, double y, double radius, double r, double g, doub
       blend(cx + dx, cy + dy, mask_[static_cast<std::size_t>((dy + half) * maskSize_ + dx + half)]);
 }
 
-void PixelLines::thickLine(double x0, double y0, double x1, double y1, double r, double g,
-                           double b, double alpha) {
+void PixelLines::thickLine(double x0, double y0, double x1, double y1, double r, double g, double b,
+                           double alpha) {
   const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
   for (double offset : {-1.0, 1.0}) {  // the line itself goes over the middle
     const double dx = steep ? offset : 0, dy = steep ? 0 : offset;

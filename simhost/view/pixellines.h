@@ -21,8 +21,7 @@ class PixelLines {
 
   // A line from (x0, y0) to (x1, y1), its last point left out so that the
   // segments of a polyline meet without a doubled pixel; colour from 0 to 1.
-  void line(double x0, double y0, double x1, double y1, double r, double g, double b,
-            double alpha);
+  void line(double x0, double y0, double x1, double y1, double r, double g, double b, double alpha);
   // A filled round dot of that radius at (x, y), its edge antialiased.
   void dot(double x, double y, double radius, double r, double g, double b);
   // Two lines a pixel to either side of that one, across its direction: with
@@ -38,8 +37,8 @@ class PixelLines {
   unsigned char *pixels_;
   int width_, height_, stride_;
   std::uint32_t red_ = 0, green_ = 0, blue_ = 0;  // 0 to 255
-  double alpha256_ = 256;                          // the line's opacity in 256ths
-  double maskRadius_ = -1;  // the radius the dot coverage table was made for
+  double alpha256_ = 256;                         // the line's opacity in 256ths
+  double maskRadius_ = -1;                        // the radius the dot coverage table was made for
   int maskSize_ = 0;
   std::vector<double> mask_;
 };

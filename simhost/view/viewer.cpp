@@ -472,8 +472,10 @@ CurvesShown Viewer::curvesShown() const {
     if (!outline.sliders[s]) continue;
     const SliderOutline &look = outline.looks[s];
     if (static_cast<int>(s) == onTop) shown.onTop = static_cast<int>(shown.lines.size());
-    shown.lines.push_back({scene.channelEnvelope(outline.sliders[s]), look.rangeMin,
-                           look.rangeMax, {look.color[0], look.color[1], look.color[2]},
+    shown.lines.push_back({scene.channelEnvelope(outline.sliders[s]),
+                           look.rangeMin,
+                           look.rangeMax,
+                           {look.color[0], look.color[1], look.color[2]},
                            look.label});
   }
   return shown;

@@ -222,7 +222,7 @@ class Viewer {
   std::optional<int> rangeStart_, rangeEnd_;
   double pointerX_ = -1, pointerY_ = -1;  // where the pointer was last seen
   History history_;
-  ChangeRecorder recorder_;  // what the scene changed since the last step
+  ChangeRecorder recorder_;                  // what the scene changed since the last step
   std::string gesture_;                      // the step the held gesture makes
   int gestureBank_ = -1;                     // the bank it holds
   bool gestureKeys_ = false;                 // whether it keys: a knob, tween, paste
