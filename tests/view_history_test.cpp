@@ -18,18 +18,8 @@ class HistoryTest : public ViewTest {
     run("panel open\npose-key on\npanel close\nkey Head/Position.X 0 0.5\n");
     reopen();
   }
-  std::string file() { return saveScene(session.host()); }
-  void perform(const std::function<void(ScriptedWindow &)> &steps) {
-    ScriptedWindow window;
-    steps(window);
-    viewer->run(window);
-  }
-  void press(SDL_Keycode key, Uint16 mod = KMOD_NONE) { handle(keyDown(key, mod)); }
   // The pointer over a slider's knob, as a person rests it before Delete.
   void pointAt(WindowPoint at) { handle(motion(at.x, at.y)); }
-  bool says(const std::string &text) {
-    return viewer->statusText().find(text) != std::string::npos;
-  }
 };
 
 struct StepCase {

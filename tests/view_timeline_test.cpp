@@ -21,7 +21,6 @@ class KeyMoveTest : public ViewTest {
   }
   ~KeyMoveTest() override { SDL_SetModState(KMOD_NONE); }
 
-  std::string file() { return saveScene(session.host()); }
   // The channel's keys in the file as the window saves it, frame and value.
   std::vector<std::pair<double, double>> savedKeys(const char *object, const char *channel,
                                                    const char *group = nullptr) {
@@ -50,9 +49,6 @@ class KeyMoveTest : public ViewTest {
     const double fromX = frameX(strip, span, from), toX = frameX(strip, span, to);
     for (const SDL_Event &e : drag(fromX, keyDiamondY(strip), toX - fromX, 0)) handle(e);
     SDL_SetModState(KMOD_NONE);
-  }
-  bool says(const std::string &text) {
-    return viewer->statusText().find(text) != std::string::npos;
   }
 };
 

@@ -210,6 +210,8 @@ BankOutline outlineBank(Host &host, int instance) {
   if (!bank) return outline;
   outline.title = latin1ToUtf8(bank->name);
   outline.selected = bank->selected;
+  outline.flags = bank->flags;
+  outline.tweenFraction = bank->tweenFraction;
   for (int i = 0; i < bank->count && i < sliders::MAX_SLIDERS; ++i) {
     const sliders::SliderEntry &entry = bank->entries[i];
     ChannelId channel = entry.channel;

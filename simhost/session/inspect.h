@@ -73,6 +73,8 @@ struct BankOutline {
   std::vector<ChannelId> sliders;   // each slider's channel; none for an unbound slider
   std::vector<SliderOutline> looks;  // each slider's label, range, colour and unit
   int selected = -1;                 // the slider the configuration panel selects
+  uint32_t flags = 0;                // the bank's option bits
+  double tweenFraction = 0.5;        // where the tween knob is, 0 to 1 across its track
 };
 // A stored value as the bank shows it: "12.50°", "10.00%", "0.700".
 std::string shownValue(double stored, SliderOutline::Unit unit);

@@ -11,6 +11,7 @@
 #include "simhost/session/dump.h"
 #include "simhost/session/inspect.h"
 #include "simhost/view/keyedit.h"
+#include "simhost/view/summary.h"
 #include "simhost/view/viewer.h"
 
 namespace simhost::view {
@@ -28,7 +29,8 @@ std::string bankName(int instance) { return "bank " + std::to_string(instance + 
 // What the press took hold of, named for the status line once undone.
 void Viewer::beginGesture() {
   gesture_.clear();
-  gestureKeys_ = gestureCopies_ = false;
+  gestureKind_ = GestureKind::Other;
+  gestureSlider_ = -1;
   const int instance = gestureBank_ = mouse_.grabbedInstance();
   if (instance < 0) return;
   if (mouse_.grab() == Grab::Panel) {
@@ -48,22 +50,24 @@ void Viewer::beginGesture() {
     const nlohmann::ordered_json bank = dumpBank(host_, instance);
     const std::string label = bank["sliders"][slider->slider]["label"].get<std::string>();
     const bool knob = slider->part == SliderPart::Knob;
-    gestureKeys_ = knob && shown;
+    if (knob && shown) gestureKind_ = GestureKind::Knob;
+    gestureSlider_ = slider->slider;
     gesture_ = (knob ? "drag of " : "key button of ") + label;
     return;
   }
+  const GestureKind hidden = GestureKind::Other;
   if (std::holds_alternative<ScrollPart>(*what)) {
     gesture_ = "scroll of ";
   } else if (const auto *tool = std::get_if<ToolPart>(&*what)) {
     switch (*tool) {
       case ToolPart::Copy:
-        gesture_ = "copy of ", gestureCopies_ = shown;
+        gesture_ = "copy of ", gestureKind_ = shown ? GestureKind::Copy : hidden;
         break;
       case ToolPart::Paste:
-        gesture_ = "paste into ", gestureKeys_ = shown;
+        gesture_ = "paste into ", gestureKind_ = shown ? GestureKind::Paste : hidden;
         break;
       case ToolPart::Tween:
-        gesture_ = "tween of ", gestureKeys_ = shown;
+        gesture_ = "tween of ", gestureKind_ = shown ? GestureKind::Tween : hidden;
         break;
     }
   } else {
@@ -81,25 +85,53 @@ void Viewer::beginGesture() {
         gesture_ = "graph editor of ";
         break;
       case PanelPart::PoseKey:
-        gesture_ = "pose key of ";
+        gesture_ = "pose key of ", gestureKind_ = GestureKind::PoseKey;
         break;
     }
   }
   gesture_ += bankName(instance);
 }
 
-// A gesture that keys (a knob drag, a tween, a paste) and keyed nothing says
-// so: with Auto Key off, between poses or with nothing copied it is silent
-// otherwise. A copy changes no key, so it is no step; it says what it did.
+// A gesture says what it did: a knob drag the value it keyed, a tween, a
+// paste or the pose key how many keys; one that keyed nothing (Auto Key
+// off, between poses, nothing copied) says so. A copy changes no key, so it
+// is no step; it says what it did.
 void Viewer::endGesture() {
   const std::string what = std::exchange(gesture_, {});
   if (what.empty()) return;
-  const std::string at = "frame " + std::to_string(std::lround(host_.time() * host_.fps()));
+  const int frame = static_cast<int>(std::lround(host_.time() * host_.fps()));
+  const GestureKind kind = std::exchange(gestureKind_, GestureKind::Other);
   const SceneChange *change = endStep(what);
-  if (std::exchange(gestureKeys_, false) && change && change->keys.empty())
-    say("no key changed at " + at);
-  if (std::exchange(gestureCopies_, false))
-    say("pose of " + bankName(gestureBank_) + " copied at " + at);
+  if (!change) return;  // the history started over, and says so
+  const double time = host_.time();
+  switch (kind) {
+    case GestureKind::Knob: {
+      const BankOutline bank = outlineBank(host_, gestureBank_);
+      const auto slider = static_cast<std::size_t>(gestureSlider_);
+      if (slider < bank.sliders.size() && bank.sliders[slider])
+        say(knobSummary(bank.looks[slider], host_.scene().channelEnvelope(bank.sliders[slider]),
+                        *change, time, frame));
+      break;
+    }
+    case GestureKind::Tween: {
+      const std::string fraction = std::to_string(std::lround(gestureFraction_ * 100));
+      say(keysSummary("tween " + fraction + " %", *change, time, frame));
+      break;
+    }
+    case GestureKind::Paste: say(keysSummary("pose pasted", *change, time, frame)); break;
+    case GestureKind::PoseKey: say(keysSummary("pose keyed", *change, time, frame)); break;
+    case GestureKind::Copy:
+      say("pose of " + bankName(gestureBank_) + " copied at frame " + std::to_string(frame));
+      break;
+    case GestureKind::Other: break;
+  }
+}
+
+// Where the tween knob is as the drag goes: it goes back to the middle
+// once the button is up.
+void Viewer::followGesture() {
+  if (gestureKind_ == GestureKind::Tween)
+    gestureFraction_ = outlineBank(host_, gestureBank_).tweenFraction;
 }
 
 // The step goes into the history at once: it costs what it changed.

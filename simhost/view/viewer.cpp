@@ -12,6 +12,7 @@
 #include "simhost/host/latin1.h"
 #include "simhost/host/scenefile.h"
 #include "simhost/session/inspect.h"
+#include "simhost/view/summary.h"
 
 namespace simhost::view {
 
@@ -126,6 +127,8 @@ void Viewer::run(Frontend &frontend) {
     before = now;
     if ((changed || playing_) && !quit_) present();
     else if (streaming_ && now - lastPresent_ >= STREAM_GAP && !quit_) present();  // stream ended
+    else if (!quit_ && expiring() != shownExpiring_)
+      present();  // a notice ran out
   }
   frontend_ = nullptr;
 }
@@ -271,7 +274,10 @@ void Viewer::press(const InputEvent &event) {
 
 void Viewer::moveTo(double x, double y) {
   const Rect area = viewportArea();
-  if (mouse_.buttonDown()) mouse_.dragTo(x - area.x, y - area.y);
+  if (mouse_.buttonDown()) {
+    mouse_.dragTo(x - area.x, y - area.y);
+    followGesture();
+  }
   if (scrubbing_) scrubTo(x);
   if (keyDrag_) keyDrag_->to = frameAtX(timelineArea(), timelineSpan(), x);
   if (!mouse_.buttonDown()) hoverAt(x, y);
@@ -309,6 +315,7 @@ void Viewer::release(double x, double y) {
   const Rect area = viewportArea();
   const std::size_t graphed = host_.graphEditor.size();
   mouse_.dragTo(x - area.x, y - area.y);
+  followGesture();
   mouse_.release();
   endGesture();
   if (host_.graphEditor.size() > graphed)
@@ -340,9 +347,15 @@ void Viewer::key(const InputEvent &event) {
       if (bank_ < 0) say("no bank: press N to add one");
       if (bank_ >= 0 && !mouse_.buttonDown()) {
         playing_ = false;
-        if (const char *error = host_.openOptions(bank_)) say(error);
+        const BankOutline before = outlineBank(host_, bank_);
+        const char *error = host_.openOptions(bank_);
         mouse_.redrawAll();
-        endStep("configuration panel of bank " + std::to_string(bank_ + 1));
+        const SceneChange *change =
+            endStep("configuration panel of bank " + std::to_string(bank_ + 1));
+        if (error)
+          say(error);
+        else if (change)
+          say(panelSummary(before, outlineBank(host_, bank_), change));
       }
       break;
     case Key::N: {
@@ -493,11 +506,7 @@ std::string Viewer::statusText() const {
             " \"" + outlineBank(host_, bank_).title + "\"";
   else
     text += "   no bank (N makes one)";
-  if (!host_.messages.empty() && clock_ - messageAt_ < MESSAGE_SECONDS) {
-    const Message &last = host_.messages.back();
-    text += "   " + last.kind + ": " + latin1ToUtf8(last.text) +
-            (last.text2.empty() ? "" : " | " + latin1ToUtf8(last.text2));
-  }
+  if (const std::string message = messageShown(); !message.empty()) text += "   " + message;
   if (rangeStart_ || rangeEnd_) {
     const FrameSpan range = playRange();
     text += "   range " + std::to_string(range.first) + "-" + std::to_string(range.last);
@@ -505,6 +514,18 @@ std::string Viewer::statusText() const {
   if (const std::string said = notice(); !said.empty()) text += "   " + said;
   return text;
 }
+
+// The module's latest message, while the status line shows it.
+std::string Viewer::messageShown() const {
+  if (host_.messages.empty() || clock_ - messageAt_ >= MESSAGE_SECONDS) return {};
+  const Message &last = host_.messages.back();
+  return last.kind + ": " + latin1ToUtf8(last.text) +
+         (last.text2.empty() ? "" : " | " + latin1ToUtf8(last.text2));
+}
+
+// What the status line shows only for a while: once it runs out, the
+// window paints again, input or not.
+std::string Viewer::expiring() const { return messageShown() + "\n" + notice(); }
 
 const Picture &Viewer::paint() {
   cairo_t *cr = cairo_create(frame_->surface());
@@ -520,6 +541,7 @@ const Picture &Viewer::paint() {
   if (curvesShown_) curves_.paint(cr, curvesArea(), host_.scene(), curvesShown(), host_.time());
   paintTimeline(cr, timelineArea(), timelineSpan(), host_.fps(), host_.time(),
                 bankKeyTimes(host_, bank_), range, keyDrag_);
+  shownExpiring_ = expiring();
   paintStatus(cr, statusArea(), statusText());
   if (panel_) panel_->paint(cr, width_, height_);
   if (!prompts_.empty()) {

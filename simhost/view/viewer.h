@@ -34,7 +34,8 @@
 //    that are not saved
 // Every message of the module opens a box over whatever is shown, the
 // panel dialog included, and stays in the status line for MESSAGE_SECONDS,
-// as the window's own notices do.
+// as the window's own notices do; the window paints again when they go,
+// idle or not.
 // A box, or a question of the window's own, takes all input until answered.
 #pragma once
 
@@ -184,6 +185,7 @@ class Viewer {
   FrameSpan keysRange() const;
   // Steps of the undo history.
   void beginGesture();
+  void followGesture();
   void endGesture();
   // The step into the history: what it changed (empty when nothing); none
   // when the history had to start over.
@@ -204,6 +206,8 @@ class Viewer {
   void countPresented(double now, double paintSeconds);
   void present();
   void paintHover(cairo_t *cr, const DisplayList &drawn) const;
+  std::string messageShown() const;
+  std::string expiring() const;
 
   Host &host_;
   Mouse &mouse_;
@@ -222,11 +226,14 @@ class Viewer {
   std::optional<int> rangeStart_, rangeEnd_;
   double pointerX_ = -1, pointerY_ = -1;  // where the pointer was last seen
   History history_;
-  ChangeRecorder recorder_;                  // what the scene changed since the last step
-  std::string gesture_;                      // the step the held gesture makes
-  int gestureBank_ = -1;                     // the bank it holds
-  bool gestureKeys_ = false;                 // whether it keys: a knob, tween, paste
-  bool gestureCopies_ = false;               // whether it copies the bank's pose
+  ChangeRecorder recorder_;  // what the scene changed since the last step
+  std::string gesture_;      // the step the held gesture makes
+  int gestureBank_ = -1;     // the bank it holds
+  // What the gesture does that it tells of when it ends (Other: nothing).
+  enum class GestureKind { Other, Knob, Tween, Paste, PoseKey, Copy };
+  GestureKind gestureKind_ = GestureKind::Other;
+  int gestureSlider_ = -1;        // the slider of a knob drag
+  double gestureFraction_ = 0.5;  // a tween's fraction as last seen
   HandleRef hover_;
   bool curvesShown_ = false;
   CurveStrip curves_;
@@ -237,6 +244,7 @@ class Viewer {
   std::deque<Prompt> prompts_;
   std::size_t messagesSeen_ = 0;
   double clock_ = 0;           // the frontend's latest time
+  std::string shownExpiring_;  // what of the status line runs out, as last painted
   double messageAt_ = -1e300;  // when the latest module message came
   Frontend *frontend_ = nullptr;
   PanelWindow *panel_ = nullptr;
