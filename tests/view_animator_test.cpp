@@ -232,7 +232,9 @@ TEST_F(ViewTest, CtrlShiftSSavesUnderATypedName) {
   window.add([&] {
     EXPECT_TRUE(viewer->prompt() && viewer->prompt()->hasField());
     EXPECT_EQ(viewer->prompt()->fieldText(), (out / "scene.json").string());
-    std::vector<SDL_Event> events(10, keyDown(SDLK_BACKSPACE));  // "scene.json"
+    // The name opens selected: End keeps it, then "scene.json" goes.
+    std::vector<SDL_Event> events{keyDown(SDLK_END)};
+    events.insert(events.end(), 10, keyDown(SDLK_BACKSPACE));
     events.push_back(textInput("other.json"));
     events.push_back(keyDown(SDLK_RETURN));
     return events;

@@ -4,6 +4,8 @@
 // expire, the hover outline returns after a dialog, a press reaches as far
 // to each side of a knob, "ms a picture" is the painting's own time, and a
 // knob drag that keyed nothing says so.
+#include <fstream>
+
 #include "simhost/render/fontmetrics.h"
 #include "view_fixture.h"
 
@@ -87,7 +89,9 @@ TEST_F(ViewTest, TheTitleFollowsSaveAs) {
   TitledWindow window;
   window.add({keyDown(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT)});
   window.add([&] {
-    std::vector<SDL_Event> events(10, keyDown(SDLK_BACKSPACE));  // "scene.json"
+    // The name opens selected: End keeps it, then "scene.json" goes.
+    std::vector<SDL_Event> events{keyDown(SDLK_END)};
+    events.insert(events.end(), 10, keyDown(SDLK_BACKSPACE));
     events.push_back(textInput("other.json"));
     events.push_back(keyDown(SDLK_RETURN));
     return events;
@@ -95,6 +99,87 @@ TEST_F(ViewTest, TheTitleFollowsSaveAs) {
   viewer->run(window);
   ASSERT_EQ(window.titles.size(), 1u);
   EXPECT_EQ(window.titles.back(), windowTitle(out / "other.json"));
+}
+
+// The Save As line: opened with the name selected, so typing replaces it;
+// Ctrl+A selects it again, Home and End move the caret, a double-click
+// takes a word, a click puts the caret where it lands.
+TEST(ViewPrompt, TheNameLineEditsAsEveryFieldDoes) {
+  Prompt box("Save As", {"Save the scene under this file name:"}, {"Save", "Cancel"},
+             "/work/shots/scene.json");
+  box.place(800, 600);
+  auto key = [&](Key k, bool ctrl = false) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyDown;
+    e.key = k;
+    e.ctrl = ctrl;
+    box.handle(e);
+  };
+  auto type = [&](const char *text) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.text = text;
+    box.handle(e);
+  };
+  auto press = [&](const std::string &before, int clicks) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Press;
+    e.x = box.field().x + 4 + measureTextWidth(before.c_str()) + 1;
+    e.y = box.field().y + box.field().height / 2;
+    e.clicks = clicks;
+    box.handle(e);
+  };
+  EXPECT_EQ(box.fieldEdit()->selection(), (std::pair<std::size_t, std::size_t>{0, 22}));
+  type("take2.json");
+  EXPECT_EQ(box.fieldText(), "take2.json");  // typed over, not after
+  key(Key::A, true);
+  type("/work/shots/scene.json");
+  key(Key::Home);
+  type("\xc3\xa9");  // one character of two bytes
+  EXPECT_EQ(box.fieldText(), "\xc3\xa9/work/shots/scene.json");
+  key(Key::Right);
+  key(Key::Backspace);
+  EXPECT_EQ(box.fieldText(), "\xc3\xa9work/shots/scene.json");
+  key(Key::Home);
+  key(Key::Delete);  // the whole character
+  EXPECT_EQ(box.fieldText(), "work/shots/scene.json");
+  press("work/sh", 2);
+  type("takes");
+  EXPECT_EQ(box.fieldText(), "work/takes/scene.json");
+  key(Key::End);
+  key(Key::Backspace);
+  EXPECT_EQ(box.fieldText(), "work/takes/scene.jso");
+  press("work/", 1);
+  type("my");
+  EXPECT_EQ(box.fieldText(), "work/mytakes/scene.jso");
+  EXPECT_EQ(box.focus(), 0);  // the caret keys left the buttons' focus alone
+}
+
+// Declining to write over a file goes back to the name, to type another.
+TEST_F(ViewTest, CancelOnTheOverwriteQuestionGoesBackToTheNameBox) {
+  std::ofstream(out / "taken.json") << "someone's work";
+  ScriptedWindow window;
+  window.add({keyDown(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT)});
+  window.add([&] {
+    return std::vector<SDL_Event>{textInput((out / "taken.json").string().c_str()),
+                                  keyDown(SDLK_RETURN)};
+  });
+  window.add([&] {
+    EXPECT_TRUE(viewer->prompt() && viewer->prompt()->title() == "Save");
+    return std::vector<SDL_Event>{keyDown(SDLK_RETURN)};  // Cancel has the focus
+  });
+  window.add([&] {
+    const Prompt *box = viewer->prompt();
+    EXPECT_TRUE(box && box->title() == "Save As");
+    EXPECT_EQ(box ? box->fieldText() : "", (out / "taken.json").string());
+    return std::vector<SDL_Event>{textInput((out / "free.json").string().c_str()),
+                                  keyDown(SDLK_RETURN)};
+  });
+  viewer->run(window);
+  EXPECT_FALSE(viewer->prompt());
+  EXPECT_TRUE(std::filesystem::exists(out / "free.json"));
+  std::ifstream taken(out / "taken.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "someone's work");
 }
 
 TEST_F(ViewTest, ANoticeLeavesTheStatusLineAfterItsSeconds) {

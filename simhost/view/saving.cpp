@@ -39,13 +39,18 @@ bool Viewer::writeTo(const std::filesystem::path &path) {
 
 // Runs then at once for a new file or one the person already agreed to
 // write over; otherwise asks first, with Cancel chosen unless the person
-// moves to Overwrite.
-void Viewer::afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then) {
+// moves to Overwrite, and runs otherwise on Cancel.
+void Viewer::afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then,
+                                 std::function<void()> otherwise) {
   std::error_code error;
   if (!std::filesystem::exists(path, error) || sameFile(path, confirmedPath_)) return then();
   Prompt question("Save", {"The file " + path.string() + " exists.", "Write the scene over it?"},
-                  {"Overwrite", "Cancel"}, std::nullopt, [then](const Prompt::Choice &choice) {
-                    if (choice.button == 0) then();
+                  {"Overwrite", "Cancel"}, std::nullopt,
+                  [then, otherwise](const Prompt::Choice &choice) {
+                    if (choice.button == 0)
+                      then();
+                    else if (otherwise)
+                      otherwise();
                   });
   question.focusOn(1);
   ask(std::move(question));
@@ -56,17 +61,22 @@ void Viewer::save() {
   afterOverwriteCheck(path, [this, path] { writeTo(path); });
 }
 
-void Viewer::saveAs() {
+// The box opens with the scene's file name, or with the name typed before
+// the person declined to write over a file, to type another.
+void Viewer::saveAs(const std::optional<std::string> &typed) {
   ask(Prompt("Save As", {"Save the scene under this file name:"}, {"Save", "Cancel"},
-             scenePath_.string(), [this](const Prompt::Choice &choice) {
+             typed.value_or(scenePath_.string()), [this](const Prompt::Choice &choice) {
                if (choice.button != 0) return;
                if (choice.text.empty()) return say("not saved: no file name");
                const std::filesystem::path path = choice.text;
-               afterOverwriteCheck(path, [this, path] {
-                 if (!writeTo(path)) return;
-                 scenePath_ = path;
-                 if (frontend_) frontend_->setTitle(windowTitle(path));
-               });
+               afterOverwriteCheck(
+                   path,
+                   [this, path] {
+                     if (!writeTo(path)) return;
+                     scenePath_ = path;
+                     if (frontend_) frontend_->setTitle(windowTitle(path));
+                   },
+                   [this, text = choice.text] { saveAs(text); });
              }));
 }
 

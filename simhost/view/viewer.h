@@ -168,9 +168,10 @@ class Viewer {
   void stepFrame(int by);
   void goToKey(bool last);
   void save();
-  void saveAs();
+  void saveAs(const std::optional<std::string> &typed = std::nullopt);
   bool writeTo(const std::filesystem::path &path);
-  void afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then);
+  void afterOverwriteCheck(const std::filesystem::path &path, std::function<void()> then,
+                           std::function<void()> otherwise = nullptr);
   void quit();
   void finishQuit();
   void hoverAt(double x, double y);
