@@ -366,6 +366,37 @@ TEST_F(ViewTest, BracketsSetAPlayRangeThatPlaybackLoopsWithinAndTheTimelineShows
   EXPECT_EQ(viewer->playRange().last, keys.last);
 }
 
+// An end on the wrong side of the other is refused with its reason; one
+// past the bank's keys, with the other end unset, says what stands in.
+TEST_F(ViewTest, ARangeEndOnTheWrongSideOfTheOtherIsRefusedAndSaysWhy) {
+  struct Case {
+    int frame;
+    SDL_Keycode key;
+    const char *said;
+    std::optional<int> start, end;  // the range after
+  };
+  const Case cases[] = {
+      {10, SDLK_RIGHTBRACKET, "play range end at frame 10", std::nullopt, 10},
+      {20, SDLK_LEFTBRACKET,
+       "play range start not set: frame 20 is after the range's end at frame 10", std::nullopt, 10},
+      {4, SDLK_LEFTBRACKET, "play range start at frame 4", 4, 10},
+      {2, SDLK_RIGHTBRACKET,
+       "play range end not set: frame 2 is before the range's start at frame 4", 4, 10},
+      {10, SDLK_RIGHTBRACKET, "play range end no longer set", 4, std::nullopt},
+      {90, SDLK_LEFTBRACKET,
+       "play range start at frame 90, after the bank's keys (to frame 30): ] sets its end", 90,
+       std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.said);
+    run("frame " + std::to_string(c.frame) + "\n");
+    press(c.key);
+    EXPECT_TRUE(says(c.said)) << viewer->statusText();
+    EXPECT_EQ(viewer->rangeStart(), c.start);
+    EXPECT_EQ(viewer->rangeEnd(), c.end);
+  }
+}
+
 TEST_F(ViewTest, PWithNoBankSaysHowToMakeOneAndTheStatusShowsTheFrameTime) {
   session.host().destroyAllInstances();
   viewer = std::make_unique<Viewer>(session.host(), session.mouse(), out / "scene.json", 800, 600);

@@ -101,6 +101,41 @@ TEST_F(ViewTest, TheTitleFollowsSaveAs) {
   EXPECT_EQ(window.titles.back(), windowTitle(out / "other.json"));
 }
 
+// The preset pop-down shows a preset's name, or "(none)" once the colour
+// was set by hand: never a blank box.
+TEST_F(ViewTest, TheColourPresetBoxSaysNoneOnceTheColourIsSetByHand) {
+  PanelSteps on{*viewer, session};
+  std::vector<int> textPixels;
+  auto count = [&] {  // bright text pixels where the item's name goes
+    const Rect box = on.body("Color Preset");
+    const Picture &shown = viewer->paint();
+    int bright = 0;
+    for (int y = static_cast<int>(box.y) + 3; y < box.y + box.height - 3; ++y)
+      for (int x = static_cast<int>(box.x + box.width / 3); x < box.x + box.width - 16; ++x)
+        bright += shown.pixel(x, y)[0] > 140;
+    textPixels.push_back(bright);
+    return std::vector<SDL_Event>{};
+  };
+  perform([&](ScriptedWindow &w) {
+    w.add({keyDown(SDLK_p)});
+    w.add(count);  // the panel opens on no preset
+    w.add([&] { return PanelSteps::clickIn(on.body("Color Preset")); });
+    w.add([&] { return PanelSteps::clickIn(*on.window().menuItem(11)); });  // Red
+    w.add([&] {
+      EXPECT_EQ(on.panel().control("Color Preset").integer, 11);
+      const Rect colour = on.window().bodyOf(on.panel().control("#13"));
+      const double third = (colour.width - SWATCH) / 3;
+      return typed({colour.x + SWATCH, colour.y, third, colour.height}, "200");
+    });
+    w.add(count);
+    w.add({keyDown(SDLK_ESCAPE)});
+  });
+  ASSERT_EQ(textPixels.size(), 2u);
+  EXPECT_GT(textPixels[0], 5);
+  EXPECT_GT(textPixels[1], 5);
+  EXPECT_EQ(NO_ITEM_TEXT, std::string("(none)"));
+}
+
 // The Save As line: opened with the name selected, so typing replaces it;
 // Ctrl+A selects it again, Home and End move the caret, a double-click
 // takes a word, a click puts the caret where it lands.

@@ -400,13 +400,30 @@ FrameSpan Viewer::playRange() const {
 }
 
 // The start or the end at the current frame; again at the same frame, unset.
+// A start past the set end, or an end before the set start, is refused:
+// the range keeps its ends and the status line says why. Without the other
+// end, the bank's keys stand in for it; one beyond them is named.
 void Viewer::setRangeEnd(bool start) {
   const double at = std::clamp(host_.time() * host_.fps(), -1e6, 1e6);
   const int frame = static_cast<int>(std::lround(at));
   std::optional<int> &end = start ? rangeStart_ : rangeEnd_;
-  end = end == frame ? std::nullopt : std::optional<int>(frame);
+  const std::optional<int> &other = start ? rangeEnd_ : rangeStart_;
   const std::string which = start ? "play range start" : "play range end";
-  say(end ? which + " at frame " + std::to_string(frame) : which + " no longer set");
+  const std::string there = " at frame " + std::to_string(frame);
+  if (end != frame && other && (start ? frame > *other : frame < *other))
+    return say(which + " not set: frame " + std::to_string(frame) + " is " +
+               (start ? "after the range's end" : "before the range's start") + " at frame " +
+               std::to_string(*other));
+  end = end == frame ? std::nullopt : std::optional<int>(frame);
+  if (!end) return say(which + " no longer set");
+  const FrameSpan keys = keysRange();
+  std::string said = which + there;
+  if (!other && start && frame > keys.last)
+    said += ", after the bank's keys (to frame " + std::to_string(keys.last) + "): ] sets its end";
+  if (!other && !start && frame < keys.first)
+    said += ", before the bank's keys (from frame " + std::to_string(keys.first) +
+            "): [ sets its start";
+  say(said);
 }
 
 FrameSpan Viewer::keysRange() const {
