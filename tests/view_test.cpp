@@ -161,6 +161,33 @@ TEST_F(ViewTest, SpacePlaysAFramePerSceneFrame) {
   EXPECT_NEAR(session.host().time() * session.host().fps(), 15, 1e-9);
 }
 
+// A hand-made scene file can give a rate so small that frame / fps is no
+// finite time: the window stays where it is and says why. One so large
+// that a second holds millions of frames plays without hanging.
+TEST_F(ViewTest, FramesWithoutAFiniteTimeAreNotGoneToAndHugeRatesPlay) {
+  session.host().setFps(1e-320);
+  reopen();
+  const Rect strip = viewer->timelineArea();
+  const std::vector<std::vector<SDL_Event>> moves = {
+      {keyDown(SDLK_RIGHT)}, click(strip.x + strip.width / 2, strip.y + 30)};
+  for (const std::vector<SDL_Event> &move : moves) {
+    for (const SDL_Event &e : move) handle(e);
+    EXPECT_EQ(session.host().time(), 0);
+    EXPECT_NE(viewer->statusText().find("has no finite time at"), std::string::npos)
+        << viewer->statusText();
+  }
+  handle(keyDown(SDLK_SPACE));
+  viewer->advance(1);
+  EXPECT_EQ(session.host().time(), 0);
+
+  session.host().setFps(1e7);
+  reopen();
+  handle(keyDown(SDLK_SPACE));
+  viewer->advance(1);  // ten million frames' worth of time
+  EXPECT_TRUE(std::isfinite(session.host().time()));
+  EXPECT_GT(session.host().time(), 0);
+}
+
 TEST_F(ViewTest, PressingInTheTimelineScrubs) {
   const Rect strip = viewer->timelineArea();
   ScriptedWindow window;

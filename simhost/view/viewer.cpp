@@ -19,6 +19,9 @@ namespace simhost::view {
 namespace {
 
 constexpr int IDLE_WAIT_MS = 50;
+// Playback sends at most this many time events between two pictures; a
+// scene of more frames a second than that passes over the others.
+constexpr int MAX_FRAMES_PER_ADVANCE = 240;
 constexpr int PLAYING_WAIT_MS = 1;
 constexpr int MIN_VIEWPORT = 16;
 // Pictures closer together than this come in a stream (a drag, playback).
@@ -439,12 +442,26 @@ FrameSpan Viewer::keysRange() const {
 
 void Viewer::scrubTo(double x) {
   const int frame = frameAtX(timelineArea(), timelineSpan(), x);
-  if (std::fabs(frame / host_.fps() - host_.time()) > 1e-9) host_.setTime(frame / host_.fps());
+  if (std::fabs(frame / host_.fps() - host_.time()) > 1e-9) goToFrame(frame);
 }
 
 void Viewer::stepFrame(int by) {
   const double frame = std::max(0.0, std::round(host_.time() * host_.fps()) + by);
-  host_.setTime(frame / host_.fps());
+  goToFrame(static_cast<int>(std::min(frame, 1e9)));
+}
+
+// A frame whose time is not finite (a scene file's rate so small that
+// frame / fps overflows) is not gone to: the status line says why, and
+// playback stops.
+bool Viewer::goToFrame(int frame) {
+  const std::optional<double> time = host_.frameTime(frame);
+  if (!time) {
+    playing_ = false;
+    say(host_.frameBeyondTime(frame));
+    return false;
+  }
+  host_.setTime(*time);
+  return true;
 }
 
 void Viewer::goToKey(bool last) {
@@ -469,11 +486,15 @@ void Viewer::advance(double seconds) {
   playClock_ += seconds;
   const double step = 1 / host_.fps();
   const FrameSpan range = playRange();
-  while (playClock_ >= step) {
+  for (int frames = 0; playing_ && playClock_ >= step; ++frames) {
+    if (frames == MAX_FRAMES_PER_ADVANCE) {  // a rate past what a picture can follow
+      playClock_ = std::fmod(playClock_, step);
+      break;
+    }
     playClock_ -= step;
-    double frame = std::round(host_.time() * host_.fps()) + 1;
+    double frame = std::round(std::clamp(host_.time() * host_.fps(), -1e9, 1e9)) + 1;
     if (frame > range.last || frame < range.first) frame = range.first;  // loops
-    host_.setTime(frame / host_.fps());
+    goToFrame(static_cast<int>(frame));
   }
 }
 

@@ -166,6 +166,7 @@ class Viewer {
   bool beginKeyDrag(double x, double y, bool copy);
   void endKeyDrag(double x);
   void stepFrame(int by);
+  bool goToFrame(int frame);
   void goToKey(bool last);
   void save();
   void saveAs(const std::optional<std::string> &typed = std::nullopt);
