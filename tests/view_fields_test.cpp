@@ -257,6 +257,61 @@ TEST_F(ViewTest, APressReachesAsFarToEachSideOfAKnobsMiddle) {
   }
 }
 
+// With the first knob far left and the second in the middle, a press in
+// the lower half of the first row, over the second's knob column, is the
+// first row's: it takes no handle of the row below.
+TEST_F(ViewTest, APressInARowTakesNoHandleOfTheNextRow) {
+  run("drag knob 0 -400\n");
+  reopen();
+  const DisplayList &drawn = session.mouse().displayList(0);
+  const std::optional<WindowPoint> first = drawnCentre(drawn, knob(0));
+  const std::optional<WindowPoint> second = drawnCentre(drawn, knob(1));
+  ASSERT_TRUE(first && second);
+  ASSERT_GT(second->x - first->x, 2 * REACH_RADIUS);
+  const int secondKnob = *handleMap(session.host(), 0).indexOf(SliderHandle{1, SliderPart::Knob});
+  struct Case {
+    double y;
+    int taken;  // -1: nothing
+  };
+  const Case cases[] = {
+      {first->y + ROW_REACH - 1, -1},           // the first row's lower part
+      {second->y - ROW_REACH + 1, secondKnob},  // the second row's upper part
+      {second->y, secondKnob},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.y - first->y);
+    EXPECT_EQ(session.mouse().handleAt(0, second->x, c.y).index, c.taken);
+    handle(mouseButton(SDL_MOUSEBUTTONDOWN, second->x, c.y));
+    EXPECT_EQ(session.mouse().grabbedHandle(), c.taken);
+    handle(mouseButton(SDL_MOUSEBUTTONUP, second->x, c.y));
+  }
+}
+
+// N puts the new bank beside the others: every handle of its title strip
+// takes its own bank, and a click on its collapse button collapses it alone.
+TEST_F(ViewTest, ANewBankIsPlacedWhereItsHandlesAreItsOwn) {
+  press(SDLK_n);
+  ASSERT_EQ(session.host().instanceCount(), 2u);
+  const nlohmann::ordered_json first = dump(), made = dumpBank(session.host(), 1);
+  const double gap =
+      made["x"].get<double>() - (first["x"].get<double>() + first["width"].get<double>());
+  const double below =
+      made["y"].get<double>() - (first["y"].get<double>() + first["height"].get<double>());
+  EXPECT_TRUE(gap > 0 || below > 0) << made.dump();
+  const HandleMap handles = handleMap(session.host(), 1);
+  for (PanelPart part :
+       {PanelPart::Resize, PanelPart::Move, PanelPart::Collapse, PanelPart::Graph}) {
+    SCOPED_TRACE(static_cast<int>(part));
+    const WindowPoint at = fixture::panelPoint(session.mouse(), session.host(), 1, 0, part);
+    EXPECT_EQ(session.mouse().handleAt(0, at.x, at.y), (HandleRef{1, *handles.indexOf(part)}));
+  }
+  const WindowPoint collapse =
+      fixture::panelPoint(session.mouse(), session.host(), 1, 0, PanelPart::Collapse);
+  perform(click(collapse.x, collapse.y));
+  EXPECT_EQ(dumpBank(session.host(), 1)["collapsed"], 1);
+  EXPECT_EQ(dump()["collapsed"], 0);
+}
+
 TEST_F(ViewTest, MsAPictureIsThePaintingsOwnTimeAndNothingWhenIdle) {
   ScriptedWindow window;  // its clock moves 0.01 s at every look
   for (int i = 0; i < 4; ++i) window.add({keyDown(SDLK_RIGHT)});

@@ -12,12 +12,6 @@ namespace {
 
 using enum ArgKind;
 
-// The title strip takes a press between these insets from the panel's left
-// and right edges, in its top TITLE_STRIP pixels; the rest holds buttons.
-constexpr double TITLE_LEFT_INSET = 16;
-constexpr double TITLE_RIGHT_INSET = 48;
-constexpr double TITLE_STRIP = 16;
-
 // Where a gesture presses: a handle by its index, or (handle -1) the title strip.
 struct Target {
   WindowPoint at;
@@ -150,12 +144,11 @@ void clickPaste(CommandContext &s, const Command &c) {
 // A press in the middle of the title strip's grab area drags the panel.
 void dragTitle(CommandContext &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);
-  const double x = b["x"].get<double>(), y = b["y"].get<double>();
-  const double width = b["width"].get<double>();
   beginGesture(s, c);
-  const double left = x + TITLE_LEFT_INSET, right = x + width - TITLE_RIGHT_INSET;
-  if (right - left < 2) c.fail(0, "the title strip is too narrow to take hold of");
-  dragFrom(s, c, {{(left + right) / 2, y + TITLE_STRIP / 2}, -1}, c.number(0), c.number(1));
+  const std::optional<TitlePoint> at =
+      titleGrabPoint(b["x"].get<double>(), b["y"].get<double>(), b["width"].get<double>());
+  if (!at) c.fail(0, "the title strip is too narrow to take hold of");
+  dragFrom(s, c, {{at->x, at->y}, -1}, c.number(0), c.number(1));
 }
 
 void press(CommandContext &s, const Command &c) {

@@ -18,10 +18,6 @@ namespace simhost::view {
 
 namespace {
 
-// Half the distance between two slider rows: a pointer this near a row's
-// knob, across from it, is over that row.
-constexpr double HALF_ROW = 10;
-
 std::string bankName(int instance) { return "bank " + std::to_string(instance + 1); }
 
 }  // namespace
@@ -251,6 +247,42 @@ void Viewer::endKeyDrag(double x) {
   say(what);
 }
 
+// A new bank goes where no other bank lies, so that its handles are its
+// own: the first free place in the viewport, looking down each column of
+// PLACE_STEP pixels from the left; it is dragged there by its title strip,
+// as a person would. With no free place it stays where the module put it.
+void Viewer::placeNewBank(int made) {
+  constexpr double PLACE_STEP = 24, GAP = 4;
+  const Viewport &viewport = host_.viewports().at(view_);
+  const nlohmann::ordered_json bank = dumpBank(host_, made);
+  const double x = bank["x"].get<double>(), y = bank["y"].get<double>();
+  const double width = bank["width"].get<double>(), height = bank["height"].get<double>();
+  std::vector<Rect> taken;
+  for (int i = 0; i < static_cast<int>(host_.instanceCount()); ++i) {
+    if (i == made) continue;
+    const nlohmann::ordered_json other = dumpBank(host_, i);
+    taken.push_back({other["x"].get<double>() - GAP, other["y"].get<double>() - GAP,
+                     other["width"].get<double>() + 2 * GAP,
+                     other["height"].get<double>() + 2 * GAP});
+  }
+  auto free = [&](double left, double top) {
+    for (const Rect &r : taken)
+      if (left < r.x + r.width && left + width > r.x && top < r.y + r.height && top + height > r.y)
+        return false;
+    return true;
+  };
+  const std::optional<TitlePoint> grip = titleGrabPoint(x, y, width);
+  if (!grip || free(x, y)) return;
+  for (double left = 0; left + width <= viewport.width; left += PLACE_STEP)
+    for (double top = 0; top + height <= viewport.height; top += PLACE_STEP) {
+      if (!free(left, top)) continue;
+      mouse_.press(view_, grip->x, grip->y);
+      mouse_.dragTo(grip->x + left - x, grip->y + top - y);
+      mouse_.release();
+      return;
+    }
+}
+
 // The topmost bank whose panel holds the pointer; -1 for none.
 int Viewer::bankUnderPointer() const {
   const Rect area = viewportArea();
@@ -272,7 +304,7 @@ std::optional<int> Viewer::sliderUnderPointer(int instance) const {
   const double y = pointerY_ - viewportArea().y;
   std::optional<int> row;
   for (int s = 0; s < bank["count"].get<int>(); ++s)
-    if (std::fabs(rowMiddle(instance, s) - y) <= HALF_ROW) row = s;
+    if (std::fabs(rowMiddle(instance, s) - y) <= ROW_REACH) row = s;
   return row;
 }
 

@@ -50,11 +50,13 @@ Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int wi
       height_(height),
       recorder_(host),
       savedPickRadius_(mouse.pickRadius()),
+      savedVerticalReach_(mouse.verticalReach()),
       savedState_(sceneSnapshot(host)),
       messagesSeen_(host.messages.size()) {
   bank_ = host_.instanceCount() > 0 ? 0 : -1;
   host_.panels().setInteractive([this](Panel &panel) { return runPanel(panel); });
   mouse_.setPickRadius(REACH_RADIUS);
+  mouse_.setVerticalReach(ROW_REACH);  // a press on a row takes no handle of the next
   mouse_.setReachCentre([this](int view, WindowPoint handle) { return reachCentre(view, handle); });
   resize(width, height);
 }
@@ -62,6 +64,7 @@ Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int wi
 Viewer::~Viewer() {
   host_.panels().setInteractive(nullptr);
   mouse_.setPickRadius(savedPickRadius_);
+  mouse_.setVerticalReach(savedVerticalReach_);
   mouse_.setReachCentre(nullptr);
 }
 
@@ -365,9 +368,11 @@ void Viewer::key(const InputEvent &event) {
       if (mouse_.buttonDown()) break;
       const int made = host_.createInstance();
       say(made < 0 ? "no new bank: " + host_.lastError : "made bank " + std::to_string(made + 1));
-      if (made >= 0) bank_ = made;
       mouse_.redrawAll();
-      if (made >= 0) endStep("new bank");
+      if (made < 0) break;
+      bank_ = made;
+      placeNewBank(made);
+      endStep("new bank");
       break;
     }
     case Key::G: toggleCurves(); break;

@@ -181,6 +181,7 @@ class Viewer {
   // The topmost bank under the pointer (-1 for none), and the slider of a
   // bank whose row is under it, if any.
   int bankUnderPointer() const;
+  void placeNewBank(int made);
   std::optional<int> sliderUnderPointer(int instance) const;
   void togglePlaying();
   void setRangeEnd(bool start);
@@ -240,7 +241,7 @@ class Viewer {
   bool curvesShown_ = false;
   CurveStrip curves_;
   std::optional<int> pointedSlider_;  // the current bank's slider whose row the pointer is on
-  double savedPickRadius_;
+  double savedPickRadius_, savedVerticalReach_;
   std::string savedState_;              // the scene's snapshot when last read or written
   std::filesystem::path confirmedPath_;  // a file Ctrl+S may write over without asking
   std::deque<Prompt> prompts_;
