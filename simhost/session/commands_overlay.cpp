@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "simhost/host/renderer.h"
+#include "simhost/host/usertext.h"
 #include "simhost/session/inspect.h"
 
 namespace simhost::commands {
@@ -17,6 +19,29 @@ struct Target {
   WindowPoint at;
   int handle;
 };
+
+// One size: every viewport takes it; more: the viewports in order take them.
+void viewports(CommandContext &s, const Command &c) {
+  const int views = s.host.viewports().count();
+  if (static_cast<int>(c.count()) > views)
+    c.fail(static_cast<std::size_t>(views),
+           "there are only " + std::to_string(views) + " viewports");
+  std::vector<PixelSize> sizes;
+  for (std::size_t i = 0; i < c.count(); ++i) {
+    const std::optional<PixelSize> size = parseSize(c.text(i));
+    if (!size) c.fail(i, "expected WIDTHxHEIGHT such as 1280x720");
+    if (size->width > MAX_PICTURE_SIDE || size->height > MAX_PICTURE_SIDE)
+      c.fail(i, "too big, at most " + std::to_string(MAX_PICTURE_SIDE) + " on a side");
+    sizes.push_back(*size);
+  }
+  const int sized = sizes.size() == 1 ? views : static_cast<int>(sizes.size());
+  for (int v = 0; v < sized; ++v) {
+    const PixelSize &size = sizes[sizes.size() == 1 ? 0 : static_cast<std::size_t>(v)];
+    s.host.viewports().at(v).width = size.width;
+    s.host.viewports().at(v).height = size.height;
+  }
+  s.redraw();
+}
 
 void view(CommandContext &s, const Command &c) {
   const int view = c.integer(0);
@@ -170,6 +195,12 @@ void release(CommandContext &s, const Command &c) {
 
 std::vector<CommandEntry> overlayCommands() {
   return {
+      {"viewports",
+       {Text, Text, Text},
+       "WxH [WxH] [WxH]",
+       "size every viewport WxH, or viewports 0, 1, 2 in turn (default 800x600 400x300 "
+       "320x240); a session draws and keeps every bank within each",
+       viewports},
       {"view", {Integer}, "N", "make viewport N current", view},
       {"drag knob", {Integer, Number}, "S DX", "drag slider S's knob DX pixels", dragKnob},
       {"click prev", {Integer}, "S", "slider S's previous-key button", clickPrev},
