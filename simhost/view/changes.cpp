@@ -12,16 +12,17 @@ namespace simhost::view {
 
 namespace {
 
-bool sameKeys(const std::vector<Key> &a, const std::vector<Key> &b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Key &x, const Key &y) {
-    return x.time == y.time && x.value == y.value && x.shape == y.shape && x.tension == y.tension &&
-           x.continuity == y.continuity && x.bias == y.bias;
-  });
+bool sameKeys(const std::vector<simhost::Key> &a, const std::vector<simhost::Key> &b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const simhost::Key &x, const simhost::Key &y) {
+        return x.time == y.time && x.value == y.value && x.shape == y.shape &&
+               x.tension == y.tension && x.continuity == y.continuity && x.bias == y.bias;
+      });
 }
 
 // The key at this time, give or take what a frame's time rounds by.
-const Key *keyAt(const std::vector<Key> &keys, double time) {
-  for (const Key &key : keys)
+const simhost::Key *keyAt(const std::vector<simhost::Key> &keys, double time) {
+  for (const simhost::Key &key : keys)
     if (std::fabs(key.time - time) < 1e-9) return &key;
   return nullptr;
 }
@@ -31,7 +32,7 @@ const Key *keyAt(const std::vector<Key> &keys, double time) {
 std::size_t SceneChange::bytes() const {
   std::size_t total = sizeof *this;
   for (const Keys &each : keys)
-    total += sizeof each + (each.before.size() + each.after.size()) * sizeof(Key);
+    total += sizeof each + (each.before.size() + each.after.size()) * sizeof(simhost::Key);
   for (const Block &each : blocks)
     total += sizeof each + each.before.value_or("").size() + each.after.value_or("").size();
   return total;
@@ -40,8 +41,8 @@ std::size_t SceneChange::bytes() const {
 std::size_t SceneChange::keysSetAt(double time) const {
   std::size_t set = 0;
   for (const Keys &each : keys) {
-    const Key *after = keyAt(each.after, time);
-    const Key *before = keyAt(each.before, time);
+    const simhost::Key *after = keyAt(each.after, time);
+    const simhost::Key *before = keyAt(each.before, time);
     set += after && (!before || before->value != after->value);
   }
   return set;

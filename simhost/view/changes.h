@@ -26,7 +26,7 @@ namespace simhost::view {
 struct SceneChange {
   struct Keys {
     EnvelopeId envelope = nullptr;
-    std::vector<Key> before, after;
+    std::vector<simhost::Key> before, after;  // envelope keys, not the keyboard's (input.h)
   };
   // A bank's block as the scene file writes it; none where there was no
   // such bank (before a new bank, or after one went).

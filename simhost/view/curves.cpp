@@ -79,7 +79,7 @@ void paintFrameLabels(cairo_t *cr, const Rect &strip, const FrameSpan &span) {
 void paintDots(PixelLines &pixels, const Rect &strip, const Envelope &envelope,
                const CurveLine &line, const CurvesShown &shown, Rgb color, bool onTop) {
   const FrameSpan &span = shown.span;
-  for (const Key &key : envelope.keys()) {
+  for (const simhost::Key &key : envelope.keys()) {
     const double frame = key.time * shown.fps;
     if (frame < span.first || frame > span.last) continue;
     pixels.dot(frameX(strip, span, frame), curveY(strip, line, key.value),

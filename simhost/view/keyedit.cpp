@@ -42,7 +42,7 @@ int moveKeysAt(Scene &scene, const std::vector<ChannelId> &channels, double fps,
     Envelope *envelope = envelopeOf(scene, channel);
     const int at = envelope ? keyAtFrame(*envelope, fps, from) : -1;
     if (at < 0) continue;
-    Key key = envelope->keys()[static_cast<std::size_t>(at)];
+    simhost::Key key = envelope->keys()[static_cast<std::size_t>(at)];
     if (!copy) envelope->remove(at);
     if (const int there = keyAtFrame(*envelope, fps, to); there >= 0) envelope->remove(there);
     key.time = time;

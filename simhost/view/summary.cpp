@@ -28,7 +28,7 @@ std::string knobSummary(const SliderOutline &look, EnvelopeId envelope, const Sc
     SceneChange one;
     one.keys.push_back(keys);
     if (one.keysSetAt(time) == 0) break;
-    for (const Key &key : keys.after)
+    for (const simhost::Key &key : keys.after)
       if (std::fabs(key.time - time) < 1e-9)
         return look.label + " keyed " + shownValue(key.value, look.unit) + atFrame(frame);
   }
