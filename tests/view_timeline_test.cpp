@@ -139,7 +139,8 @@ TEST_F(CurvesTest, GShowsTheStripUnderTheViewportAndTheViewportGivesItsRoom) {
   EXPECT_EQ(shown.onTop, 1);  // the slider the panel selects
   EXPECT_DOUBLE_EQ(shown.lines[1].rangeMin, 0);
   EXPECT_DOUBLE_EQ(shown.lines[1].rangeMax, 1);
-  EXPECT_EQ(shown.span, viewer->playRange());
+  EXPECT_EQ(shown.span, viewer->timelineSpan());  // a frame at one x in both strips
+  EXPECT_EQ(shown.range, viewer->playRange());
   handle(motion(knob(0).x, knob(0).y));
   EXPECT_EQ(viewer->curvesShown().onTop, 0);  // the slider under the pointer
   handle(keyDown(SDLK_g));
@@ -175,7 +176,7 @@ TEST_F(CurvesTest, TheStripRepaintsItsCurvesOnlyWhenKeysOrTheBankChange) {
   viewer->paint();
   EXPECT_EQ(viewer->curves().repaints(), painted);
   const Rect strip = viewer->curvesArea();
-  const int x = static_cast<int>(std::round(frameX(strip, viewer->playRange(), 25)));
+  const int x = static_cast<int>(std::round(frameX(strip, viewer->timelineSpan(), 25)));
   const int y = static_cast<int>(strip.y + 5);
   const auto before = viewer->paint().pixel(x, y);
   run("frame 25\n");

@@ -31,6 +31,8 @@ constexpr Rgb RANGE_LINE{0.55, 0.57, 0.60};
 constexpr Rgb LABEL{0.70, 0.71, 0.74};
 constexpr Rgb CURRENT{0.90, 0.30, 0.25};
 constexpr Rgb OVERSHOOT{0.95, 0.22, 0.18};
+// How much darker the frames beyond the play range are.
+constexpr double OUTSIDE_SHADE = 0.35;
 
 // A slider colour seen on the dark ground: dark ones are lightened.
 Rgb onGround(Rgb c) {
@@ -67,22 +69,32 @@ void paintGround(cairo_t *cr, const Rect &strip) {
   label(cr, "range min", strip.width - 62, rangeMinY(strip) + 11);
 }
 
-void paintFrameLabels(cairo_t *cr, const Rect &strip, const FrameSpan &span) {
-  label(cr, std::to_string(span.first), frameX(strip, span, span.first) + 2, strip.height - 3);
-  const std::string last = std::to_string(span.last);
+// The frames outside the range shaded, the range's ends named.
+void paintRange(cairo_t *cr, const Rect &strip, const CurvesShown &shown) {
+  const double left = frameX(strip, shown.span, shown.range.first);
+  const double right = frameX(strip, shown.span, shown.range.last);
+  cairo_set_source_rgba(cr, 0, 0, 0, OUTSIDE_SHADE);
+  cairo_rectangle(cr, 0, 0, std::max(0.0, left), strip.height);
+  cairo_rectangle(cr, right, 0, std::max(0.0, strip.width - right), strip.height);
+  cairo_fill(cr);
+  label(cr, std::to_string(shown.range.first), left + 2, strip.height - 3);
+  const std::string last = std::to_string(shown.range.last);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, last.c_str(), &extents);
-  label(cr, last, frameX(strip, span, span.last) - extents.x_advance - 2, strip.height - 3);
+  label(cr, last, right - extents.x_advance - 2, strip.height - 3);
+}
+
+bool drawable(const CurvesShown &shown) {
+  return shown.span.last > shown.span.first && shown.range.last > shown.range.first;
 }
 
 // The keys as dots.
 void paintDots(PixelLines &pixels, const Rect &strip, const Envelope &envelope,
                const CurveLine &line, const CurvesShown &shown, Rgb color, bool onTop) {
-  const FrameSpan &span = shown.span;
   for (const simhost::Key &key : envelope.keys()) {
     const double frame = key.time * shown.fps;
-    if (frame < span.first || frame > span.last) continue;
-    pixels.dot(frameX(strip, span, frame), curveY(strip, line, key.value),
+    if (frame < shown.range.first || frame > shown.range.last) continue;
+    pixels.dot(frameX(strip, shown.span, frame), curveY(strip, line, key.value),
                onTop ? DOT_RADIUS + 1 : DOT_RADIUS, color.r, color.g, color.b);
   }
 }
@@ -92,14 +104,14 @@ using Points = std::vector<std::pair<double, double>>;
 // The curve sampled once a frame, at most once every PIXELS_PER_SAMPLE pixels.
 Points samples(const Rect &strip, const Envelope &envelope, const CurveLine &line,
                const CurvesShown &shown) {
-  const FrameSpan &span = shown.span;
+  const FrameSpan &span = shown.span, &range = shown.range;
   const double step =
       std::max(1.0, (span.last - span.first) * PIXELS_PER_SAMPLE / std::max(1.0, strip.width));
   Points points;
-  for (double frame = span.first;; frame = std::min(frame + step, double(span.last))) {
+  for (double frame = range.first;; frame = std::min(frame + step, double(range.last))) {
     points.emplace_back(frameX(strip, span, frame),
                         curveY(strip, line, envelope.evaluate(frame / shown.fps)));
-    if (frame >= span.last) break;
+    if (frame >= range.last) break;
   }
   return points;
 }
@@ -231,9 +243,9 @@ void CurveStrip::paintSettled(const Scene &scene, const CurvesShown &shown) {
   revisions_.assign(shown.lines.size(), 0);
   cairo_t *cr = cairo_create(settled_);
   paintGround(cr, strip);
-  if (shown.span.last > shown.span.first) paintFrameLabels(cr, strip, shown.span);
+  if (drawable(shown)) paintRange(cr, strip, shown);
   cairo_destroy(cr);
-  if (shown.span.last <= shown.span.first) return;
+  if (!drawable(shown)) return;
   PixelLines pixels(settled_);
   for (int pass = 0; pass < 2; ++pass)  // the dots over every line
     for (std::size_t i = 0; i < shown.lines.size(); ++i) {
@@ -255,7 +267,7 @@ void CurveStrip::compose(const Scene &scene, const CurvesShown &shown) {
   cairo_t *cr = cairo_create(picture_);
   cairo_set_source_surface(cr, settled_, 0, 0);
   cairo_paint(cr);
-  if (shown.span.last > shown.span.first) {
+  if (drawable(shown)) {
     {
       PixelLines pixels(picture_);
       for (std::size_t i = 0; i < shown.lines.size(); ++i) {

@@ -1,6 +1,6 @@
 // The curve strip under the viewport (G): each bound slider of the current
-// bank as its channel's curve over a span of frames, in the slider's
-// colour, its keys as dots, the slider under the pointer (or else the one
+// bank as its channel's curve over the play range, in the slider's colour,
+// its keys as dots, the slider under the pointer (or else the one
 // the panel selects) drawn over the others, and a line at the current
 // frame. Each curve is scaled to its own slider's range: the range's ends
 // are two marked lines shared by every curve, and what a channel does
@@ -43,7 +43,10 @@ struct CurveLine {
 struct CurvesShown {
   std::vector<CurveLine> lines;
   int onTop = -1;  // the line drawn over the others, thicker; -1 for none
-  FrameSpan span;
+  // The frames across the strip, as across the timeline under it, so a
+  // frame is at one x in both; and the frames the curves are drawn over
+  // (the play range), the rest of the strip shaded.
+  FrameSpan span, range;
   double fps = 30;
   bool operator==(const CurvesShown &) const = default;
 };

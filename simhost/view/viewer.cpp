@@ -245,12 +245,14 @@ void Viewer::toggleCurves() {
   gestures_.hoverAgain();
 }
 
-// The current bank's bound sliders over the play range; the slider under
-// the pointer on top, or else the one the panel selects.
+// The current bank's bound sliders over the play range, frames placed as
+// the timeline places them; the slider under the pointer on top, or else
+// the one the panel selects.
 CurvesShown Viewer::curvesShown() const {
   Host &host = window_.host;
   CurvesShown shown;
-  shown.span = playback_.playRange();
+  shown.span = playback_.timelineSpan();
+  shown.range = playback_.playRange();
   shown.fps = host.fps();
   if (window_.bank < 0) return shown;
   const BankOutline outline = outlineBank(host, window_.bank);
