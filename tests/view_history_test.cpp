@@ -352,6 +352,28 @@ TEST_F(HistoryTest, ShiftDeleteRemovesTheKeysOfEverySliderOfTheBankAtTheFrame) {
   EXPECT_TRUE(says("no key at frame 0"));
 }
 
+// With eight of ten rows shown, the ninth row's knob lies where it would
+// be drawn, at the bank's lower edge: Delete there, inside the bank, takes
+// no key of that row scrolled out; on the eighth row it takes the eighth's.
+TEST_F(HistoryTest, DeleteTakesNoKeyOfARowScrolledOut) {
+  run("panel open\npick Head/Position.Y\npick Head/Position.Z\npick Head/Rotation.H\n"
+      "pick Head/Rotation.P\npick Head/Rotation.B\npick Head/Scale.X\npick Head/Scale.Y\n"
+      "pick Head/Scale.Z\nrows 8\npanel close\n");
+  reopen();
+  ASSERT_EQ(dump()["count"], 10);
+  const WindowPoint ninth = knob(8);
+  ASSERT_LT(ninth.y - 4, dump()["y"].get<double>() + dump()["height"].get<double>());
+  pointAt({ninth.x, ninth.y - 4});
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("no slider under the pointer")) << viewer->statusText();
+  EXPECT_EQ(keyAt("Head/Scale.Y", 0), 1);
+  pointAt(knob(7));
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("delete of the key of Head:Scale.X at frame 0")) << viewer->statusText();
+  EXPECT_FALSE(keyAt("Head/Scale.X", 0));
+  EXPECT_EQ(keyAt("Head/Scale.Y", 0), 1);
+}
+
 TEST_F(HistoryTest, DeleteAwayFromABankOrItsRowsDeletesNothing) {
   const std::string before = file();
   const WindowPoint at = knob(0);

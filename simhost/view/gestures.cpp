@@ -310,12 +310,14 @@ int Gestures::bankUnderPointer() const {
 
 std::optional<int> Gestures::sliderUnderPointer(int instance) const {
   if (instance < 0 || instance != bankUnderPointer()) return std::nullopt;
-  const nlohmann::ordered_json bank = dumpBank(window_.host, instance);
-  if (bank["collapsed"] != 0) return std::nullopt;
+  // Rows not drawn (a collapsed bank's, rows scrolled out) are under nothing.
+  const HandleMap handles = handleMap(window_.host, instance);
   const double y = window_.pointerY - window_.viewportArea().y;
   std::optional<int> row;
-  for (int s = 0; s < bank["count"].get<int>(); ++s)
-    if (std::fabs(rowMiddle(instance, s) - y) <= ROW_REACH) row = s;
+  for (int s = 0; s < handles.sliders(); ++s)
+    if (handles.shown(SliderHandle{s, SliderPart::Knob}) &&
+        std::fabs(rowMiddle(instance, s) - y) <= ROW_REACH)
+      row = s;
   return row;
 }
 
