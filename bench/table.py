@@ -26,14 +26,15 @@ UNBOUND_TARGET = 20.0
 LOAD_GROWTH_TARGET = 10.0
 # One picture of the interactive window must fit a frame of a 60 Hz display.
 FRAME_BUDGET_NS = 1e9 / 60
+# With the curve strip shown, while a knob is dragged: a quarter of that.
+CURVES_FRAME_SHARE = 0.25
 # Saving and loading the rig's scene file: at least this many bytes of the
 # file per second, holding at most this many times the file's size at once.
 SCENE_FILE_SPEED_TARGET = 50e6
 SCENE_FILE_HEAP_TARGET = 4.0
-# A snapshot of the window's undo history that a person could feel: the
-# window takes it once the step's picture is shown, so that nobody waits on
-# it before seeing the step.
-UNDO_STEP_BUDGET_NS = 50e6
+# The window's undo history on the rig: recording a knob drag's step, and undoing it.
+UNDO_SNAPSHOT_NS = 5e6
+UNDO_RESTORE_NS = 20e6
 # Growth that still counts as following the expected cause (groups searched,
 # log n, elements enumerated): at most this many times the expected growth.
 GROWTH_SLACK = 2.0
@@ -207,6 +208,17 @@ def main(path):
                   "a 60 Hz display: 16.7 ms", f"{frame / FRAME_BUDGET_NS:.3f}", "<= 1.00",
                   verdict(frame <= FRAME_BUDGET_NS))
 
+    # 7b. The same picture with the curve strip shown, its curves painted afresh each time.
+    if "WindowFrameCurves" in runs:
+        frame = ns("WindowFrameCurves")
+        table.add("7 window picture with the curve strip, knob drag", shown(frame),
+                  "a quarter of a 60 Hz frame: 4.17 ms", f"{frame / FRAME_BUDGET_NS:.3f}",
+                  f"<= {CURVES_FRAME_SHARE:.2f}", verdict(frame <= CURVES_FRAME_SHARE * FRAME_BUDGET_NS))
+        every = ns("WindowFrameCurvesAll")
+        table.add("7 window picture, every curve changed (a tween)", shown(every),
+                  "a 60 Hz display: 16.7 ms", f"{every / FRAME_BUDGET_NS:.3f}", "<= 1.00",
+                  verdict(every <= FRAME_BUDGET_NS))
+
     # 8. The rig's scene file, saved and loaded.
     for action in ("save", "load"):
         name = f"SceneFile{action.capitalize()}"
@@ -222,15 +234,19 @@ def main(path):
                   f"<= x{SCENE_FILE_HEAP_TARGET:.0f}",
                   verdict(heap <= SCENE_FILE_HEAP_TARGET * size))
 
-    # 9. The window's undo history on the rig: a step's snapshot, an undo's restore.
+    # 9. The window's undo history on the rig: a knob drag's step recorded, and its undo.
     if "UndoSnapshot" in runs:
         snapshot = ns("UndoSnapshot")
-        size = counter("UndoSnapshot", "state_bytes")
-        table.add("9 undo snapshot per step, rig", shown(snapshot),
-                  f"state {size / 1e6:.3g} MB, taken once the step's picture is shown; 50 ms",
-                  f"{snapshot / UNDO_STEP_BUDGET_NS:.2f}")
-        table.add("9 undo restore of a state, rig", shown(ns("UndoRestore")),
-                  "read back and a time event")
+        change = counter("UndoSnapshot", "change_bytes")
+        scene = counter("UndoSnapshot", "scene_bytes")
+        table.add("9 undo snapshot of a knob drag, rig", shown(snapshot),
+                  f"scene file {scene / 1e6:.3g} MB", "", f"<= {shown(UNDO_SNAPSHOT_NS)}",
+                  verdict(snapshot <= UNDO_SNAPSHOT_NS))
+        table.add("9 undo history's memory for the step", f"{change:.0f} B",
+                  f"scene file {scene / 1e6:.3g} MB", f"{change / scene:.2g}")
+        undo = ns("UndoRestore")
+        table.add("9 undo of a knob drag, rig", shown(undo), "the key back and a time event", "",
+                  f"<= {shown(UNDO_RESTORE_NS)}", verdict(undo <= UNDO_RESTORE_NS))
 
     host = context.get("host_name", "")
     cpus = context.get("num_cpus", "")

@@ -102,22 +102,16 @@ int positiveOption(const std::string &option, const std::string &value) {
   return number;
 }
 
-struct Size {
-  int width = 0, height = 0;
-};
+using Size = simhost::PixelSize;
 
 // "WxH", both from 1 to the largest picture side.
 Size parseSize(const std::string &text) {
-  const std::size_t x = text.find('x');
-  const std::optional<int> width = simhost::parseInteger(text.substr(0, x));
-  const std::optional<int> height =
-      x == std::string::npos ? std::nullopt : simhost::parseInteger(text.substr(x + 1));
-  if (!width || !height || *width <= 0 || *height <= 0)
-    refuse("--size", text, "expected WIDTHxHEIGHT such as 800x600");
+  const std::optional<simhost::PixelSize> size = simhost::parseSize(text);
+  if (!size) refuse("--size", text, "expected WIDTHxHEIGHT such as 800x600");
   const std::string largest = std::to_string(simhost::MAX_PICTURE_SIDE);
-  if (*width > simhost::MAX_PICTURE_SIDE || *height > simhost::MAX_PICTURE_SIDE)
+  if (size->width > simhost::MAX_PICTURE_SIDE || size->height > simhost::MAX_PICTURE_SIDE)
     refuse("--size", text, "too big, at most " + largest + "x" + largest);
-  return {*width, *height};
+  return *size;
 }
 
 // Makes the folder an output option names, or the one its file goes in.

@@ -158,6 +158,11 @@ TEST(CommandTable, TheSessionRunsEachCommandWhereItMayStand) {
        "s.script:3:1: only panel actions may stand between panel open and panel close"},
       {"bank\npanel open\npick Head/Position.X", "s.script:2:1: panel open without panel close"},
       {"bank\npanel open\npick Head/Position.X\npanel close\nexpect count 1", nullptr},
+      {"viewports 1280x", "s.script:1:11: expected WIDTHxHEIGHT such as 1280x720"},
+      {"viewports 800x600 9000x10", "s.script:1:19: too big, at most 8192 on a side"},
+      {"viewports 1x1 1x1 1x1 1x1",
+       "s.script:1:23: too many arguments; usage: viewports WxH [WxH] [WxH]"},
+      {"viewports 1280x720 640x360", nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);

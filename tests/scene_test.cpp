@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,77 @@ TEST_F(SceneTest, ItemIdentifiersComeFromTypeAndIndex) {
   EXPECT_EQ(reloaded.findItem("Body"), body);
   EXPECT_EQ(reloaded.findItem("Jaw"), jaw);
   EXPECT_EQ(scene.item(reinterpret_cast<ItemId>(uintptr_t{0x01000009})), nullptr);
+}
+
+// Every way keys change tells the journal first, once a round, with the
+// keys as they were; an envelope that only evaluates, or a copy that
+// changes, tells it nothing.
+TEST_F(SceneTest, TheJournalKeepsEachChangedEnvelopesKeysFromBeforeItsFirstChange) {
+  Envelope &curve = *scene.envelope(scene.channelEnvelope(smile));
+  Envelope &other = *scene.envelope(scene.channelEnvelope(scene.findChannel("Body/Position.X")));
+  curve.set(0, 0.25);
+  const std::vector<Key> first = curve.keys();
+  scene.journal().setRecording(true);
+  Key atTwo;
+  atTwo.time = 2;
+  atTwo.value = 1;
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"set", [&] { curve.set(1, 0.5); }},
+      {"set at a key", [&] { curve.set(0, 0.75); }},
+      {"insert", [&] { curve.insert(atTwo); }},
+      {"set value", [&] { curve.setValue(0, 0.1); }},
+      {"move", [&] { curve.moveKey(0, 3); }},
+      {"remove", [&] { curve.remove(0); }},
+      {"clear", [&] { curve.clear(); }},
+      {"assign", [&] { curve.assign({atTwo}); }},
+      {"copy assigned", [&] { curve = Envelope(other); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Key> before = curve.keys();
+    c.change();
+    c.change();  // a second change in the round keeps the first's keys
+    other.evaluate(1);
+    std::vector<KeyJournal::Before> told = scene.journal().take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].envelope, scene.channelEnvelope(smile));
+    ASSERT_EQ(told[0].keys.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(told[0].keys[i].time, before[i].time);
+      EXPECT_EQ(told[0].keys[i].value, before[i].value);
+    }
+  }
+  Envelope copy(curve);
+  copy.set(9, 9);
+  EXPECT_TRUE(scene.journal().take().empty());
+  scene.journal().setRecording(false);
+  curve.assign(first);
+  EXPECT_TRUE(scene.journal().take().empty());
+}
+
+TEST_F(SceneTest, TheStructureRevisionCountsChangesOfItemsGroupsAndChannelsNotKeys) {
+  const std::function<void()> changes[] = {
+      [&] { scene.addObject("Tail"); },
+      [&] { scene.addGroup(morphs, "More"); },
+      [&] { scene.addChannel(morphs, "Frown", CHANNEL_TYPE_PERCENT); },
+      [&] { scene.renameChannel(smile, "Grin"); },
+      [&] { scene.renameGroup(morphs, "Morphs"); },
+      [&] { scene.renameItem(body, "Torso"); },
+      [&] { scene.deleteChannel(nameless); },
+      [&] { scene.deleteItem(cam); },
+  };
+  for (const std::function<void()> &change : changes) {
+    const std::uint64_t before = scene.structureRevision();
+    change();
+    EXPECT_GT(scene.structureRevision(), before);
+  }
+  const std::uint64_t before = scene.structureRevision();
+  scene.envelope(scene.channelEnvelope(smile))->set(1, 1);
+  EXPECT_EQ(scene.structureRevision(), before);
 }
 
 TEST_F(SceneTest, PathsFindChannelsAndMissingNamesAreNone) {

@@ -232,7 +232,9 @@ TEST_F(ViewTest, CtrlShiftSSavesUnderATypedName) {
   window.add([&] {
     EXPECT_TRUE(viewer->prompt() && viewer->prompt()->hasField());
     EXPECT_EQ(viewer->prompt()->fieldText(), (out / "scene.json").string());
-    std::vector<SDL_Event> events(10, keyDown(SDLK_BACKSPACE));  // "scene.json"
+    // The name opens selected: End keeps it, then "scene.json" goes.
+    std::vector<SDL_Event> events{keyDown(SDLK_END)};
+    events.insert(events.end(), 10, keyDown(SDLK_BACKSPACE));
     events.push_back(textInput("other.json"));
     events.push_back(keyDown(SDLK_RETURN));
     return events;
@@ -362,6 +364,37 @@ TEST_F(ViewTest, BracketsSetAPlayRangeThatPlaybackLoopsWithinAndTheTimelineShows
   EXPECT_FALSE(viewer->rangeEnd());
   EXPECT_EQ(viewer->playRange().first, keys.first);
   EXPECT_EQ(viewer->playRange().last, keys.last);
+}
+
+// An end on the wrong side of the other is refused with its reason; one
+// past the bank's keys, with the other end unset, says what stands in.
+TEST_F(ViewTest, ARangeEndOnTheWrongSideOfTheOtherIsRefusedAndSaysWhy) {
+  struct Case {
+    int frame;
+    SDL_Keycode key;
+    const char *said;
+    std::optional<int> start, end;  // the range after
+  };
+  const Case cases[] = {
+      {10, SDLK_RIGHTBRACKET, "play range end at frame 10", std::nullopt, 10},
+      {20, SDLK_LEFTBRACKET,
+       "play range start not set: frame 20 is after the range's end at frame 10", std::nullopt, 10},
+      {4, SDLK_LEFTBRACKET, "play range start at frame 4", 4, 10},
+      {2, SDLK_RIGHTBRACKET,
+       "play range end not set: frame 2 is before the range's start at frame 4", 4, 10},
+      {10, SDLK_RIGHTBRACKET, "play range end no longer set", 4, std::nullopt},
+      {90, SDLK_LEFTBRACKET,
+       "play range start at frame 90, after the bank's keys (to frame 30): ] sets its end", 90,
+       std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.said);
+    run("frame " + std::to_string(c.frame) + "\n");
+    press(c.key);
+    EXPECT_TRUE(says(c.said)) << viewer->statusText();
+    EXPECT_EQ(viewer->rangeStart(), c.start);
+    EXPECT_EQ(viewer->rangeEnd(), c.end);
+  }
 }
 
 TEST_F(ViewTest, PWithNoBankSaysHowToMakeOneAndTheStatusShowsTheFrameTime) {

@@ -4,6 +4,8 @@
 // expire, the hover outline returns after a dialog, a press reaches as far
 // to each side of a knob, "ms a picture" is the painting's own time, and a
 // knob drag that keyed nothing says so.
+#include <fstream>
+
 #include "simhost/render/fontmetrics.h"
 #include "view_fixture.h"
 
@@ -87,7 +89,9 @@ TEST_F(ViewTest, TheTitleFollowsSaveAs) {
   TitledWindow window;
   window.add({keyDown(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT)});
   window.add([&] {
-    std::vector<SDL_Event> events(10, keyDown(SDLK_BACKSPACE));  // "scene.json"
+    // The name opens selected: End keeps it, then "scene.json" goes.
+    std::vector<SDL_Event> events{keyDown(SDLK_END)};
+    events.insert(events.end(), 10, keyDown(SDLK_BACKSPACE));
     events.push_back(textInput("other.json"));
     events.push_back(keyDown(SDLK_RETURN));
     return events;
@@ -95,6 +99,122 @@ TEST_F(ViewTest, TheTitleFollowsSaveAs) {
   viewer->run(window);
   ASSERT_EQ(window.titles.size(), 1u);
   EXPECT_EQ(window.titles.back(), windowTitle(out / "other.json"));
+}
+
+// The preset pop-down shows a preset's name, or "(none)" once the colour
+// was set by hand: never a blank box.
+TEST_F(ViewTest, TheColourPresetBoxSaysNoneOnceTheColourIsSetByHand) {
+  PanelSteps on{*viewer, session};
+  std::vector<int> textPixels;
+  auto count = [&] {  // bright text pixels where the item's name goes
+    const Rect box = on.body("Color Preset");
+    const Picture &shown = viewer->paint();
+    int bright = 0;
+    for (int y = static_cast<int>(box.y) + 3; y < box.y + box.height - 3; ++y)
+      for (int x = static_cast<int>(box.x + box.width / 3); x < box.x + box.width - 16; ++x)
+        bright += shown.pixel(x, y)[0] > 140;
+    textPixels.push_back(bright);
+    return std::vector<SDL_Event>{};
+  };
+  perform([&](ScriptedWindow &w) {
+    w.add({keyDown(SDLK_p)});
+    w.add(count);  // the panel opens on no preset
+    w.add([&] { return PanelSteps::clickIn(on.body("Color Preset")); });
+    w.add([&] { return PanelSteps::clickIn(*on.window().menuItem(11)); });  // Red
+    w.add([&] {
+      EXPECT_EQ(on.panel().control("Color Preset").integer, 11);
+      const Rect colour = on.window().bodyOf(on.panel().control("#13"));
+      const double third = (colour.width - SWATCH) / 3;
+      return typed({colour.x + SWATCH, colour.y, third, colour.height}, "200");
+    });
+    w.add(count);
+    w.add({keyDown(SDLK_ESCAPE)});
+  });
+  ASSERT_EQ(textPixels.size(), 2u);
+  EXPECT_GT(textPixels[0], 5);
+  EXPECT_GT(textPixels[1], 5);
+  EXPECT_EQ(NO_ITEM_TEXT, std::string("(none)"));
+}
+
+// The Save As line: opened with the name selected, so typing replaces it;
+// Ctrl+A selects it again, Home and End move the caret, a double-click
+// takes a word, a click puts the caret where it lands.
+TEST(ViewPrompt, TheNameLineEditsAsEveryFieldDoes) {
+  Prompt box("Save As", {"Save the scene under this file name:"}, {"Save", "Cancel"},
+             "/work/shots/scene.json");
+  box.place(800, 600);
+  auto key = [&](Key k, bool ctrl = false) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyDown;
+    e.key = k;
+    e.ctrl = ctrl;
+    box.handle(e);
+  };
+  auto type = [&](const char *text) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.text = text;
+    box.handle(e);
+  };
+  auto press = [&](const std::string &before, int clicks) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Press;
+    e.x = box.field().x + 4 + measureTextWidth(before.c_str()) + 1;
+    e.y = box.field().y + box.field().height / 2;
+    e.clicks = clicks;
+    box.handle(e);
+  };
+  EXPECT_EQ(box.fieldEdit()->selection(), (std::pair<std::size_t, std::size_t>{0, 22}));
+  type("take2.json");
+  EXPECT_EQ(box.fieldText(), "take2.json");  // typed over, not after
+  key(Key::A, true);
+  type("/work/shots/scene.json");
+  key(Key::Home);
+  type("\xc3\xa9");  // one character of two bytes
+  EXPECT_EQ(box.fieldText(), "\xc3\xa9/work/shots/scene.json");
+  key(Key::Right);
+  key(Key::Backspace);
+  EXPECT_EQ(box.fieldText(), "\xc3\xa9work/shots/scene.json");
+  key(Key::Home);
+  key(Key::Delete);  // the whole character
+  EXPECT_EQ(box.fieldText(), "work/shots/scene.json");
+  press("work/sh", 2);
+  type("takes");
+  EXPECT_EQ(box.fieldText(), "work/takes/scene.json");
+  key(Key::End);
+  key(Key::Backspace);
+  EXPECT_EQ(box.fieldText(), "work/takes/scene.jso");
+  press("work/", 1);
+  type("my");
+  EXPECT_EQ(box.fieldText(), "work/mytakes/scene.jso");
+  EXPECT_EQ(box.focus(), 0);  // the caret keys left the buttons' focus alone
+}
+
+// Declining to write over a file goes back to the name, to type another.
+TEST_F(ViewTest, CancelOnTheOverwriteQuestionGoesBackToTheNameBox) {
+  std::ofstream(out / "taken.json") << "someone's work";
+  ScriptedWindow window;
+  window.add({keyDown(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT)});
+  window.add([&] {
+    return std::vector<SDL_Event>{textInput((out / "taken.json").string().c_str()),
+                                  keyDown(SDLK_RETURN)};
+  });
+  window.add([&] {
+    EXPECT_TRUE(viewer->prompt() && viewer->prompt()->title() == "Save");
+    return std::vector<SDL_Event>{keyDown(SDLK_RETURN)};  // Cancel has the focus
+  });
+  window.add([&] {
+    const Prompt *box = viewer->prompt();
+    EXPECT_TRUE(box && box->title() == "Save As");
+    EXPECT_EQ(box ? box->fieldText() : "", (out / "taken.json").string());
+    return std::vector<SDL_Event>{textInput((out / "free.json").string().c_str()),
+                                  keyDown(SDLK_RETURN)};
+  });
+  viewer->run(window);
+  EXPECT_FALSE(viewer->prompt());
+  EXPECT_TRUE(std::filesystem::exists(out / "free.json"));
+  std::ifstream taken(out / "taken.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "someone's work");
 }
 
 TEST_F(ViewTest, ANoticeLeavesTheStatusLineAfterItsSeconds) {
@@ -135,6 +255,61 @@ TEST_F(ViewTest, APressReachesAsFarToEachSideOfAKnobsMiddle) {
     EXPECT_EQ(session.mouse().grabbedHandle(), 3);
     handle(mouseButton(SDL_MOUSEBUTTONUP, middle + reach, y));
   }
+}
+
+// With the first knob far left and the second in the middle, a press in
+// the lower half of the first row, over the second's knob column, is the
+// first row's: it takes no handle of the row below.
+TEST_F(ViewTest, APressInARowTakesNoHandleOfTheNextRow) {
+  run("drag knob 0 -400\n");
+  reopen();
+  const DisplayList &drawn = session.mouse().displayList(0);
+  const std::optional<WindowPoint> first = drawnCentre(drawn, knob(0));
+  const std::optional<WindowPoint> second = drawnCentre(drawn, knob(1));
+  ASSERT_TRUE(first && second);
+  ASSERT_GT(second->x - first->x, 2 * REACH_RADIUS);
+  const int secondKnob = *handleMap(session.host(), 0).indexOf(SliderHandle{1, SliderPart::Knob});
+  struct Case {
+    double y;
+    int taken;  // -1: nothing
+  };
+  const Case cases[] = {
+      {first->y + ROW_REACH - 1, -1},           // the first row's lower part
+      {second->y - ROW_REACH + 1, secondKnob},  // the second row's upper part
+      {second->y, secondKnob},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.y - first->y);
+    EXPECT_EQ(session.mouse().handleAt(0, second->x, c.y).index, c.taken);
+    handle(mouseButton(SDL_MOUSEBUTTONDOWN, second->x, c.y));
+    EXPECT_EQ(session.mouse().grabbedHandle(), c.taken);
+    handle(mouseButton(SDL_MOUSEBUTTONUP, second->x, c.y));
+  }
+}
+
+// N puts the new bank beside the others: every handle of its title strip
+// takes its own bank, and a click on its collapse button collapses it alone.
+TEST_F(ViewTest, ANewBankIsPlacedWhereItsHandlesAreItsOwn) {
+  press(SDLK_n);
+  ASSERT_EQ(session.host().instanceCount(), 2u);
+  const nlohmann::ordered_json first = dump(), made = dumpBank(session.host(), 1);
+  const double gap =
+      made["x"].get<double>() - (first["x"].get<double>() + first["width"].get<double>());
+  const double below =
+      made["y"].get<double>() - (first["y"].get<double>() + first["height"].get<double>());
+  EXPECT_TRUE(gap > 0 || below > 0) << made.dump();
+  const HandleMap handles = handleMap(session.host(), 1);
+  for (PanelPart part :
+       {PanelPart::Resize, PanelPart::Move, PanelPart::Collapse, PanelPart::Graph}) {
+    SCOPED_TRACE(static_cast<int>(part));
+    const WindowPoint at = fixture::panelPoint(session.mouse(), session.host(), 1, 0, part);
+    EXPECT_EQ(session.mouse().handleAt(0, at.x, at.y), (HandleRef{1, *handles.indexOf(part)}));
+  }
+  const WindowPoint collapse =
+      fixture::panelPoint(session.mouse(), session.host(), 1, 0, PanelPart::Collapse);
+  perform(click(collapse.x, collapse.y));
+  EXPECT_EQ(dumpBank(session.host(), 1)["collapsed"], 1);
+  EXPECT_EQ(dump()["collapsed"], 0);
 }
 
 TEST_F(ViewTest, MsAPictureIsThePaintingsOwnTimeAndNothingWhenIdle) {

@@ -184,6 +184,31 @@ class ViewTest : public ::testing::Test {
     ASSERT_TRUE(input);
     viewer->handle(*input);
   }
+  void press(SDL_Keycode key, Uint16 mod = KMOD_NONE) { handle(keyDown(key, mod)); }
+  // Runs the viewer over these events, or over the steps given to a window.
+  void perform(std::vector<SDL_Event> events) {
+    ScriptedWindow window;
+    window.add(std::move(events));
+    viewer->run(window);
+  }
+  void perform(const std::function<void(ScriptedWindow &)> &steps) {
+    ScriptedWindow window;
+    steps(window);
+    viewer->run(window);
+  }
+  // The scene file as a save would write it now.
+  std::string file() { return saveScene(session.host()); }
+  bool says(const std::string &text) {
+    return viewer->statusText().find(text) != std::string::npos;
+  }
+  // The value of the channel's key at time t; none when it has no key there.
+  std::optional<double> keyAt(const char *path, double t) {
+    Scene &scene = session.host().scene();
+    const Envelope *envelope = scene.envelope(scene.channelEnvelope(scene.findChannel(path)));
+    for (const auto &key : envelope->keys())
+      if (std::fabs(key.time - t) < 1e-9) return key.value;
+    return std::nullopt;
+  }
 
   Session session;
   std::filesystem::path out =

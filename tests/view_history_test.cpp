@@ -18,18 +18,8 @@ class HistoryTest : public ViewTest {
     run("panel open\npose-key on\npanel close\nkey Head/Position.X 0 0.5\n");
     reopen();
   }
-  std::string file() { return saveScene(session.host()); }
-  void perform(const std::function<void(ScriptedWindow &)> &steps) {
-    ScriptedWindow window;
-    steps(window);
-    viewer->run(window);
-  }
-  void press(SDL_Keycode key, Uint16 mod = KMOD_NONE) { handle(keyDown(key, mod)); }
   // The pointer over a slider's knob, as a person rests it before Delete.
   void pointAt(WindowPoint at) { handle(motion(at.x, at.y)); }
-  bool says(const std::string &text) {
-    return viewer->statusText().find(text) != std::string::npos;
-  }
 };
 
 struct StepCase {
@@ -145,6 +135,52 @@ TEST_F(HistoryTest, UndoKeepsTheTimeTheViewAndTheBanksHearIt) {
   EXPECT_EQ(dump()["viewWidth"], 800);
 }
 
+// A step holds the envelopes and blocks it changed, not the scene.
+TEST_F(HistoryTest, AStepKeepsOnlyWhatItChanged) {
+  Scene &scene = session.host().scene();
+  const WindowPoint at = knob(0);
+  perform([&](ScriptedWindow &w) {
+    w.add(drag(at.x, at.y, 120, 0));
+    w.add([&] {
+      const WindowPoint resize =
+          fixture::panelPoint(session.mouse(), session.host(), 0, 0, PanelPart::Resize);
+      return drag(resize.x, resize.y, 30, 0);
+    });
+  });
+  ASSERT_EQ(viewer->history().undoable(), 2u);
+  const SceneChange &resized = viewer->history().latest()->change;
+  EXPECT_TRUE(resized.keys.empty());
+  ASSERT_EQ(resized.blocks.size(), 1u);
+  EXPECT_EQ(resized.blocks[0].instance, 0u);
+  press(SDLK_z, KMOD_LCTRL);
+  const SceneChange &dragged = viewer->history().latest()->change;
+  ASSERT_EQ(dragged.keys.size(), 1u);
+  EXPECT_EQ(dragged.keys[0].envelope, scene.channelEnvelope(scene.findChannel("Head/Position.X")));
+  ASSERT_EQ(dragged.keys[0].before.size(), 1u);
+  EXPECT_DOUBLE_EQ(dragged.keys[0].before[0].value, 0.5);
+}
+
+// Nothing the window does changes the scene's items or channels; when
+// something else does, the steps before cannot be given back exactly.
+TEST_F(HistoryTest, AChangeOfTheScenesChannelsStartsTheHistoryOver) {
+  const WindowPoint at = knob(0);
+  perform([&](ScriptedWindow &w) { w.add(drag(at.x, at.y, 120, 0)); });
+  ASSERT_EQ(viewer->history().undoable(), 1u);
+  Scene &scene = session.host().scene();
+  scene.addChannel(scene.findGroup("Head"), "Extra", CHANNEL_TYPE_NUMBER);
+  perform([&](ScriptedWindow &w) { w.add(drag(at.x + 120, at.y, -60, 0)); });
+  EXPECT_EQ(viewer->history().undoable(), 0u);
+  EXPECT_TRUE(says("the steps before cannot be undone")) << viewer->statusText();
+  const std::string now = file();
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_TRUE(says("nothing to undo"));
+  EXPECT_EQ(file(), now);
+  perform([&](ScriptedWindow &w) { w.add(drag(at.x + 60, at.y, 30, 0)); });
+  EXPECT_EQ(viewer->history().undoable(), 1u);  // recording again from there
+  press(SDLK_z, KMOD_LCTRL);
+  EXPECT_EQ(file(), now);
+}
+
 TEST_F(HistoryTest, NothingToUndoOrRedoSaysSoAndAStepChangingNothingIsNoStep) {
   press(SDLK_z, KMOD_LCTRL);
   EXPECT_TRUE(says("nothing to undo"));
@@ -212,30 +248,43 @@ TEST_F(HistoryTest, TheWindowKeepsItsLastHundredSteps) {
   EXPECT_TRUE(says("nothing to undo"));
 }
 
+// A change of the first bank's block from one text to another.
+SceneChange blockChange(std::string before, std::string after) {
+  SceneChange change;
+  change.blocks.push_back({0, std::move(before), std::move(after)});
+  return change;
+}
+
 TEST(History, KeepsAtMostItsStepsAndBytesDroppingTheOldestFirst) {
   History steps(3, 1 << 20);
-  steps.reset("s0");
   for (int i = 1; i <= 5; ++i)
-    EXPECT_TRUE(steps.record("step " + std::to_string(i), "s" + std::to_string(i)));
-  EXPECT_FALSE(steps.record("again", "s5"));  // no change: no step
+    EXPECT_TRUE(steps.record("step " + std::to_string(i),
+                             blockChange("s" + std::to_string(i - 1), "s" + std::to_string(i))));
+  EXPECT_FALSE(steps.record("again", SceneChange{}));  // no change: no step
   EXPECT_EQ(steps.undoable(), 3u);
   std::vector<std::string> undone;
-  while (const std::string *what = steps.undo()) undone.push_back(*what);
+  const Step *last = nullptr;
+  while (const Step *step = steps.undo()) {
+    undone.push_back(step->what);
+    last = step;
+  }
   EXPECT_EQ(undone, (std::vector<std::string>{"step 5", "step 4", "step 3"}));
-  EXPECT_EQ(steps.current(), "s2");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->change.blocks[0].before, "s2");
   EXPECT_EQ(steps.redoable(), 3u);
 
-  History bytes(100, 1000);
-  bytes.reset(std::string(400, 'a'));
-  for (char c : {'b', 'c', 'd'}) bytes.record(std::string(1, c), std::string(400, c));
-  EXPECT_LE(bytes.bytes(), 1000u);
-  EXPECT_EQ(bytes.undoable(), 1u);  // "d" over "c"; "a" and "b" dropped
-  bytes.undo();
-  EXPECT_EQ(bytes.current(), std::string(400, 'c'));
+  const std::size_t one = blockChange(std::string(200, 'a'), std::string(200, 'b')).bytes();
+  History bytes(100, 2 * one + one / 2);
+  for (char c : {'b', 'c', 'd'})
+    bytes.record(std::string(1, c), blockChange(std::string(200, c - 1), std::string(200, c)));
+  EXPECT_LE(bytes.bytes(), 2 * one + one / 2);
+  EXPECT_EQ(bytes.undoable(), 2u);  // "b" dropped
+  EXPECT_EQ(bytes.undo()->what, "d");
+  EXPECT_EQ(bytes.undo()->what, "c");
+  EXPECT_FALSE(bytes.undo());
   // One step is kept however large, so the latest can always be undone.
   History huge(100, 10);
-  huge.reset("small");
-  huge.record("big", std::string(100, 'x'));
+  huge.record("big", blockChange("small", std::string(100, 'x')));
   EXPECT_EQ(huge.undoable(), 1u);
 }
 
@@ -301,6 +350,28 @@ TEST_F(HistoryTest, ShiftDeleteRemovesTheKeysOfEverySliderOfTheBankAtTheFrame) {
   EXPECT_TRUE(says("delete of 2 keys at frame 0 of bank 1")) << viewer->statusText();
   press(SDLK_DELETE, KMOD_LSHIFT);
   EXPECT_TRUE(says("no key at frame 0"));
+}
+
+// With eight of ten rows shown, the ninth row's knob lies where it would
+// be drawn, at the bank's lower edge: Delete there, inside the bank, takes
+// no key of that row scrolled out; on the eighth row it takes the eighth's.
+TEST_F(HistoryTest, DeleteTakesNoKeyOfARowScrolledOut) {
+  run("panel open\npick Head/Position.Y\npick Head/Position.Z\npick Head/Rotation.H\n"
+      "pick Head/Rotation.P\npick Head/Rotation.B\npick Head/Scale.X\npick Head/Scale.Y\n"
+      "pick Head/Scale.Z\nrows 8\npanel close\n");
+  reopen();
+  ASSERT_EQ(dump()["count"], 10);
+  const WindowPoint ninth = knob(8);
+  ASSERT_LT(ninth.y - 4, dump()["y"].get<double>() + dump()["height"].get<double>());
+  pointAt({ninth.x, ninth.y - 4});
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("no slider under the pointer")) << viewer->statusText();
+  EXPECT_EQ(keyAt("Head/Scale.Y", 0), 1);
+  pointAt(knob(7));
+  press(SDLK_DELETE);
+  EXPECT_TRUE(says("delete of the key of Head:Scale.X at frame 0")) << viewer->statusText();
+  EXPECT_FALSE(keyAt("Head/Scale.X", 0));
+  EXPECT_EQ(keyAt("Head/Scale.Y", 0), 1);
 }
 
 TEST_F(HistoryTest, DeleteAwayFromABankOrItsRowsDeletesNothing) {

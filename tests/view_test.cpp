@@ -161,6 +161,33 @@ TEST_F(ViewTest, SpacePlaysAFramePerSceneFrame) {
   EXPECT_NEAR(session.host().time() * session.host().fps(), 15, 1e-9);
 }
 
+// A hand-made scene file can give a rate so small that frame / fps is no
+// finite time: the window stays where it is and says why. One so large
+// that a second holds millions of frames plays without hanging.
+TEST_F(ViewTest, FramesWithoutAFiniteTimeAreNotGoneToAndHugeRatesPlay) {
+  session.host().setFps(1e-320);
+  reopen();
+  const Rect strip = viewer->timelineArea();
+  const std::vector<std::vector<SDL_Event>> moves = {
+      {keyDown(SDLK_RIGHT)}, click(strip.x + strip.width / 2, strip.y + 30)};
+  for (const std::vector<SDL_Event> &move : moves) {
+    for (const SDL_Event &e : move) handle(e);
+    EXPECT_EQ(session.host().time(), 0);
+    EXPECT_NE(viewer->statusText().find("has no finite time at"), std::string::npos)
+        << viewer->statusText();
+  }
+  handle(keyDown(SDLK_SPACE));
+  viewer->advance(1);
+  EXPECT_EQ(session.host().time(), 0);
+
+  session.host().setFps(1e7);
+  reopen();
+  handle(keyDown(SDLK_SPACE));
+  viewer->advance(1);  // ten million frames' worth of time
+  EXPECT_TRUE(std::isfinite(session.host().time()));
+  EXPECT_GT(session.host().time(), 0);
+}
+
 TEST_F(ViewTest, PressingInTheTimelineScrubs) {
   const Rect strip = viewer->timelineArea();
   ScriptedWindow window;
@@ -377,6 +404,35 @@ TEST_F(ViewTest, SmokeARealWindowUnderXvfbTakesADragAndQuits) {
   unsetenv("SDL_VIDEODRIVER");
   EXPECT_TRUE(viewer->quitting());
   EXPECT_DOUBLE_EQ(dump()["sliders"][0]["value"].get<double>(), 2);
+}
+
+// In a real window the keyboard's state gives a press its Shift: a
+// Shift+drag of the key diamond at frame 20 moves the bank's key to 24.
+TEST_F(ViewTest, SmokeARealWindowUnderXvfbMovesKeysInTime) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "SDL's X11 threads keep memory the leak checker would count";
+#endif
+  run("key Head/Position.X 0.6666666666666666 0.7\nframe 5\n");
+  reopen();
+  setenv("DISPLAY", display.name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  SdlWindow window("view test", 800, 600);
+  viewer->resize(window.width(), window.height());
+  viewer->paint();
+  const Rect strip = viewer->timelineArea();
+  const FrameSpan span = viewer->timelineSpan();
+  const double from = frameX(strip, span, 20), to = frameX(strip, span, 24);
+  for (SDL_Event e : drag(from, keyDiamondY(strip), to - from, 0)) SDL_PushEvent(&e);
+  for (SDL_Event e : {keyDown(SDLK_s, KMOD_LCTRL), keyDown(SDLK_q, KMOD_LCTRL)}) SDL_PushEvent(&e);
+  SDL_SetModState(KMOD_LSHIFT);
+  viewer->run(window);
+  SDL_SetModState(KMOD_NONE);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_TRUE(viewer->quitting());
+  EXPECT_FALSE(keyAt("Head/Position.X", 20 / 30.0));
+  EXPECT_EQ(keyAt("Head/Position.X", 24 / 30.0), 0.7);
 }
 
 TEST(ViewWindow, OpensWithoutADisplayOnTheDummyDriver) {

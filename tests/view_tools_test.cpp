@@ -1,7 +1,7 @@
 // The tool row of "Pose Tools" in the window: a press on each drawn tool
 // takes its handle, with and without the pose key; a tween drag keys the
 // breakdown and is one step; a copy changes nothing and is no step; a paste
-// is a step that undoes to the scene before it.
+// is a step that undoes to the scene before it; each says what it keyed.
 #include "overlay/layout.h"
 #include "simhost/host/scenefile.h"
 #include "view_fixture.h"
@@ -30,25 +30,7 @@ class ToolsTest : public ViewTest {
     return sliders::tweenTrackLength(
         *static_cast<const sliders::SliderBank *>(session.host().instanceData(0)));
   }
-  void perform(std::vector<SDL_Event> events) {
-    ScriptedWindow window;
-    window.add(std::move(events));
-    viewer->run(window);
-  }
-  void press(SDL_Keycode key, Uint16 mod = KMOD_NONE) { handle(keyDown(key, mod)); }
-  std::string file() { return saveScene(session.host()); }
   std::size_t steps() { return viewer->history().undoable(); }
-  bool says(const std::string &text) {
-    return viewer->statusText().find(text) != std::string::npos;
-  }
-  // The value of the channel's key at time t; none when it has no key there.
-  std::optional<double> keyAt(const char *path, double t) {
-    Scene &scene = session.host().scene();
-    const Envelope *envelope = scene.envelope(scene.channelEnvelope(scene.findChannel(path)));
-    for (const auto &key : envelope->keys())
-      if (std::fabs(key.time - t) < 1e-9) return key.value;
-    return std::nullopt;
-  }
 };
 
 TEST_F(ToolsTest, APressOnEachDrawnToolTakesItsHandleWithAndWithoutThePoseKey) {
@@ -93,6 +75,9 @@ TEST_F(ToolsTest, ATweenDragKeysTheBreakdownInOneStepAndItsKnobGoesBackToTheCent
   EXPECT_NEAR(*keyAt("Head/MorphGroup/Smile", at), 0.2 + 0.4 * t, 1e-9);
   EXPECT_NEAR(dump()["sliders"][0]["value"].get<double>(), -1 + 2 * t, 1e-9);
   EXPECT_DOUBLE_EQ(tool(ToolPart::Tween).x, rest.x);
+  const std::string said =
+      "tween " + std::to_string(std::lround(t * 100)) + " %: 2 keys at frame 10";
+  EXPECT_TRUE(says(said)) << viewer->statusText() << " wanted " << said;
 
   const std::string after = file();
   EXPECT_EQ(steps(), 1u);
@@ -118,6 +103,7 @@ TEST_F(ToolsTest, ACopyChangesNothingAndIsNoStepAPasteKeysTheCopiedPoseAsOneStep
   perform(click(paste.x, paste.y));
   EXPECT_EQ(keyAt("Head/Position.X", 1), -1);  // a hold of frame 0's pose
   EXPECT_EQ(keyAt("Head/MorphGroup/Smile", 1), 0.2);
+  EXPECT_TRUE(says("pose pasted: 2 keys at frame 30")) << viewer->statusText();
   EXPECT_EQ(steps(), 1u);
   press(SDLK_z, KMOD_LCTRL);
   EXPECT_TRUE(says("undo: paste into bank 1")) << viewer->statusText();

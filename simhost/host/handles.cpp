@@ -126,4 +126,16 @@ bool HandleMap::shown(const Handle &handle) const {
   return !collapsed_ || std::holds_alternative<PanelPart>(handle);
 }
 
+// The title strip takes a press between these insets from the panel's left
+// and right edges, in its top TITLE_STRIP pixels; the rest holds buttons.
+constexpr double TITLE_LEFT_INSET = 16;
+constexpr double TITLE_RIGHT_INSET = 48;
+constexpr double TITLE_STRIP = 16;
+
+std::optional<TitlePoint> titleGrabPoint(double x, double y, double width) {
+  const double left = x + TITLE_LEFT_INSET, right = x + width - TITLE_RIGHT_INSET;
+  if (!(right - left >= 2)) return std::nullopt;
+  return TitlePoint{(left + right) / 2, y + TITLE_STRIP / 2};
+}
+
 }  // namespace simhost

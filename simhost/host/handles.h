@@ -92,4 +92,17 @@ class HandleMap {
   ShownRows rows_;
 };
 
+// Where a press on a bank's title strip drags the whole panel (the module
+// claims it as a panel drag): the middle of the strip between its move
+// handle and its buttons, for a panel at (x, y) this wide; none when the
+// strip is too narrow to take hold of.
+struct TitlePoint {
+  double x = 0, y = 0;
+};
+std::optional<TitlePoint> titleGrabPoint(double x, double y, double width);
+
+// Slider rows lie 20 pixels apart: a person's press reaches a row's handles
+// no more than half of that above or below them.
+constexpr double ROW_REACH = 10;
+
 }  // namespace simhost

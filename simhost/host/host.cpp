@@ -406,23 +406,51 @@ int Host::createInstance() {
   }
 
   auto made = std::make_unique<Instance>();
-  made->data = data;
-  made->overlay.event = hostOverlayEvent;
-  made->overlay.panel = hostOverlayPanel;
-  made->overlay.pick = hostOverlayPick;
-  if (servers_.gizmo) {
-    OverlayHandler local{data, &made->overlay};
-    made->overlayActive = servers_.gizmo(version_, lookup(), &local, nullptr) == AFUNC_OK;
-  }
+  activateOverlay(*made, data);
   instances_.push_back(std::move(made));
   return static_cast<int>(instances_.size()) - 1;
 }
 
-void Host::destroyInstance(int index) {
-  Instance &gone = instance(index);
+// The overlay table starts with the host's own entries, then the gizmo
+// server fills in the module's.
+void Host::activateOverlay(Instance &instance, void *data) {
+  instance.data = data;
+  instance.overlay = {};
+  instance.overlay.event = hostOverlayEvent;
+  instance.overlay.panel = hostOverlayPanel;
+  instance.overlay.pick = hostOverlayPick;
+  instance.overlayActive = false;
+  if (servers_.gizmo) {
+    OverlayHandler local{data, &instance.overlay};
+    instance.overlayActive = servers_.gizmo(version_, lookup(), &local, nullptr) == AFUNC_OK;
+  }
+}
+
+void Host::releaseInstance(Instance &gone) {
   if (gone.overlayActive && gone.overlay.done) gone.overlay.done(gone.data);
   if (instanceFuncs_.destroy) instanceFuncs_.destroy(gone.data);
+  gone.data = nullptr;
+  gone.overlayActive = false;
+}
+
+void Host::destroyInstance(int index) {
+  releaseInstance(instance(index));
   instances_.erase(instances_.begin() + index);
+}
+
+bool Host::remakeInstance(int index) {
+  Instance &remade = instance(index);
+  releaseInstance(remade);
+  const char *error = nullptr;
+  void *data =
+      instanceFuncs_.create ? instanceFuncs_.create(instanceFuncs_.priv, nullptr, &error) : nullptr;
+  if (!data) {
+    lastError = error ? error : "the instance could not be made";
+    instances_.erase(instances_.begin() + index);
+    return false;
+  }
+  activateOverlay(remade, data);
+  return true;
 }
 
 void Host::destroyAllInstances() {

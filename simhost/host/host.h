@@ -138,6 +138,11 @@ class Host {
   // text in lastError.
   int createInstance();
   void destroyInstance(int index);
+  // Makes the instance at index anew in its place, as a load does: the old
+  // one's overlay let go and its data destroyed, then new data made and its
+  // overlay activated. False, with the error text in lastError and the
+  // instance gone from the list, when no new one can be made.
+  bool remakeInstance(int index);
   // A new instance copied from index; its index or -1.
   int copyInstance(int index);
   std::size_t instanceCount() const { return instances_.size(); }
@@ -162,6 +167,8 @@ class Host {
 
  private:
   void installCoreServices();
+  void activateOverlay(Instance &instance, void *data);
+  void releaseInstance(Instance &gone);
   std::string carryOut(const std::string &line);
 
   std::unique_ptr<Scene> scene_;

@@ -122,7 +122,7 @@ Mouse::Candidate Mouse::nearestHandle(const ToolEvent &event, double x, double y
       WindowPoint from{window[0], window[1]};
       if (reachCentre_) from = reachCentre_(event.view, from);
       double distance = std::hypot(from.x - x, from.y - y);
-      if (distance > pickRadius_) continue;
+      if (distance > pickRadius_ || std::fabs(from.y - y) > verticalReach_) continue;
       if (best.instance >= 0 && !betterCandidate(distance, number, best.distance, best.number))
         continue;
       best = {static_cast<int>(i), index, number, distance};

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -40,8 +41,10 @@ namespace simhost {
 constexpr double PICK_RADIUS = 6;
 // A person aims at what is drawn: the knob (8 x 16) and the key buttons
 // (14 x 14) lie up to about 15.3 pixels from their handle points, the
-// title icons (16 x 16) up to 11.3 from theirs. The nearest handle wins, so
-// neighbouring rows 20 pixels apart still get their own presses.
+// title icons (16 x 16) up to 11.3 from theirs. The nearest handle wins,
+// and the window keeps a press within ROW_REACH above or below a handle,
+// so neighbouring rows 20 pixels apart get their own presses even where
+// one row's knob sits far from the pointer and the next row's near it.
 constexpr double REACH_RADIUS = 16;
 
 struct WindowPoint {
@@ -77,6 +80,10 @@ class Mouse {
   // How near a press must be to a handle to take it.
   void setPickRadius(double pixels) { pickRadius_ = pixels; }
   double pickRadius() const { return pickRadius_; }
+  // How far above or below a handle a press may be and still take it,
+  // within the pick radius; no limit unless set.
+  void setVerticalReach(double pixels) { verticalReach_ = pixels; }
+  double verticalReach() const { return verticalReach_; }
   // The point of a viewport that the pick radius is measured from for a
   // handle at this window point (such as the middle of what is drawn
   // there); the handle point itself unless set.
@@ -121,6 +128,7 @@ class Mouse {
 
   Host &host_;
   double pickRadius_ = PICK_RADIUS;
+  double verticalReach_ = std::numeric_limits<double>::infinity();
   ReachCentre reachCentre_;
   bool down_ = false;
   Grab grab_ = Grab::Nothing;

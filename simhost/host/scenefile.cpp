@@ -69,9 +69,11 @@ void createInstance(Host &host, const ValueStream &block, std::size_t number) {
   const std::string place = "/instances/" + std::to_string(number);
   if (index < 0)
     throw std::runtime_error(place + ": the instance cannot be made: " + host.lastError);
-  StreamReader reader(block);
-  const char *error = host.handler().inst->load(host.instanceData(index), &reader.state());
-  if (error) throw std::runtime_error(place + ": the instance cannot load its block: " + error);
+  try {
+    loadBlock(host, index, block);
+  } catch (const std::runtime_error &error) {
+    throw std::runtime_error(place + ": " + error.what());
+  }
 }
 
 // Replaces the host's scene and instances by the scene read.
@@ -124,6 +126,14 @@ void loadSceneFile(Host &host, const std::filesystem::path &path) {
   } catch (const std::runtime_error &error) {
     throw std::runtime_error(path.string() + ": " + error.what());
   }
+}
+
+void loadBlock(Host &host, int index, const ValueStream &block) {
+  if (!(host.handler().inst && host.handler().inst->load))
+    throw std::runtime_error("no master handler is active to load the block");
+  StreamReader reader(block);
+  if (const char *error = host.handler().inst->load(host.instanceData(index), &reader.state()))
+    throw std::runtime_error(std::string("the instance cannot load its block: ") + error);
 }
 
 ValueStream blockFromText(std::string_view text) {

@@ -30,6 +30,11 @@ void saveSceneFile(Host &host, const std::filesystem::path &path);
 // such as [{"i4": 2}, {"str": "zorvo_MasterPanel"}, {"fp": 256.0}], and back;
 // reading throws like loadScene.
 std::string blockToText(const ValueStream &block);
+// The block an instance saves now, as the handler's save writes it.
+ValueStream instanceBlock(Host &host, int index);
+// Loads a block into the instance at index, as a scene's load does; throws
+// std::runtime_error with the module's error text.
+void loadBlock(Host &host, int index, const ValueStream &block);
 ValueStream blockFromText(std::string_view text);
 
 }  // namespace simhost

@@ -244,17 +244,13 @@ void writeBlock(JsonWriter &out, const ValueStream &block) {
 void writeInstances(JsonWriter &out, Host &host) {
   out.key("instances");
   out.beginList();
-  const InstanceFuncs *funcs = host.handler().inst;
   for (std::size_t i = 0; i < host.instanceCount(); ++i) {
-    void *data = host.instanceData(static_cast<int>(i));
-    if (!data) continue;
-    StreamWriter writer;
-    if (funcs && funcs->save) funcs->save(data, &writer.state());
+    if (!host.instanceData(static_cast<int>(i))) continue;
     out.beginObject();
     out.key("server");
     out.latin1Text(MODULE_SERVER_NAME);
     out.key("block");
-    writeBlock(out, writer.values());
+    writeBlock(out, instanceBlock(host, static_cast<int>(i)));
     out.end();
   }
   out.end();
@@ -291,6 +287,14 @@ std::string saveScene(Host &host) {
   out.end();
   text += '\n';
   return text;
+}
+
+ValueStream instanceBlock(Host &host, int index) {
+  StreamWriter writer;
+  const InstanceFuncs *funcs = host.handler().inst;
+  if (void *data = host.instanceData(index); data && funcs && funcs->save)
+    funcs->save(data, &writer.state());
+  return writer.take();
 }
 
 std::string blockToText(const ValueStream &block) {

@@ -43,6 +43,15 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view word) {
   return parseWhole<std::uint64_t>(word);
 }
 
+std::optional<PixelSize> parseSize(std::string_view word) {
+  const std::size_t x = word.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int> width = parseInteger(word.substr(0, x));
+  const std::optional<int> height = parseInteger(word.substr(x + 1));
+  if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+  return PixelSize{*width, *height};
+}
+
 std::string fileArgument(const std::string &argument) {
   std::error_code error;
   const std::filesystem::path path =

@@ -17,6 +17,12 @@ std::optional<double> parseNumber(std::string_view word);
 std::optional<int> parseInteger(std::string_view word);
 // A whole number from 0 to 2^64 - 1 in any decimal form.
 std::optional<std::uint64_t> parseUnsigned(std::string_view word);
+// A picture's or viewport's size written WIDTHxHEIGHT (800x600), both
+// whole numbers from 1; none for anything else.
+struct PixelSize {
+  int width = 0, height = 0;
+};
+std::optional<PixelSize> parseSize(std::string_view word);
 
 // A file the user names (a module argument), as an absolute path in UTF-8:
 // a name without a folder is the file of that name here.

@@ -40,6 +40,8 @@ void drawPopDown(cairo_t *cr, const ControlLayout &l) {
     const PopDownItem &item = c.items[static_cast<std::size_t>(c.integer)];
     if (item.hasSwatch) drawSwatch(cr, l.swatch, item.rgb);
     drawClippedText(cr, item.name, itemName(b), TEXT, Align::Left);
+  } else {  // a value past the items (a colour set by hand): the box says so, not blank
+    drawClippedText(cr, NO_ITEM_TEXT, itemName(b), DIM_TEXT, Align::Left);
   }
   double ax = b.x + b.width - ARROW / 2.0 - 2, ay = b.y + b.height / 2;
   cairo_move_to(cr, ax - 4, ay - 2);

@@ -12,6 +12,9 @@ typedef struct _cairo cairo_t;
 
 namespace simhost {
 
+// What a pop-down shows when its value selects none of its items.
+constexpr const char *NO_ITEM_TEXT = "(none)";
+
 // Paints the panel with its frame at the context's origin, one unit per
 // panel pixel; controls sit at (PANEL_MARGIN, PANEL_TITLE_BAR + PANEL_MARGIN)
 // plus their own position. Returns the layout it painted.

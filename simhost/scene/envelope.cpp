@@ -1,6 +1,7 @@
 #include "simhost/scene/envelope.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace simhost {
 
@@ -61,6 +62,35 @@ double Envelope::evaluate(double time) const {
                  s);
 }
 
+// ---- The journal ----------------------------------------------------------------
+
+void KeyJournal::setRecording(bool on) {
+  recording_ = on;
+  take();
+}
+
+std::vector<KeyJournal::Before> KeyJournal::take() {
+  ++round_;
+  return std::exchange(changed_, {});
+}
+
+void KeyJournal::changing(Envelope &envelope) {
+  envelope.journalRound_ = round_;
+  changed_.push_back({envelope.id_, envelope.keys_});
+}
+
+void Envelope::joinJournal(KeyJournal *journal, EnvelopeId id) {
+  journal_ = journal;
+  id_ = id;
+}
+
+// ---- Keys -------------------------------------------------------------------------
+
+Envelope &Envelope::operator=(const Envelope &other) {
+  if (this != &other) assign(other.keys_);
+  return *this;
+}
+
 int Envelope::find(double time) const {
   auto at = std::lower_bound(keys_.begin(), keys_.end(), time, earlier);
   if (at == keys_.end() || at->time != time) return -1;
@@ -70,7 +100,7 @@ int Envelope::find(double time) const {
 int Envelope::set(double time, double value, KeyShape shape) {
   const int existing = find(time);
   if (existing >= 0) {
-    keys_[existing].value = value;
+    setValue(existing, value);
     return existing;
   }
   Key key;
@@ -81,6 +111,7 @@ int Envelope::set(double time, double value, KeyShape shape) {
 }
 
 int Envelope::insert(const Key &key) {
+  changing();
   auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time, earlier);
   if (at != keys_.end() && at->time == key.time) {
     *at = key;
@@ -97,6 +128,24 @@ int Envelope::moveKey(int index, double time) {
   return insert(key);
 }
 
-void Envelope::remove(int index) { keys_.erase(keys_.begin() + index); }
+void Envelope::setValue(int index, double value) {
+  changing();
+  keys_[index].value = value;
+}
+
+void Envelope::remove(int index) {
+  changing();
+  keys_.erase(keys_.begin() + index);
+}
+
+void Envelope::clear() {
+  changing();
+  keys_.clear();
+}
+
+void Envelope::assign(std::vector<Key> keys) {
+  changing();
+  keys_ = std::move(keys);
+}
 
 }  // namespace simhost

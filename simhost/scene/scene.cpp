@@ -123,6 +123,7 @@ GroupId Scene::addGroup(GroupId parent, const char *name) {
   record.parent = parent ? parent : outermostGroup();
   record.slot = owner->groups.size() - 1;
   groups_.push_back(std::move(record));
+  ++structureRevision_;
   return id;
 }
 
@@ -140,8 +141,9 @@ ChannelId Scene::addChannel(GroupId group, const char *name, int type, bool with
   }
   if (withEnvelope) {
     record.envelope = handleOf<EnvelopeId>(envelopes_.size());
-    envelopes_.emplace_back();
+    envelopes_.emplace_back().joinJournal(&journal_, record.envelope);
   }
+  ++structureRevision_;
   channels_.push_back(std::move(record));
   return id;
 }
@@ -152,6 +154,7 @@ void Scene::renameChannel(ChannelId channel, const char *name) {
   ChannelRecord *record = liveChannel(channel);
   if (!record) return;
   assignName(record->name, name);
+  ++structureRevision_;
   notify(channel, CHANNEL_EVENT_RENAME);
 }
 
@@ -159,11 +162,13 @@ void Scene::renameGroup(GroupId group, const char *name) {
   GroupRecord *record = groupRecord(group);
   if (!record) return;
   assignName(record->name, name);
+  ++structureRevision_;
   notifyBelow(group, CHANNEL_EVENT_RENAME);
 }
 
 void Scene::deleteChannel(ChannelId channel) {
   if (!liveChannel(channel)) return;
+  ++structureRevision_;
   notify(channel, CHANNEL_EVENT_DESTROY);
   ChannelRecord *record = liveChannel(channel);  // a subscriber may have deleted it already
   if (!record) return;
@@ -182,12 +187,14 @@ void Scene::renameItem(ItemId item, std::string_view name) {
   ItemRecord *record = itemRecord(item);
   if (!record) return;
   record->name = std::string(name);
+  ++structureRevision_;
   renameGroup(record->group, record->name.c_str());
 }
 
 std::vector<std::pair<ItemId, ItemId>> Scene::deleteItem(ItemId item) {
   const ItemRecord *record = this->item(item);
   if (!record) return {};
+  ++structureRevision_;
   std::vector<ItemId> gone{item};
   if (record->type == ITEM_OBJECT) {
     const std::vector<ItemId> &itsBones = bones(item);

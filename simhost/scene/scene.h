@@ -128,6 +128,12 @@ class Scene {
   const std::vector<ItemId> &cameras() const { return cameras_; }
   const std::vector<ItemId> &bones(ItemId object) const;
   std::size_t groupCount() const { return groups_.size(); }
+  // Counts every change of the items, groups and channels (made, renamed,
+  // deleted); the keys of envelopes are no part of it.
+  std::uint64_t structureRevision() const { return structureRevision_; }
+  // Told of every envelope's keys before they change (see KeyJournal).
+  KeyJournal &journal() { return journal_; }
+  const KeyJournal &journal() const { return journal_; }
   std::size_t channelCount() const { return channels_.size(); }
 
   // ---- What the "Channel Info 2" and "LW Item Info 4" services answer ---------
@@ -163,6 +169,8 @@ class Scene {
   void collectChannels(GroupId group, std::vector<ChannelId> &out) const;
   GroupId childGroup(GroupId parent, std::string_view name) const;
 
+  // Made before the envelopes, which hold on to it, and gone after them.
+  KeyJournal journal_;
   // Deques keep records at their addresses while the scene grows. Item
   // records are renumbered when items are deleted, so nothing holds on to
   // them; they sit in plain arrays, which the item walk reads in order.
@@ -172,6 +180,7 @@ class Scene {
   std::vector<ItemRecord> objectItems_, lightItems_, cameraItems_, boneItems_;
   std::vector<ItemId> objects_, lights_, cameras_;
   std::vector<std::vector<ItemId>> bonesOf_;  // by object slot
+  std::uint64_t structureRevision_ = 0;
 };
 
 }  // namespace simhost

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "simhost/host/renderer.h"
+#include "simhost/host/usertext.h"
 #include "simhost/session/inspect.h"
 
 namespace simhost::commands {
@@ -12,17 +14,34 @@ namespace {
 
 using enum ArgKind;
 
-// The title strip takes a press between these insets from the panel's left
-// and right edges, in its top TITLE_STRIP pixels; the rest holds buttons.
-constexpr double TITLE_LEFT_INSET = 16;
-constexpr double TITLE_RIGHT_INSET = 48;
-constexpr double TITLE_STRIP = 16;
-
 // Where a gesture presses: a handle by its index, or (handle -1) the title strip.
 struct Target {
   WindowPoint at;
   int handle;
 };
+
+// One size: every viewport takes it; more: the viewports in order take them.
+void viewports(CommandContext &s, const Command &c) {
+  const int views = s.host.viewports().count();
+  if (static_cast<int>(c.count()) > views)
+    c.fail(static_cast<std::size_t>(views),
+           "there are only " + std::to_string(views) + " viewports");
+  std::vector<PixelSize> sizes;
+  for (std::size_t i = 0; i < c.count(); ++i) {
+    const std::optional<PixelSize> size = parseSize(c.text(i));
+    if (!size) c.fail(i, "expected WIDTHxHEIGHT such as 1280x720");
+    if (size->width > MAX_PICTURE_SIDE || size->height > MAX_PICTURE_SIDE)
+      c.fail(i, "too big, at most " + std::to_string(MAX_PICTURE_SIDE) + " on a side");
+    sizes.push_back(*size);
+  }
+  const int sized = sizes.size() == 1 ? views : static_cast<int>(sizes.size());
+  for (int v = 0; v < sized; ++v) {
+    const PixelSize &size = sizes[sizes.size() == 1 ? 0 : static_cast<std::size_t>(v)];
+    s.host.viewports().at(v).width = size.width;
+    s.host.viewports().at(v).height = size.height;
+  }
+  s.redraw();
+}
 
 void view(CommandContext &s, const Command &c) {
   const int view = c.integer(0);
@@ -150,12 +169,11 @@ void clickPaste(CommandContext &s, const Command &c) {
 // A press in the middle of the title strip's grab area drags the panel.
 void dragTitle(CommandContext &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);
-  const double x = b["x"].get<double>(), y = b["y"].get<double>();
-  const double width = b["width"].get<double>();
   beginGesture(s, c);
-  const double left = x + TITLE_LEFT_INSET, right = x + width - TITLE_RIGHT_INSET;
-  if (right - left < 2) c.fail(0, "the title strip is too narrow to take hold of");
-  dragFrom(s, c, {{(left + right) / 2, y + TITLE_STRIP / 2}, -1}, c.number(0), c.number(1));
+  const std::optional<TitlePoint> at =
+      titleGrabPoint(b["x"].get<double>(), b["y"].get<double>(), b["width"].get<double>());
+  if (!at) c.fail(0, "the title strip is too narrow to take hold of");
+  dragFrom(s, c, {{at->x, at->y}, -1}, c.number(0), c.number(1));
 }
 
 void press(CommandContext &s, const Command &c) {
@@ -177,6 +195,12 @@ void release(CommandContext &s, const Command &c) {
 
 std::vector<CommandEntry> overlayCommands() {
   return {
+      {"viewports",
+       {Text, Text, Text},
+       "WxH [WxH] [WxH]",
+       "size every viewport WxH, or viewports 0, 1, 2 in turn (default 800x600 400x300 "
+       "320x240); a session draws and keeps every bank within each",
+       viewports},
       {"view", {Integer}, "N", "make viewport N current", view},
       {"drag knob", {Integer, Number}, "S DX", "drag slider S's knob DX pixels", dragKnob},
       {"click prev", {Integer}, "S", "slider S's previous-key button", clickPrev},

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -208,13 +209,42 @@ BankOutline outlineBank(Host &host, int instance) {
   const auto *bank = static_cast<const sliders::SliderBank *>(host.instanceData(instance));
   if (!bank) return outline;
   outline.title = latin1ToUtf8(bank->name);
+  outline.selected = bank->selected;
+  outline.flags = bank->flags;
+  outline.tweenFraction = bank->tweenFraction;
   for (int i = 0; i < bank->count && i < sliders::MAX_SLIDERS; ++i) {
-    ChannelId channel = bank->entries[i].channel;
+    const sliders::SliderEntry &entry = bank->entries[i];
+    ChannelId channel = entry.channel;
     if (channel && !host.scene().channel(channel)) channel = nullptr;
     if (channel) outline.channels.push_back(channel);
     outline.sliders.push_back(channel);
+    SliderOutline look;
+    look.label = latin1ToUtf8(fieldText(entry.label, sizeof entry.label));
+    look.rangeMin = entry.rangeMin;
+    look.rangeMax = entry.rangeMax;
+    std::copy(entry.color, entry.color + 3, look.color);
+    // Degrees win when both are set, as the bank shows them.
+    if (entry.flags & sliders::ENTRY_DEGREES)
+      look.unit = SliderOutline::Unit::Degrees;
+    else if (entry.flags & sliders::ENTRY_PERCENT)
+      look.unit = SliderOutline::Unit::Percent;
+    outline.looks.push_back(std::move(look));
   }
   return outline;
+}
+
+std::string shownValue(double stored, SliderOutline::Unit unit) {
+  char text[64];
+  switch (unit) {
+    case SliderOutline::Unit::Degrees:
+      std::snprintf(text, sizeof text, "%.2f\u00b0", stored * sliders::DEGREES_PER_RADIAN);
+      break;
+    case SliderOutline::Unit::Percent:
+      std::snprintf(text, sizeof text, "%.2f%%", stored * sliders::PERCENT_PER_FRACTION);
+      break;
+    case SliderOutline::Unit::Stored: std::snprintf(text, sizeof text, "%.3f", stored); break;
+  }
+  return text;
 }
 
 }  // namespace simhost

@@ -60,11 +60,24 @@ std::vector<std::string> sliderPathNames(const void *instance, int slider);
 // What the interactive window shows of a bank: its title (UTF-8) and the
 // channels its sliders hold now, in slider order, unbound sliders left out.
 // Empty for an instance that does not exist.
+struct SliderOutline {
+  std::string label;                  // UTF-8
+  double rangeMin = 0, rangeMax = 0;  // stored units, as the channel's values
+  float color[3] = {0, 0, 0};
+  // How the bank shows the slider's values: in degrees, in percent, or as stored.
+  enum class Unit { Stored, Degrees, Percent } unit = Unit::Stored;
+};
 struct BankOutline {
   std::string title;
   std::vector<ChannelId> channels;  // the bound sliders' channels, in slider order
   std::vector<ChannelId> sliders;   // each slider's channel; none for an unbound slider
+  std::vector<SliderOutline> looks;  // each slider's label, range, colour and unit
+  int selected = -1;                 // the slider the configuration panel selects
+  uint32_t flags = 0;                // the bank's option bits
+  double tweenFraction = 0.5;        // where the tween knob is, 0 to 1 across its track
 };
+// A stored value as the bank shows it: "12.50°", "10.00%", "0.700".
+std::string shownValue(double stored, SliderOutline::Unit unit);
 BankOutline outlineBank(Host &host, int instance);
 
 }  // namespace simhost

@@ -21,40 +21,39 @@ std::string withoutTime(std::string text) {
 
 std::string sceneSnapshot(Host &host) { return withoutTime(saveScene(host)); }
 
-void History::reset(std::string state) {
-  states_.clear();
-  states_.push_back({{}, std::move(state)});
+void History::clear() {
+  steps_.clear();
   at_ = 0;
-  bytes_ = states_.front().state.size();
+  bytes_ = 0;
 }
 
-bool History::record(std::string what, std::string state) {
-  if (state == current()) return false;
-  while (states_.size() > at_ + 1) {
-    bytes_ -= states_.back().state.size();
-    states_.pop_back();
+bool History::record(std::string what, SceneChange change) {
+  if (change.empty()) return false;
+  while (steps_.size() > at_) {
+    bytes_ -= steps_.back().change.bytes();
+    steps_.pop_back();
   }
-  bytes_ += state.size();
-  states_.push_back({std::move(what), std::move(state)});
+  bytes_ += change.bytes();
+  steps_.push_back({std::move(what), std::move(change)});
   ++at_;
   while (at_ > maxSteps_ || (bytes_ > maxBytes_ && at_ > 1)) dropOldest();
   return true;
 }
 
 void History::dropOldest() {
-  bytes_ -= states_.front().state.size();
-  states_.pop_front();
+  bytes_ -= steps_.front().change.bytes();
+  steps_.pop_front();
   --at_;
 }
 
-const std::string *History::undo() {
+const Step *History::undo() {
   if (at_ == 0) return nullptr;
-  return &states_[at_--].what;
+  return &steps_[--at_];
 }
 
-const std::string *History::redo() {
+const Step *History::redo() {
   if (redoable() == 0) return nullptr;
-  return &states_[++at_].what;
+  return &steps_[at_++];
 }
 
 }  // namespace simhost::view

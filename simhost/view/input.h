@@ -26,6 +26,7 @@ enum class Key {
   Q,
   N,
   A,
+  G,
   Y,
   Z,
   LeftBracket,
@@ -38,7 +39,7 @@ enum class Key {
 struct InputEvent {
   enum class Kind {
     None,
-    Press,    // the left button went down at (x, y)
+    Press,    // the left button went down at (x, y), with ctrl and shift when held
     Move,     // the pointer moved to (x, y)
     Release,  // the left button came up at (x, y)
     Wheel,    // the wheel turned by wheel notches (positive: away from the user) at (x, y)

@@ -201,10 +201,7 @@ void PanelWindow::type(const std::string &utf8) {
   std::string typed;
   for (char c : *latin1)
     if (!numeric || isNumberCharacter(c)) typed.push_back(c);
-  if (typed.empty()) return;
-  eraseSelection();
-  editing_.text.insert(editing_.caret, typed);
-  editing_.anchor = editing_.caret += typed.size();
+  editing_.field.type(typed);
 }
 
 void PanelWindow::wheel(double x, double y, int notches) {
@@ -229,52 +226,20 @@ void PanelWindow::moveListChoice(int by) {
 // ---- Editing --------------------------------------------------------------------------
 
 void PanelWindow::startEdit(Control &c, int component) {
-  editing_ = {&c, component, {}};
-  if (c.type == ControlType::Edit) editing_.text = c.text;
-  if (c.type == ControlType::Float) editing_.text = fieldNumber(c.real);
-  if (c.type == ControlType::MiniRgb) editing_.text = std::to_string(c.rgb[component]);
-  editing_.caret = editing_.anchor = editing_.text.size();
-}
-
-std::pair<std::size_t, std::size_t> PanelWindow::selection() const {
-  return std::minmax(editing_.anchor, editing_.caret);
-}
-
-void PanelWindow::eraseSelection() {
-  const auto [from, to] = selection();
-  editing_.text.erase(from, to - from);
-  editing_.caret = editing_.anchor = from;
+  std::string text;
+  if (c.type == ControlType::Edit) text = c.text;
+  if (c.type == ControlType::Float) text = fieldNumber(c.real);
+  if (c.type == ControlType::MiniRgb) text = std::to_string(c.rgb[component]);
+  editing_ = {&c, component, TextEdit(std::move(text))};
 }
 
 void PanelWindow::editKey(const InputEvent &event) {
-  Edit &e = editing_;
-  const bool selected = e.anchor != e.caret;
-  switch (event.key) {
-    case Key::Enter: commitEdit(); break;
-    case Key::Escape: editing_ = {}; break;
-    case Key::A:
-      if (event.ctrl) e.anchor = 0, e.caret = e.text.size();
-      break;
-    case Key::Backspace:
-      if (!selected && e.caret > 0) e.anchor = e.caret - 1;
-      eraseSelection();
-      break;
-    case Key::Delete:
-      if (!selected && e.caret < e.text.size()) e.anchor = e.caret + 1;
-      eraseSelection();
-      break;
-    case Key::Left:
-      e.caret = selected ? selection().first : e.caret - (e.caret > 0);
-      e.anchor = e.caret;
-      break;
-    case Key::Right:
-      e.caret = selected ? selection().second : e.caret + (e.caret < e.text.size());
-      e.anchor = e.caret;
-      break;
-    case Key::Home: e.caret = e.anchor = 0; break;
-    case Key::End: e.caret = e.anchor = e.text.size(); break;
-    default: break;
+  if (event.key == Key::Enter) return commitEdit();
+  if (event.key == Key::Escape) {
+    editing_ = {};
+    return;
   }
+  editing_.field.key(event);
 }
 
 // The fields in the panel's order, each number of a colour its own; the
@@ -300,30 +265,19 @@ void PanelWindow::moveToField(int by) {
   commitEdit();
   if (place >= panel_.controls.size() || !isField(panel_.controls[place]->type)) return;
   startEdit(*panel_.controls[place], component);
-  editing_.anchor = 0;
+  editing_.field.selectAll();
 }
 
 // The word (a run of letters and digits, or of anything else but spaces)
 // under the pointer, in the field being edited.
 void PanelWindow::selectWordAt(double x) {
-  Edit &e = editing_;
+  const std::string &text = editing_.field.text();
   const double from = editField(layout()).x + FIELD_PADDING;
   std::size_t at = 0;
-  while (at < e.text.size() &&
-         measureTextWidth(latin1ToUtf8(e.text.substr(0, at + 1)).c_str()) <= x - from)
+  while (at < text.size() &&
+         measureTextWidth(latin1ToUtf8(text.substr(0, at + 1)).c_str()) <= x - from)
     ++at;
-  if (e.text.empty()) return;
-  at = std::min(at, e.text.size() - 1);
-  auto kind = [](char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return std::isspace(u) ? 0 : std::isalnum(u) || u >= 0xC0 ? 1 : 2;
-  };
-  const int word = kind(e.text[at]);
-  std::size_t start = at, end = at + 1;
-  while (start > 0 && kind(e.text[start - 1]) == word) --start;
-  while (end < e.text.size() && kind(e.text[end]) == word) ++end;
-  e.anchor = start;
-  e.caret = end;
+  editing_.field.selectWordAt(at);
 }
 
 // Keeps what was typed; a number field given no number keeps its value.
@@ -331,8 +285,8 @@ void PanelWindow::commitEdit() {
   Edit edit = std::exchange(editing_, {});
   if (!edit.control) return;
   Control &c = *edit.control;
-  if (c.type == ControlType::Edit) return perform(user::Type{reference(c), edit.text});
-  const std::optional<double> number = parseNumber(edit.text);
+  if (c.type == ControlType::Edit) return perform(user::Type{reference(c), edit.field.text()});
+  const std::optional<double> number = parseNumber(edit.field.text());
   if (!number) return;
   if (c.type == ControlType::Float) return perform(user::Enter{reference(c), *number});
   int rgb[3] = {c.rgb[0], c.rgb[1], c.rgb[2]};
@@ -398,7 +352,7 @@ void PanelWindow::paintEdit(cairo_t *cr, const PanelLayout &painted) const {
   cairo_rectangle(cr, inner.x, inner.y, inner.width, inner.height);
   cairo_clip(cr);
   auto xAt = [&](std::size_t chars) {
-    return inner.x + textAdvance(cr, latin1ToUtf8(editing_.text.substr(0, chars)));
+    return inner.x + textAdvance(cr, latin1ToUtf8(editing_.field.text().substr(0, chars)));
   };
   const auto [from, to] = selection();
   if (to > from) {
@@ -406,9 +360,9 @@ void PanelWindow::paintEdit(cairo_t *cr, const PanelLayout &painted) const {
     setColor(cr, HIGHLIGHT);
     cairo_fill(cr);
   }
-  drawText(cr, editing_.text, inner, EDIT_TEXT);
+  drawText(cr, editing_.field.text(), inner, EDIT_TEXT);
   setColor(cr, EDIT_TEXT);
-  drawCaret(cr, std::min(xAt(editing_.caret) + 1, inner.x + inner.width - 2), field);
+  drawCaret(cr, std::min(xAt(editing_.field.caret()) + 1, inner.x + inner.width - 2), field);
   cairo_restore(cr);
 }
 

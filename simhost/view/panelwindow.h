@@ -29,6 +29,7 @@
 #include "simhost/host/panels.h"
 #include "simhost/render/panellayout.h"
 #include "simhost/view/input.h"
+#include "simhost/view/textedit.h"
 #include "simhost/view/timeline.h"
 
 typedef struct _cairo cairo_t;
@@ -66,16 +67,15 @@ class PanelWindow {
   // selection (from, to; empty when nothing is selected), in characters.
   const Control *editing() const { return editing_.control; }
   int editingComponent() const { return editing_.component; }
-  const std::string &editText() const { return editing_.text; }
-  std::size_t caret() const { return editing_.caret; }
-  std::pair<std::size_t, std::size_t> selection() const;
+  const std::string &editText() const { return editing_.field.text(); }
+  std::size_t caret() const { return editing_.field.caret(); }
+  std::pair<std::size_t, std::size_t> selection() const { return editing_.field.selection(); }
 
  private:
   struct Edit {
     Control *control = nullptr;
     int component = 0;  // colour controls: which of the three numbers
-    std::string text;   // Latin-1, as the host's texts
-    std::size_t caret = 0, anchor = 0;  // the selection runs from anchor to caret
+    TextEdit field;     // Latin-1, as the host's texts
   };
 
   void press(double x, double y, int clicks);
@@ -87,7 +87,6 @@ class PanelWindow {
   void toggleGroup(Control &c, GroupId group);
   void startEdit(Control &c, int component);
   void editKey(const InputEvent &event);
-  void eraseSelection();
   void moveToField(int by);
   void selectWordAt(double x);
   Rect editField(const PanelLayout &laidOut) const;

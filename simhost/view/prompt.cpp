@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "simhost/render/fontmetrics.h"
 #include "simhost/render/paint.h"
 
 namespace simhost::view {
@@ -28,14 +29,17 @@ Prompt::Prompt(std::string title, std::vector<std::string> lines, std::vector<st
     : answer(std::move(answer)),
       title_(std::move(title)),
       lines_(std::move(lines)),
-      buttons_(std::move(buttons)),
-      field_(std::move(field)) {
+      buttons_(std::move(buttons)) {
   if (buttons_.empty()) buttons_.push_back("OK");
+  if (field) {
+    field_.emplace(std::move(*field), TextEdit::Encoding::Utf8);
+    field_->selectAll();
+  }
 }
 
 const std::string &Prompt::fieldText() const {
   static const std::string none;
-  return field_ ? *field_ : none;
+  return field_ ? field_->text() : none;
 }
 
 void Prompt::focusOn(int index) {
@@ -77,11 +81,12 @@ std::optional<Prompt::Choice> Prompt::handle(const InputEvent &event) {
     case InputEvent::Kind::Press:
       for (int i = 0; i <= last; ++i)
         if (button(i).contains(event.x, event.y)) return choose(i);
+      if (field_ && field().contains(event.x, event.y)) pressField(event.x, event.clicks);
       return std::nullopt;
     case InputEvent::Kind::Close: return choose(last);
     case InputEvent::Kind::Resize: place(event.width, event.height); return std::nullopt;
     case InputEvent::Kind::Text:
-      if (field_) *field_ += event.text;
+      if (field_) field_->type(event.text);
       return std::nullopt;
     case InputEvent::Kind::KeyDown: break;
     default: return std::nullopt;
@@ -89,19 +94,41 @@ std::optional<Prompt::Choice> Prompt::handle(const InputEvent &event) {
   switch (event.key) {
     case Key::Enter: return choose(focus_);
     case Key::Escape: return choose(last);
-    case Key::Left: focus_ = std::max(0, focus_ - 1); break;
-    case Key::Right: focus_ = std::min(last, focus_ + 1); break;
-    case Key::Tab: focus_ = (focus_ + 1) % (last + 1); break;
-    case Key::Backspace:
-      while (field_ && !field_->empty()) {  // one whole UTF-8 character
-        const unsigned char c = static_cast<unsigned char>(field_->back());
-        field_->pop_back();
-        if ((c & 0xC0) != 0x80) break;
-      }
-      break;
+    case Key::Tab: focus_ = (focus_ + 1) % (last + 1); return std::nullopt;
     default: break;
   }
+  if (field_ && field_->key(event)) return std::nullopt;
+  if (event.key == Key::Left) focus_ = std::max(0, focus_ - 1);
+  if (event.key == Key::Right) focus_ = std::min(last, focus_ + 1);
   return std::nullopt;
+}
+
+// The caret goes to the character boundary nearest the press; a second
+// press of a double-click selects the word there.
+void Prompt::pressField(double x, int clicks) {
+  const std::string &text = field_->text();
+  const double from = fieldTextX(measureTextWidth(text.substr(0, field_->caret()).c_str()));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t next = at + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    const double middle = (measureTextWidth(text.substr(0, at).c_str()) +
+                           measureTextWidth(text.substr(0, next).c_str())) /
+                          2.0;
+    if (from + middle > x) break;
+    at = next;
+  }
+  if (clicks >= 2)
+    field_->selectWordAt(at < text.size() ? at : field_->caret());
+  else
+    field_->caretTo(at);
+}
+
+// The end of a long line stays in sight, and so does the caret.
+double Prompt::fieldTextX(double caretAdvance) const {
+  const Rect f = field();
+  const double room = f.width - 8;
+  return f.x + 4 - std::max(0.0, caretAdvance + 2 - room);
 }
 
 // ---- Painting ------------------------------------------------------------------------
@@ -123,15 +150,20 @@ void Prompt::paint(cairo_t *cr) const {
   if (field_) {
     const Rect f = field();
     drawBox(cr, f, EDIT_BACK, FOCUS_EDGE);
-    const double shown = textAdvance(cr, *field_);
-    const double room = f.width - 8;
-    // The end of a long line stays in sight, caret and all.
-    const double x = f.x + 4 - std::max(0.0, shown + 2 - room);
+    const std::string &text = field_->text();
+    auto advance = [&](std::size_t bytes) { return textAdvance(cr, text.substr(0, bytes)); };
+    const double x = fieldTextX(advance(field_->caret()));
     cairo_save(cr);
     cairo_rectangle(cr, f.x + 1, f.y + 1, f.width - 2, f.height - 2);
     cairo_clip(cr);
-    const double end = drawTextUtf8(cr, *field_, {x, f.y, room, f.height}, TEXT);
-    drawCaret(cr, end + 1, f);
+    const auto [from, to] = field_->selection();
+    if (to > from) {
+      cairo_rectangle(cr, x + advance(from), f.y + 3, advance(to) - advance(from), f.height - 6);
+      setColor(cr, HIGHLIGHT);
+      cairo_fill(cr);
+    }
+    drawTextUtf8(cr, text, {x, f.y, f.width - 8, f.height}, TEXT);
+    drawCaret(cr, x + advance(field_->caret()) + 1, f);
     cairo_restore(cr);
   }
   for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {

@@ -31,6 +31,7 @@ Key keyOf(SDL_Keycode code) {
     case SDLK_q: return Key::Q;
     case SDLK_n: return Key::N;
     case SDLK_a: return Key::A;
+    case SDLK_g: return Key::G;
     case SDLK_y: return Key::Y;
     case SDLK_z: return Key::Z;
     case SDLK_LEFTBRACKET: return Key::LeftBracket;
@@ -76,6 +77,11 @@ std::optional<InputEvent> translate(const SDL_Event &sdl) {
       if (sdl.button.button != SDL_BUTTON_LEFT) return std::nullopt;
       InputEvent event = pointer(InputEvent::Kind::Press, sdl.button.x, sdl.button.y);
       event.clicks = std::max<int>(1, sdl.button.clicks);
+      // A button event carries no modifiers: the keyboard's state now says
+      // whether Ctrl or Shift is held with the press.
+      const SDL_Keymod held = SDL_GetModState();
+      event.ctrl = (held & KMOD_CTRL) != 0;
+      event.shift = (held & KMOD_SHIFT) != 0;
       return event;
     }
     case SDL_MOUSEBUTTONUP:

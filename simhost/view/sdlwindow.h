@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "simhost/view/viewer.h"
+#include "simhost/view/frontend.h"
 
 union SDL_Event;
 struct SDL_Window;

@@ -18,6 +18,9 @@ namespace {
 constexpr double MIN_SECONDS = 1;
 constexpr int ROOM_FRAMES = 5;
 constexpr double SIDE_INSET = 12;
+constexpr double DIAMOND_HALF_WIDTH = 4, DIAMOND_HALF_HEIGHT = 5;
+// How far from a diamond's middle a press still takes it.
+constexpr double DIAMOND_REACH_X = 6, DIAMOND_REACH_Y = 8;
 
 void setColor(cairo_t *cr, double r, double g, double b) { cairo_set_source_rgb(cr, r, g, b); }
 
@@ -50,19 +53,38 @@ void paintRuler(cairo_t *cr, const Rect &strip, const FrameSpan &span) {
   }
 }
 
+void diamondPath(cairo_t *cr, double x, double middle) {
+  cairo_move_to(cr, x, middle - DIAMOND_HALF_HEIGHT);
+  cairo_line_to(cr, x + DIAMOND_HALF_WIDTH, middle);
+  cairo_line_to(cr, x, middle + DIAMOND_HALF_HEIGHT);
+  cairo_line_to(cr, x - DIAMOND_HALF_WIDTH, middle);
+  cairo_close_path(cr);
+}
+
 void paintKeys(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps,
                const std::vector<double> &keys) {
-  const double middle = strip.y + strip.height * 0.4;
   setColor(cr, 0.95, 0.80, 0.30);
-  for (double key : keys) {
-    const double x = frameX(strip, span, key * fps);
-    cairo_move_to(cr, x, middle - 5);
-    cairo_line_to(cr, x + 4, middle);
-    cairo_line_to(cr, x, middle + 5);
-    cairo_line_to(cr, x - 4, middle);
-    cairo_close_path(cr);
-  }
+  for (double key : keys) diamondPath(cr, frameX(strip, span, key * fps), keyDiamondY(strip));
   cairo_fill(cr);
+}
+
+// A line from the keys' frame to where they go, a hollow diamond there and
+// the frame it names: "→ 24" for a move, "+ 24" for a copy.
+void paintDrag(cairo_t *cr, const Rect &strip, const FrameSpan &span, const KeyDrag &drag) {
+  const double middle = keyDiamondY(strip);
+  const double from = frameX(strip, span, drag.from), to = frameX(strip, span, drag.to);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 1.5);
+  cairo_move_to(cr, from, middle);
+  cairo_line_to(cr, to, middle);
+  cairo_stroke(cr);
+  diamondPath(cr, to, middle);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  const std::string text = (drag.copy ? "+ " : "\u2192 ") + std::to_string(drag.to);
+  selectFont(cr, 11);
+  cairo_move_to(cr, to + DIAMOND_HALF_WIDTH + 3, middle + 4);
+  cairo_show_text(cr, text.c_str());
 }
 
 // A band under the ruler from the range's first to its last frame, with an
@@ -120,8 +142,10 @@ std::vector<double> bankKeyTimes(Host &host, int bank) {
 FrameSpan frameSpan(double fps, double time, const std::vector<double> &keys) {
   double latest = std::max(MIN_SECONDS, time);
   if (!keys.empty()) latest = std::max(latest, keys.back());
+  const double frames = std::ceil(std::min(latest * fps, 1e6));
+  const double second = std::clamp(std::round(fps), 1.0, 1e6);
   FrameSpan span;
-  span.last = static_cast<int>(std::ceil(std::min(latest * fps, 1e6))) + ROOM_FRAMES;
+  span.last = static_cast<int>(std::min(std::ceil(frames / second) * second, 2e6)) + ROOM_FRAMES;
   return span;
 }
 
@@ -136,8 +160,25 @@ int frameAtX(const Rect &strip, const FrameSpan &span, double x) {
   return std::clamp(static_cast<int>(std::lround(frame)), span.first, span.last);
 }
 
+double keyDiamondY(const Rect &strip) { return strip.y + strip.height * 0.4; }
+
+std::optional<int> keyFrameAt(const Rect &strip, const FrameSpan &span, double fps,
+                              const std::vector<double> &keys, double x, double y) {
+  if (std::fabs(y - keyDiamondY(strip)) > DIAMOND_REACH_Y) return std::nullopt;
+  std::optional<int> nearest;
+  double distance = DIAMOND_REACH_X;
+  for (double key : keys) {
+    const double off = std::fabs(frameX(strip, span, key * fps) - x);
+    if (off > distance) continue;
+    distance = off;
+    nearest = static_cast<int>(std::lround(std::clamp(key * fps, -1e6, 1e6)));
+  }
+  return nearest;
+}
+
 void paintTimeline(cairo_t *cr, const Rect &strip, const FrameSpan &span, double fps, double time,
-                   const std::vector<double> &keys, const std::optional<FrameSpan> &range) {
+                   const std::vector<double> &keys, const std::optional<FrameSpan> &range,
+                   const std::optional<KeyDrag> &drag) {
   cairo_save(cr);
   cairo_rectangle(cr, strip.x, strip.y, strip.width, strip.height);
   cairo_clip(cr);
@@ -147,6 +188,7 @@ void paintTimeline(cairo_t *cr, const Rect &strip, const FrameSpan &span, double
   paintRuler(cr, strip, span);
   paintCurrent(cr, strip, span, time * fps);
   paintKeys(cr, strip, span, fps, keys);  // over the marker: a key at the current frame shows
+  if (drag) paintDrag(cr, strip, span, *drag);
   cairo_restore(cr);
 }
 

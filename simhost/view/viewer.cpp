@@ -3,15 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "simhost/host/displaylist.h"
-#include "simhost/host/latin1.h"
-#include "simhost/host/scenefile.h"
 #include "simhost/session/inspect.h"
+#include "simhost/view/summary.h"
 
 namespace simhost::view {
 
@@ -19,16 +15,6 @@ namespace {
 
 constexpr int IDLE_WAIT_MS = 50;
 constexpr int PLAYING_WAIT_MS = 1;
-constexpr int MIN_VIEWPORT = 16;
-// Pictures closer together than this come in a stream (a drag, playback).
-constexpr double STREAM_GAP = 0.25;
-
-// The icon drawn around a window point, as a box.
-std::optional<Box> drawnIcon(const DisplayList &drawn, WindowPoint at) {
-  const std::optional<DrawnQuad> icon = iconAt(drawn, at.x, at.y);
-  if (!icon) return std::nullopt;
-  return Box{icon->left, icon->top, icon->width(), icon->height()};
-}
 
 std::string fixed(double value, int decimals) {
   char text[64];
@@ -38,481 +24,298 @@ std::string fixed(double value, int decimals) {
 
 }  // namespace
 
-Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int width, int height)
-    : host_(host),
-      mouse_(mouse),
-      scenePath_(std::move(scenePath)),
-      width_(width),
-      height_(height),
-      savedPickRadius_(mouse.pickRadius()),
-      messagesSeen_(host.messages.size()) {
-  history_.reset(sceneSnapshot(host_));
-  savedState_ = history_.current();
-  bank_ = host_.instanceCount() > 0 ? 0 : -1;
-  host_.panels().setInteractive([this](Panel &panel) { return runPanel(panel); });
-  mouse_.setPickRadius(REACH_RADIUS);
-  mouse_.setReachCentre([this](int view, WindowPoint handle) { return reachCentre(view, handle); });
-  resize(width, height);
-}
-
-Viewer::~Viewer() {
-  host_.panels().setInteractive(nullptr);
-  mouse_.setPickRadius(savedPickRadius_);
-  mouse_.setReachCentre(nullptr);
-}
-
 std::string windowTitle(const std::filesystem::path &scenePath) {
   return "simhost view - " + scenePath.string();
 }
 
-// ---- Layout -------------------------------------------------------------------------
-
-Rect Viewer::viewportArea() const {
-  return {0, 0, static_cast<double>(width_),
-          static_cast<double>(std::max(MIN_VIEWPORT, height_ - TIMELINE_HEIGHT - STATUS_HEIGHT))};
+Viewer::Viewer(Host &host, Mouse &mouse, std::filesystem::path scenePath, int width, int height)
+    : window_(host, mouse, width, height),
+      notices_(host),
+      playback_(window_, notices_),
+      steps_(window_, notices_),
+      gestures_(window_, notices_, playback_, steps_),
+      dialogs_(window_, notices_, std::move(scenePath)) {
+  window_.bank = host.instanceCount() > 0 ? 0 : -1;
+  host.panels().setInteractive([this](Panel &panel) { return runPanel(panel); });
+  resize(width, height);
 }
 
-Rect Viewer::timelineArea() const {
-  const Rect above = viewportArea();
-  return {0, above.height, static_cast<double>(width_), TIMELINE_HEIGHT};
-}
-
-Rect Viewer::statusArea() const {
-  const Rect timeline = timelineArea();
-  return {0, timeline.y + timeline.height, static_cast<double>(width_), STATUS_HEIGHT};
-}
+Viewer::~Viewer() { window_.host.panels().setInteractive(nullptr); }
 
 void Viewer::resize(int width, int height) {
-  width_ = std::max(MIN_VIEWPORT, width);
-  height_ = std::max(MIN_VIEWPORT + TIMELINE_HEIGHT + STATUS_HEIGHT, height);
-  const Rect area = viewportArea();  // every view takes the window's size
-  for (int v = 0; v < host_.viewports().count(); ++v) {
-    host_.viewports().at(v).width = static_cast<int>(area.width);
-    host_.viewports().at(v).height = static_cast<int>(area.height);
+  window_.width = std::max(MIN_VIEWPORT, width);
+  window_.height = std::max(MIN_VIEWPORT + TIMELINE_HEIGHT + STATUS_HEIGHT, height);
+  const Rect area = window_.viewportArea();  // every view takes the window's size
+  Viewports &views = window_.host.viewports();
+  for (int v = 0; v < views.count(); ++v) {
+    views.at(v).width = static_cast<int>(area.width);
+    views.at(v).height = static_cast<int>(area.height);
   }
-  frame_ = std::make_unique<Picture>(width_, height_);
-  for (Prompt &prompt : prompts_) prompt.place(width_, height_);
+  frame_ = std::make_unique<Picture>(window_.width, window_.height);
+  dialogs_.place(window_.width, window_.height);
 }
 
 // ---- The loop ---------------------------------------------------------------------------
 
 void Viewer::run(Frontend &frontend) {
-  frontend_ = &frontend;
-  mouse_.redrawAll();
+  window_.frontend = &frontend;
+  window_.mouse.redrawAll();
   present();
   double before = frontend.now();
-  while (!quit_ && frontend.live()) {
-    std::optional<InputEvent> event = frontend.next(playing_ ? PLAYING_WAIT_MS : IDLE_WAIT_MS);
-    bool changed = event.has_value();
-    while (event && !quit_) {
+  while (!quitting() && frontend.live()) {
+    std::optional<InputEvent> event = frontend.next(playing() ? PLAYING_WAIT_MS : IDLE_WAIT_MS);
+    const bool changed = event.has_value();
+    while (event && !quitting()) {
       handle(*event);
       event = frontend.next(0);
     }
-    const double now = clock_ = frontend.now();
-    if (playing_) advance(now - before);
-    collectMessages();
+    const double now = frontend.now();
+    notices_.setClock(now);
+    if (playing()) advance(now - before);
+    dialogs_.collectMessages();
     before = now;
-    if ((changed || playing_) && !quit_) present();
-    else if (streaming_ && now - lastPresent_ >= STREAM_GAP && !quit_) present();  // stream ended
-    takeStep();  // once the step's picture is shown
+    if (quitting()) break;
+    if (changed || playing() || rate_.streamEnded(now) || notices_.passing() != shownPassing_)
+      present();  // input, a frame played, a stream of pictures or a notice that ended
   }
-  frontend_ = nullptr;
+  window_.frontend = nullptr;
 }
 
 void Viewer::present() {
-  if (!frontend_) return;
-  const double start = clock_ = frontend_->now();
-  streaming_ = lastPresent_ >= 0 && start - lastPresent_ < STREAM_GAP;
+  Frontend *frontend = window_.frontend;
+  if (!frontend) return;
+  const double start = frontend->now();
+  notices_.setClock(start);
+  rate_.painting(start);
   const Picture &picture = paint();
-  const double painted = frontend_->now();
-  frontend_->present(picture);
-  countPresented(clock_ = frontend_->now(), painted - start);
-}
-
-// The time a picture takes to paint and the pictures shown a second, over
-// the pictures of a stream (a drag, playback). When a stream ends the loop
-// paints one more picture without them, so an idle window shows neither.
-void Viewer::countPresented(double now, double paintSeconds) {
-  constexpr double SMOOTHING = 0.1;
-  const double ms = paintSeconds * 1000;
-  frameMs_ = streaming_ && frameMs_ > 0 ? frameMs_ + SMOOTHING * (ms - frameMs_) : ms;
-  lastPresent_ = now;
-  if (!streaming_) {  // the pictures per second are counted afresh for each stream
-    fpsStart_ = now;
-    fpsFrames_ = 0;
-    measuredFps_ = 0;
-  }
-  ++fpsFrames_;
-  if (now - fpsStart_ >= 1) {
-    measuredFps_ = fpsFrames_ / (now - fpsStart_);
-    fpsStart_ = now;
-    fpsFrames_ = 0;
-  }
+  const double painted = frontend->now();
+  frontend->present(picture);
+  const double shown = frontend->now();
+  notices_.setClock(shown);
+  rate_.presented(shown, painted - start);
 }
 
 // The panel service calls this inside the module's blocking open: the panel
 // takes the window's input until the person closes it.
 int Viewer::runPanel(Panel &panel) {
-  if (!frontend_) return 1;  // nobody at the window: it closes at once
-  PanelWindow window(host_.panels(), panel, &host_.scene());
-  window.place(width_, height_);
+  Frontend *frontend = window_.frontend;
+  if (!frontend) return 1;  // nobody at the window: it closes at once
+  PanelWindow window(window_.host.panels(), panel, &window_.host.scene());
+  window.place(window_.width, window_.height);
   panel_ = &window;
-  if (hover_.instance >= 0) frontend_->pointerOverHandle(false);
-  hover_ = {};  // the dialog covers the bank
-  collectMessages();
+  gestures_.hideHover();  // the dialog covers the bank
+  dialogs_.collectMessages();
   present();
-  while (window.open() && frontend_->live()) {
-    std::optional<InputEvent> event = frontend_->next(IDLE_WAIT_MS);
+  while (window.open() && frontend->live()) {
+    std::optional<InputEvent> event = frontend->next(IDLE_WAIT_MS);
     const bool changed = event.has_value();
     while (event) {
       if (event->kind == InputEvent::Kind::Resize) {
         resize(event->width, event->height);
-        window.place(width_, height_);
-      } else if (!prompts_.empty()) {
-        answer(*event);
+        window.place(window_.width, window_.height);
+      } else if (dialogs_.waiting()) {
+        dialogs_.answer(*event);
       } else {
         window.handle(*event);
       }
-      collectMessages();
+      dialogs_.collectMessages();
       // Input after the close is the main window's: it stays queued for it.
-      event = window.open() ? frontend_->next(0) : std::nullopt;
+      event = window.open() ? frontend->next(0) : std::nullopt;
     }
-    clock_ = frontend_->now();
+    notices_.setClock(frontend->now());
     if (changed) present();
   }
   panel_ = nullptr;
-  if (pointerX_ >= 0) hoverAt(pointerX_, pointerY_);  // the bank shows again
+  gestures_.hoverAgain();  // the bank shows again
   return 1;
-}
-
-// ---- Boxes and questions ------------------------------------------------------------
-
-void Viewer::ask(Prompt prompt) {
-  prompt.place(width_, height_);
-  prompts_.push_back(std::move(prompt));
-}
-
-// The box in front takes the input; once answered it goes, then its answer runs.
-void Viewer::answer(const InputEvent &event) {
-  std::optional<Prompt::Choice> choice = prompts_.front().handle(event);
-  if (!choice) return;
-  Prompt::Answer then = std::move(prompts_.front().answer);
-  prompts_.pop_front();
-  if (then) then(*choice);
-  if (prompts_.empty() && !panel_ && pointerX_ >= 0) hoverAt(pointerX_, pointerY_);
-}
-
-// A box for each message the module gave since the last look.
-void Viewer::collectMessages() {
-  while (messagesSeen_ < host_.messages.size()) {
-    const Message &message = host_.messages[messagesSeen_++];
-    std::string title = message.kind;
-    if (!title.empty())
-      title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-    std::vector<std::string> lines{latin1ToUtf8(message.text)};
-    if (!message.text2.empty()) lines.push_back(latin1ToUtf8(message.text2));
-    ask(Prompt(title, std::move(lines), {"OK"}));
-    messageAt_ = clock_;
-  }
 }
 
 // ---- Input ----------------------------------------------------------------------------
 
 void Viewer::handle(const InputEvent &event) {
   if (event.kind == InputEvent::Kind::Resize) return resize(event.width, event.height);
-  if (event.kind != InputEvent::Kind::Move && event.kind != InputEvent::Kind::None) takeStep();
   if (event.kind == InputEvent::Kind::Press || event.kind == InputEvent::Kind::Move ||
       event.kind == InputEvent::Kind::Release) {
-    pointerX_ = event.x;
-    pointerY_ = event.y;
+    window_.pointerX = event.x;
+    window_.pointerY = event.y;
   }
-  if (!prompts_.empty()) {
-    scrubbing_ = false;  // a gesture under a box ends where it was
-    if (mouse_.buttonDown()) mouse_.release();
-    answer(event);
-    collectMessages();
+  if (dialogs_.waiting()) {
+    gestures_.letGo();  // a gesture under a box ends where it was
+    if (dialogs_.answer(event) && !dialogs_.waiting() && !panel_) gestures_.hoverAgain();
+    dialogs_.collectMessages();
     return;
   }
   switch (event.kind) {
-    case InputEvent::Kind::Press: press(event.x, event.y); break;
-    case InputEvent::Kind::Move: moveTo(event.x, event.y); break;
-    case InputEvent::Kind::Release: release(event.x, event.y); break;
+    case InputEvent::Kind::Press: gestures_.press(event); break;
+    case InputEvent::Kind::Move: gestures_.moveTo(event.x, event.y); break;
+    case InputEvent::Kind::Release: gestures_.release(event.x, event.y); break;
     case InputEvent::Kind::KeyDown: key(event); break;
-    case InputEvent::Kind::Close: quit(); break;
+    case InputEvent::Kind::Close: dialogs_.quit(); break;
     default: break;
   }
-  collectMessages();
-}
-
-void Viewer::press(double x, double y) {
-  if (mouse_.buttonDown() || scrubbing_) return;
-  const Rect area = viewportArea();
-  if (area.contains(x, y)) {
-    mouse_.press(view_, x - area.x, y - area.y);
-    beginGesture();
-  } else if (timelineArea().contains(x, y)) {
-    scrubbing_ = true;
-    scrubTo(x);
-  }
-}
-
-void Viewer::moveTo(double x, double y) {
-  const Rect area = viewportArea();
-  if (mouse_.buttonDown()) mouse_.dragTo(x - area.x, y - area.y);
-  if (scrubbing_) scrubTo(x);
-  if (!mouse_.buttonDown()) hoverAt(x, y);
-}
-
-// The handle a press here would take; the pointer shows whether there is one.
-void Viewer::hoverAt(double x, double y) {
-  const Rect area = viewportArea();
-  const HandleRef now = area.contains(x, y) && !scrubbing_
-                            ? mouse_.handleAt(view_, x - area.x, y - area.y)
-                            : HandleRef{};
-  if (now == hover_) return;
-  if (frontend_ && shows(now) != shows(hover_)) frontend_->pointerOverHandle(shows(now));
-  hover_ = now;
-}
-
-// Whether a press on the handle would act: a bank's handle whose row or
-// tool row is drawn.
-bool Viewer::shows(HandleRef handle) const {
-  if (handle.instance < 0 || handle.index < 0) return false;
-  const HandleMap handles = handleMap(host_, handle.instance);
-  const std::optional<Handle> what = handles.at(handle.index);
-  return what && handles.shown(*what);
-}
-
-// The button comes up with a last drag step at the release point, as a
-// scripted click makes one: the overlay's buttons act on it.
-void Viewer::release(double x, double y) {
-  if (scrubbing_) scrubTo(x);
-  scrubbing_ = false;
-  if (!mouse_.buttonDown()) return;
-  const Rect area = viewportArea();
-  const std::size_t graphed = host_.graphEditor.size();
-  mouse_.dragTo(x - area.x, y - area.y);
-  mouse_.release();
-  endGesture();
-  if (host_.graphEditor.size() > graphed)
-    say("graph editor: " + std::to_string(host_.graphEditor.size() - graphed) + " channels");
-  hoverAt(x, y);
+  dialogs_.collectMessages();
 }
 
 void Viewer::key(const InputEvent &event) {
+  const bool held = window_.mouse.buttonDown();
   if (event.ctrl) {
-    if (event.key == Key::S) event.shift ? saveAs() : save();
-    if (event.key == Key::Q) quit();
-    if (mouse_.buttonDown()) return;  // the gesture ends first
-    if (event.key == Key::Z) event.shift ? redo() : undo();
-    if (event.key == Key::Y) redo();
+    if (event.key == Key::S) event.shift ? dialogs_.saveAs() : dialogs_.save();
+    if (event.key == Key::Q) dialogs_.quit();
+    if (held) return;  // the gesture ends first
+    if (event.key == Key::Z) undo(!event.shift);
+    if (event.key == Key::Y) undo(false);
     return;
   }
+  Host &host = window_.host;
   switch (event.key) {
     case Key::Delete:
-      if (!mouse_.buttonDown()) deleteKeys(event.shift);
+      if (held) break;
+      steps_.deleteKeys(gestures_.bankUnderPointer(),
+                        gestures_.sliderUnderPointer(gestures_.bankUnderPointer()), event.shift);
       break;
-    case Key::LeftBracket: setRangeEnd(true); break;
-    case Key::RightBracket: setRangeEnd(false); break;
-    case Key::Left: stepFrame(-1); break;
-    case Key::Right: stepFrame(1); break;
-    case Key::Home: goToKey(false); break;
-    case Key::End: goToKey(true); break;
-    case Key::Space: togglePlaying(); break;
-    case Key::P:
-      if (bank_ < 0) say("no bank: press N to add one");
-      if (bank_ >= 0 && !mouse_.buttonDown()) {
-        playing_ = false;
-        if (const char *error = host_.openOptions(bank_)) say(error);
-        mouse_.redrawAll();
-        endStep("configuration panel of bank " + std::to_string(bank_ + 1));
-      }
+    case Key::LeftBracket: playback_.setRangeEnd(true); break;
+    case Key::RightBracket: playback_.setRangeEnd(false); break;
+    case Key::Left: playback_.stepFrame(-1); break;
+    case Key::Right: playback_.stepFrame(1); break;
+    case Key::Home: playback_.goToKey(false); break;
+    case Key::End: playback_.goToKey(true); break;
+    case Key::Space: playback_.toggle(); break;
+    case Key::P: openPanel(); break;
+    case Key::N:
+      if (!held) newBank();
       break;
-    case Key::N: {
-      if (mouse_.buttonDown()) break;
-      const int made = host_.createInstance();
-      say(made < 0 ? "no new bank: " + host_.lastError : "made bank " + std::to_string(made + 1));
-      if (made >= 0) bank_ = made;
-      mouse_.redrawAll();
-      if (made >= 0) endStep("new bank");
-      break;
-    }
+    case Key::G: toggleCurves(); break;
     case Key::Tab:
-      if (host_.instanceCount() > 0)
-        bank_ = (bank_ + 1) % static_cast<int>(host_.instanceCount());
+      if (host.instanceCount() > 0)
+        window_.bank = (window_.bank + 1) % static_cast<int>(host.instanceCount());
       break;
-    case Key::View1: view_ = 0; break;
-    case Key::View2: view_ = std::min(1, host_.viewports().count() - 1); break;
-    case Key::View3: view_ = std::min(2, host_.viewports().count() - 1); break;
+    case Key::View1: window_.view = 0; break;
+    case Key::View2: window_.view = std::min(1, host.viewports().count() - 1); break;
+    case Key::View3: window_.view = std::min(2, host.viewports().count() - 1); break;
     default: break;
   }
 }
 
-// ---- Time -------------------------------------------------------------------------------
-
-FrameSpan Viewer::timelineSpan() const {
-  if (playing_) return heldSpan_;
-  FrameSpan span = frameSpan(host_.fps(), host_.time(), bankKeyTimes(host_, bank_));
-  for (const std::optional<int> &end : {rangeStart_, rangeEnd_})
-    if (end) span.last = std::max(span.last, *end + 1);
-  return span;
+// A configuration panel session is one step, and says what it changed.
+void Viewer::openPanel() {
+  Host &host = window_.host;
+  const int bank = window_.bank;
+  if (bank < 0) return notices_.say("no bank: press N to add one");
+  if (window_.mouse.buttonDown()) return;
+  playback_.stop();
+  const BankOutline before = outlineBank(host, bank);
+  const char *error = host.openOptions(bank);
+  window_.mouse.redrawAll();
+  const SceneChange *change = steps_.end("configuration panel of bank " + std::to_string(bank + 1));
+  if (error)
+    notices_.say(error);
+  else if (change)
+    notices_.say(panelSummary(before, outlineBank(host, bank), change));
 }
 
-// The range set with [ and ], either end standing in for the bank's keys' own.
-FrameSpan Viewer::playRange() const {
-  FrameSpan range = keysRange();
-  if (!rangeStart_ && !rangeEnd_) return range;
-  range.first = rangeStart_.value_or(range.first);
-  range.last = rangeEnd_.value_or(std::max(range.last, range.first));
-  if (range.last < range.first) std::swap(range.first, range.last);
-  return range;
+void Viewer::newBank() {
+  Host &host = window_.host;
+  const int made = host.createInstance();
+  notices_.say(made < 0 ? "no new bank: " + host.lastError
+                        : "made bank " + std::to_string(made + 1));
+  window_.mouse.redrawAll();
+  if (made < 0) return;
+  window_.bank = made;
+  gestures_.placeNewBank(made);
+  steps_.end("new bank");
 }
 
-// The start or the end at the current frame; again at the same frame, unset.
-void Viewer::setRangeEnd(bool start) {
-  const double at = std::clamp(host_.time() * host_.fps(), -1e6, 1e6);
-  const int frame = static_cast<int>(std::lround(at));
-  std::optional<int> &end = start ? rangeStart_ : rangeEnd_;
-  end = end == frame ? std::nullopt : std::optional<int>(frame);
-  const std::string which = start ? "play range start" : "play range end";
-  say(end ? which + " at frame " + std::to_string(frame) : which + " no longer set");
-}
-
-FrameSpan Viewer::keysRange() const {
-  const double fps = host_.fps();
-  const std::vector<double> keys = bankKeyTimes(host_, bank_);
-  FrameSpan range{0, static_cast<int>(std::max(1.0, std::ceil(fps)))};
-  if (keys.size() < 2) return range;
-  range.first = static_cast<int>(std::lround(std::clamp(keys.front() * fps, -1e6, 1e6)));
-  range.last = static_cast<int>(std::lround(std::clamp(keys.back() * fps, -1e6, 1e6)));
-  if (range.last <= range.first) return {0, static_cast<int>(std::max(1.0, std::ceil(fps)))};
-  return range;
-}
-
-void Viewer::scrubTo(double x) {
-  const int frame = frameAtX(timelineArea(), timelineSpan(), x);
-  if (std::fabs(frame / host_.fps() - host_.time()) > 1e-9) host_.setTime(frame / host_.fps());
-}
-
-void Viewer::stepFrame(int by) {
-  const double frame = std::max(0.0, std::round(host_.time() * host_.fps()) + by);
-  host_.setTime(frame / host_.fps());
-}
-
-void Viewer::goToKey(bool last) {
-  const std::vector<double> keys = bankKeyTimes(host_, bank_);
-  if (keys.empty()) {
-    say("the bank's channels have no keys");
-    return;
-  }
-  host_.setTime(last ? keys.back() : keys.front());
-}
-
-// The timeline's frames stay as they were when playback began.
-void Viewer::togglePlaying() {
-  if (!playing_) heldSpan_ = timelineSpan();
-  playing_ = !playing_;
-  playClock_ = 0;
-}
-
-// A frame of the scene per 1 / fps seconds; the picture shows the last.
-void Viewer::advance(double seconds) {
-  if (!playing_ || !(seconds > 0)) return;
-  playClock_ += seconds;
-  const double step = 1 / host_.fps();
-  const FrameSpan range = playRange();
-  while (playClock_ >= step) {
-    playClock_ -= step;
-    double frame = std::round(host_.time() * host_.fps()) + 1;
-    if (frame > range.last || frame < range.first) frame = range.first;  // loops
-    host_.setTime(frame / host_.fps());
-  }
+// Whatever the pointer holds lets go first; the banks may have changed
+// under it, so what it hovers is found again.
+void Viewer::undo(bool back) {
+  gestures_.letGo();
+  gestures_.hideHover();
+  back ? steps_.undo() : steps_.redo();
+  gestures_.hoverAgain();
 }
 
 // ---- The picture ------------------------------------------------------------------------
 
+// The strip takes its room from the viewport: the module hears the
+// viewport's new size at the next draw, as when the window is resized.
+void Viewer::toggleCurves() {
+  window_.curvesShown = !window_.curvesShown;
+  resize(window_.width, window_.height);
+  window_.mouse.redrawAll();
+  gestures_.hoverAgain();
+}
+
+// The current bank's bound sliders over the play range, frames placed as
+// the timeline places them; the slider under the pointer on top, or else
+// the one the panel selects.
+CurvesShown Viewer::curvesShown() const {
+  Host &host = window_.host;
+  CurvesShown shown;
+  shown.span = playback_.timelineSpan();
+  shown.range = playback_.playRange();
+  shown.fps = host.fps();
+  if (window_.bank < 0) return shown;
+  const BankOutline outline = outlineBank(host, window_.bank);
+  const std::optional<int> pointed = gestures_.pointedSlider();
+  const int onTop = pointed ? *pointed : outline.selected;
+  for (std::size_t s = 0; s < outline.sliders.size(); ++s) {
+    if (!outline.sliders[s]) continue;
+    const SliderOutline &look = outline.looks[s];
+    if (static_cast<int>(s) == onTop) shown.onTop = static_cast<int>(shown.lines.size());
+    shown.lines.push_back({host.scene().channelEnvelope(outline.sliders[s]),
+                           look.rangeMin,
+                           look.rangeMax,
+                           {look.color[0], look.color[1], look.color[2]},
+                           look.label});
+  }
+  return shown;
+}
+
 std::string Viewer::statusText() const {
-  const double fps = host_.fps();
-  std::string text = "frame " + fixed(host_.time() * fps, 0) + "   " + fixed(host_.time(), 3) +
-                     " s   " + fixed(fps, 0) + " fps" + (playing_ ? " (playing)" : "");
-  if (measuredFps_ > 0) text += "   shown " + fixed(measuredFps_, 1) + "/s";
-  if (streaming_ && frameMs_ > 0)
-    text += (measuredFps_ > 0 ? ", " : "   ") + fixed(frameMs_, 1) + " ms a picture";
-  if (bank_ >= 0)
-    text += "   bank " + std::to_string(bank_ + 1) + "/" + std::to_string(host_.instanceCount()) +
-            " \"" + outlineBank(host_, bank_).title + "\"";
+  Host &host = window_.host;
+  const double fps = host.fps();
+  std::string text = "frame " + fixed(host.time() * fps, 0) + "   " + fixed(host.time(), 3) +
+                     " s   " + fixed(fps, 0) + " fps" + (playing() ? " (playing)" : "");
+  text += rate_.figures();
+  const int bank = window_.bank;
+  if (bank >= 0)
+    text += "   bank " + std::to_string(bank + 1) + "/" + std::to_string(host.instanceCount()) +
+            " \"" + outlineBank(host, bank).title + "\"";
   else
     text += "   no bank (N makes one)";
-  if (!host_.messages.empty() && clock_ - messageAt_ < MESSAGE_SECONDS) {
-    const Message &last = host_.messages.back();
-    text += "   " + last.kind + ": " + latin1ToUtf8(last.text) +
-            (last.text2.empty() ? "" : " | " + latin1ToUtf8(last.text2));
-  }
-  if (rangeStart_ || rangeEnd_) {
-    const FrameSpan range = playRange();
+  if (const std::string message = notices_.messageShown(); !message.empty())
+    text += "   " + message;
+  if (playback_.rangeSet()) {
+    const FrameSpan range = playback_.playRange();
     text += "   range " + std::to_string(range.first) + "-" + std::to_string(range.last);
   }
-  if (const std::string said = notice(); !said.empty()) text += "   " + said;
+  if (const std::string said = notices_.notice(); !said.empty()) text += "   " + said;
   return text;
 }
 
 const Picture &Viewer::paint() {
+  Host &host = window_.host;
   cairo_t *cr = cairo_create(frame_->surface());
-  const Rect area = viewportArea();
+  const Rect area = window_.viewportArea();
   cairo_save(cr);
   cairo_translate(cr, area.x, area.y);
-  const DisplayList drawn = drawOverlays(host_, view_);
-  paintViewport(cr, host_, view_, drawn);
-  paintHover(cr, drawn);
+  const DisplayList drawn = drawOverlays(host, window_.view);
+  paintViewport(cr, host, window_.view, drawn);
+  gestures_.paintHover(cr, drawn);
   cairo_restore(cr);
   std::optional<FrameSpan> range;
-  if (rangeStart_ || rangeEnd_) range = playRange();
-  paintTimeline(cr, timelineArea(), timelineSpan(), host_.fps(), host_.time(),
-                bankKeyTimes(host_, bank_), range);
-  paintStatus(cr, statusArea(), statusText());
-  if (panel_) panel_->paint(cr, width_, height_);
-  if (!prompts_.empty()) {
-    if (!panel_) {  // the box is modal: dim what waits behind it
-      cairo_rectangle(cr, 0, 0, width_, height_);
-      cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-      cairo_fill(cr);
-    }
-    prompts_.front().paint(cr);
-  }
+  if (playback_.rangeSet()) range = playback_.playRange();
+  if (window_.curvesShown)
+    curves_.paint(cr, window_.curvesArea(), host.scene(), curvesShown(), host.time());
+  paintTimeline(cr, window_.timelineArea(), playback_.timelineSpan(), host.fps(), host.time(),
+                bankKeyTimes(host, window_.bank), range, gestures_.keyDrag());
+  shownPassing_ = notices_.passing();
+  paintStatus(cr, window_.statusArea(), statusText());
+  if (panel_) panel_->paint(cr, window_.width, window_.height);
+  dialogs_.paint(cr, panel_ != nullptr);
   cairo_destroy(cr);
   cairo_surface_flush(frame_->surface());
   return *frame_;
-}
-
-// An outline around the icon drawn at the handle being dragged, or else at
-// the one under the pointer (a knob, a key button, a title icon). A handle
-// with no icon drawn at it (a collapsed bank's rows) gets none: nothing
-// there would act.
-void Viewer::paintHover(cairo_t *cr, const DisplayList &drawn) const {
-  const HandleRef shown = mouse_.buttonDown()
-                              ? HandleRef{mouse_.grabbedInstance(), mouse_.grabbedHandle()}
-                              : hover_;
-  if (!shows(shown)) return;
-  // The handle may have gone away since the pointer moved.
-  const std::optional<WindowPoint> at = mouse_.handlePoint(shown.instance, view_, shown.index);
-  const std::optional<Box> icon = at ? drawnIcon(drawn, *at) : std::nullopt;
-  if (!icon) return;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_set_source_rgb(cr, 1.0, 0.85, 0.25);
-  cairo_set_line_width(cr, 2);
-  cairo_rectangle(cr, std::floor(icon->x) - 2, std::floor(icon->y) - 2, std::ceil(icon->width) + 4,
-                  std::ceil(icon->height) + 4);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
-// A press is measured from the middle of the icon drawn at a handle, so it
-// reaches as far to each side of a knob; a handle with no icon keeps its point.
-WindowPoint Viewer::reachCentre(int view, WindowPoint handle) const {
-  const std::optional<Box> icon = drawnIcon(mouse_.displayList(view), handle);
-  if (!icon) return handle;
-  return {icon->x + icon->width / 2, icon->y + icon->height / 2};
 }
 
 }  // namespace simhost::view
