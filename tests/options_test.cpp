@@ -19,7 +19,12 @@ using simhost::PanelAction;
 namespace user = simhost::user;
 using sliders::BANK_AUTOKEY;
 using sliders::BANK_KEY_MARKS;
+using sliders::BANK_KEY_CHANGED;
+using sliders::BANK_MULTI_SELECT;
 using sliders::BANK_POSE_KEY;
+using sliders::BANK_POSE_TOOLS;
+using sliders::BANK_PREVIEW;
+using sliders::BANK_SYMMETRY;
 using sliders::BANK_UNCLAMPED;
 
 class OptionsTest : public fixture::PanelTest {};
@@ -30,7 +35,7 @@ TEST_F(OptionsTest, FivePopDownsStackBelowTheOtherControlsShowingTheDefaults) {
     std::vector<std::string> items;
     ControlEventFunc event;
   } expected[] = {
-      {"Auto Key", {"On", "Off"}, sliders::onAutoKeyOption},
+      {"Auto Key", {"On", "Off", "Preview"}, sliders::onAutoKeyOption},
       {"Range", {"Clamped", "Unclamped"}, sliders::onRangeOption},
       {"Key Marks", {"Off", "On"}, sliders::onKeyMarksOption},
       {"Pose Key", {"Off", "On"}, sliders::onPoseKeyOption},
@@ -38,7 +43,7 @@ TEST_F(OptionsTest, FivePopDownsStackBelowTheOtherControlsShowingTheDefaults) {
   };
   runPanel();
   Panel &p = lastPanel();
-  ASSERT_EQ(p.controls.size(), 19u);  // "Value" is made last (pose_tools_test)
+  ASSERT_EQ(p.controls.size(), 22u);  // "Value" is 19 (pose_tools_test), then the later options
   auto c = [&](int n) -> const Control & { return *p.controls[n - 1]; };
   const int xc = c(3).x + c(3).width + 4;
   int top = 0;
@@ -48,9 +53,9 @@ TEST_F(OptionsTest, FivePopDownsStackBelowTheOtherControlsShowingTheDefaults) {
     SCOPED_TRACE(expected[i].label);
     EXPECT_EQ(option.typeName, "PopDownControl");
     EXPECT_EQ(option.label, expected[i].label);
-    ASSERT_EQ(option.items.size(), 2u);
-    EXPECT_EQ(option.items[0].name, expected[i].items[0]);
-    EXPECT_EQ(option.items[1].name, expected[i].items[1]);
+    ASSERT_EQ(option.items.size(), expected[i].items.size());
+    for (std::size_t item = 0; item < option.items.size(); ++item)
+      EXPECT_EQ(option.items[item].name, expected[i].items[item]);
     EXPECT_EQ(option.event, expected[i].event);
     EXPECT_EQ(option.userData, bank);
     EXPECT_EQ(option.integer, 0);  // the first item is the default
@@ -71,11 +76,17 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
       {"Range", BANK_UNCLAMPED, 1},
       {"Key Marks", BANK_KEY_MARKS, 1},
       {"Pose Key", BANK_POSE_KEY, 1},
+      {"Pose Tools", BANK_POSE_TOOLS, 1},
+      {"Multi-Select", BANK_MULTI_SELECT, 1},
+      {"Symmetry", BANK_SYMMETRY, 1},
+      {"Key", BANK_KEY_CHANGED, 1},
   };
   constexpr uint32_t UNNAMED = 0x40000000u;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.control);
-    for (uint32_t others : {0u, ~c.bit}) {
+    // BANK_PREVIEW is Auto Key's third item (AutoKeyPreviewIsAThirdItem).
+    const uint32_t sameOption = c.bit == BANK_AUTOKEY ? BANK_PREVIEW : 0;
+    for (uint32_t others : {0u, ~c.bit & ~sameOption}) {
       bank->flags = (others | UNNAMED) & ~c.bit;
       intptr_t shown = -1;
       runPanel({user::Inspect{[&](Panel &p) { shown = p.control(c.control).integer; }},
@@ -88,6 +99,48 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
       EXPECT_EQ(shown, c.itemWithBit);
       EXPECT_EQ(bank->flags, (others | UNNAMED) & ~c.bit);
     }
+  }
+}
+
+// The three later options stand beside the first three, in their rows.
+TEST_F(OptionsTest, TheLaterThreePopDownsStandBesideTheFirstThree) {
+  runPanel();
+  Panel &p = lastPanel();
+  const char *later[] = {"Multi-Select", "Symmetry", "Key"};
+  const char *beside[] = {"Auto Key", "Range", "Key Marks"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(later[i]);
+    const Control &option = p.control(later[i]);
+    EXPECT_EQ(option.number, 20 + i);
+    EXPECT_EQ(option.y, p.control(beside[i]).y);
+    EXPECT_EQ(option.x + option.labelWidth,
+              p.control(beside[0]).x + p.control(beside[0]).labelWidth + 290);
+    EXPECT_EQ(option.integer, 0);
+  }
+}
+
+// "Preview" is Auto Key's third item: its own bit with BANK_AUTOKEY clear.
+// A block with both bits shows "On", which wins.
+TEST_F(OptionsTest, AutoKeyPreviewIsAThirdItem) {
+  struct Case {
+    uint32_t before;
+    intptr_t shown;
+    int chosen;
+    uint32_t after;
+  } cases[] = {
+      {BANK_AUTOKEY, 0, 2, BANK_PREVIEW},
+      {BANK_PREVIEW, 2, 1, 0},
+      {BANK_AUTOKEY | BANK_PREVIEW, 0, 0, BANK_AUTOKEY},
+      {0, 1, 2, BANK_PREVIEW},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.before);
+    bank->flags = c.before | BANK_KEY_MARKS;
+    intptr_t shown = -1;
+    runPanel({user::Inspect{[&](Panel &p) { shown = p.control("Auto Key").integer; }},
+              user::Choose{"Auto Key", c.chosen}});
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(bank->flags, c.after | BANK_KEY_MARKS);
   }
 }
 

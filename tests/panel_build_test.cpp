@@ -50,7 +50,7 @@ TEST_F(PanelBuildTest, MakesTheThirteenControlsInOrderWiredToTheBank) {
   EXPECT_EQ(panel.title, "Sliders");
   EXPECT_EQ(panel.heightSetting, 0);
   EXPECT_TRUE(panel.destroyed);
-  ASSERT_EQ(panel.controls.size(), 19u);  // the five animator options and "Value" follow (options_test)
+  ASSERT_EQ(panel.controls.size(), 22u);  // the animator options and "Value" follow (options_test)
   for (int n = 0; n < 13; ++n) {
     const Control &c = *panel.controls[n];
     SCOPED_TRACE(n + 1);

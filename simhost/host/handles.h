@@ -7,9 +7,12 @@
 // present only while its option is on:
 //   3 per slider (knob, previous key, next key) | 4 panel (resize, move,
 //   collapse, graph editor) | the pose key (POSE_KEY_FLAG) |
-//   the tool row's copy, paste and tween knob (POSE_TOOLS_FLAG).
-// The blocks still to come (scroll thumb, labels, mirror buttons) go after
-// the tool row: a type in Handle, a row in the block table of handles.cpp.
+//   the tool row's copy, paste and tween knob (POSE_TOOLS_FLAG) |
+//   each slider's label (MULTI_SELECT_FLAG) | the two mirror buttons, left
+//   onto right and right onto left (POSE_TOOLS_FLAG, while the bank has a
+//   left/right pair).
+// A new block goes in its place in this order: a type in Handle, a row in
+// the block table of handles.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +24,14 @@ namespace simhost {
 // Bank flags that add handles.
 constexpr uint32_t POSE_KEY_FLAG = 0x200;
 constexpr uint32_t POSE_TOOLS_FLAG = 0x400;
+constexpr uint32_t MULTI_SELECT_FLAG = 0x800;
 
 enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
 // The title strip's buttons; PoseKey is there only with POSE_KEY_FLAG.
 enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
 enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
+// The mirror buttons: left onto right keys the right side from the left.
+enum class MirrorPart { LeftOntoRight = 0, RightOntoLeft = 1 };
 
 struct SliderHandle {
   int slider = 0;
@@ -33,19 +39,30 @@ struct SliderHandle {
   bool operator==(const SliderHandle &) const = default;
 };
 
+// A slider's label, a handle with MULTI_SELECT_FLAG: a click selects.
+struct LabelHandle {
+  int slider = 0;
+  bool operator==(const LabelHandle &) const = default;
+};
+
 // What a handle is.
-using Handle = std::variant<SliderHandle, PanelPart, ToolPart>;
+using Handle = std::variant<SliderHandle, PanelPart, ToolPart, LabelHandle, MirrorPart>;
 
 // The handles of one bank, from what their numbering depends on.
 class HandleMap {
  public:
-  // collapsed: whether the bank shows only its title strip.
-  HandleMap(int sliders, uint32_t flags, bool collapsed = false)
-      : sliders_(sliders < 0 ? 0 : sliders), flags_(flags), collapsed_(collapsed) {}
+  // collapsed: whether the bank shows only its title strip; paired:
+  // whether it has a left/right pair (the mirror buttons need one).
+  HandleMap(int sliders, uint32_t flags, bool collapsed = false, bool paired = false)
+      : sliders_(sliders < 0 ? 0 : sliders),
+        flags_(flags),
+        collapsed_(collapsed),
+        paired_(paired) {}
 
   int sliders() const { return sliders_; }
   uint32_t flags() const { return flags_; }
   bool collapsed() const { return collapsed_; }
+  bool paired() const { return paired_; }
   // How many handles the bank offers.
   int count() const;
   // What handle index is; none for an index the bank does not offer.
@@ -62,6 +79,7 @@ class HandleMap {
   int sliders_;
   uint32_t flags_;
   bool collapsed_;
+  bool paired_;
 };
 
 }  // namespace simhost

@@ -26,6 +26,9 @@ inline constexpr const char *RANGE = "Range";
 inline constexpr const char *KEY_MARKS = "Key Marks";
 inline constexpr const char *POSE_KEY = "Pose Key";
 inline constexpr const char *POSE_TOOLS = "Pose Tools";
+inline constexpr const char *MULTI_SELECT = "Multi-Select";
+inline constexpr const char *SYMMETRY = "Symmetry";
+inline constexpr const char *KEY_ONLY = "Key";
 
 // The typed value of the selected slider, right of "Range Min".
 inline constexpr const char *VALUE = "Value";

@@ -4,6 +4,7 @@
 
 #include "bank/keying.h"
 #include "bank/keywalk.h"
+#include "bank/selection.h"
 #include "host/services.h"
 
 namespace sliders {
@@ -20,6 +21,12 @@ TweenSpan spanAround(EnvelopeId envelope, double t) {
   span.next = host.envelopes->evaluate(envelope, around.afterTime);
   span.between = 1;
   return span;
+}
+
+// What a step with BANK_KEY_CHANGED compares with.
+void noteChannelAtTime(TweenSpan &span, double t) {
+  span.keyed = host.envelopes->findKey(span.envelope, t) != nullptr;
+  span.channel = host.envelopes->evaluate(span.envelope, t);
 }
 
 }  // namespace
@@ -47,10 +54,11 @@ void beginTween(SliderBank *bank) {
   for (int i = 0; i < bank->count; ++i) {
     const SliderEntry &entry = bank->entries[i];
     TweenSpan &span = bank->tweenSpans[i];
-    span = spanAround(entryEnvelope(entry), bank->evalTime);
+    span = actsOn(*bank, i) ? spanAround(entryEnvelope(entry), bank->evalTime) : TweenSpan{};
     KeyBounds bounds = keyBounds(*bank, entry);
     span.low = bounds.low;
     span.high = bounds.high;
+    if (span.between && (bank->flags & BANK_KEY_CHANGED)) noteChannelAtTime(span, bank->evalTime);
   }
 }
 
@@ -65,13 +73,19 @@ int stepTween(SliderBank *bank, double fraction) {
   const EnvelopeFuncs &envelopes = *host.envelopes;
   const double time = bank->evalTime;
   const int count = bank->count;
+  const bool changedOnly = (bank->flags & BANK_KEY_CHANGED) != 0;
   int keyed = 0;
   for (int i = 0; i < count; ++i) {
-    const TweenSpan &span = bank->tweenSpans[i];
+    TweenSpan &span = bank->tweenSpans[i];
     if (!span.between) continue;
     double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
     if (!std::isfinite(value)) continue;
+    if (changedOnly) {
+      if (!span.keyed && !valuesDiffer(value, span.channel)) continue;
+      span.keyed = 1;
+    }
     bank->entries[i].value = value;
+    bank->previewed &= ~sliderBit(i);
     writeKey(envelopes, span.envelope, time, value);
     ++keyed;
   }

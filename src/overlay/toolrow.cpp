@@ -41,6 +41,17 @@ void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobR
            DEPTH_FRACTION_TEXT, text, JUSTIFY_CENTER);
 }
 
+// Left onto right, then right onto left, after the tween track.
+void drawMirrorButtons(const SliderBank &bank, const DrawAccess *access, double left,
+                       double iconTop) {
+  setColor(access, WHITE);
+  const double right = left + bank.width;
+  const double leftOntoRight[3] = {right - MIRROR_LEFT_ONTO_RIGHT_FROM_RIGHT, iconTop, DEPTH_TOOLS};
+  drawImage16(access, leftOntoRight, MirrorLeftOntoRightIcon);
+  const double rightOntoLeft[3] = {right - MIRROR_RIGHT_ONTO_LEFT_FROM_RIGHT, iconTop, DEPTH_TOOLS};
+  drawImage16(access, rightOntoLeft, MirrorRightOntoLeftIcon);
+}
+
 }  // namespace
 
 void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
@@ -66,6 +77,7 @@ void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
   const double knob[3] = {centre - KNOB_HALF_WIDTH, iconTop, DEPTH_TOOLS};
   drawIcon8x16(access, knob, ICON_KNOB, 0);
   if (bank.tweenActive) drawFraction(bank, access, centre + KNOB_HALF_WIDTH, line);
+  if (hasMirrorButtons(bank)) drawMirrorButtons(bank, access, left, iconTop);
 }
 
 }  // namespace sliders

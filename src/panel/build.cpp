@@ -13,8 +13,14 @@ namespace {
 constexpr const char *PANEL_TITLE = "Sliders";
 constexpr const char *PANEL_FAILED = "Yow!";
 constexpr int SLIDER_CONTROLS = 13;  // the bank's and its sliders' controls, before the options
-constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTION_COUNT + 1;  // made last, placed with the range
-constexpr int CONTROL_COUNT = VALUE_CONTROL;
+// The first five options come before "Value", the later ones after it, so
+// that every control keeps the number it had before they were added.
+constexpr int OPTIONS_BEFORE_VALUE = 5;
+constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTIONS_BEFORE_VALUE + 1;  // placed with the range
+constexpr int CONTROL_COUNT = SLIDER_CONTROLS + OPTION_COUNT + 1;
+// The later options stand in a second column beside the first ones, so
+// that the panel grows no taller.
+constexpr int SECOND_OPTION_COLUMN = 290;
 constexpr int VALUE_AFTER_RANGE = 12;  // gap between "Range Min" and the "Value" label
 constexpr int TITLE_BUFFER_LENGTH = 255;
 constexpr int FIELD_CHARACTERS = 45;
@@ -179,13 +185,18 @@ int bottomOfControls(const PanelBuild &b, int n) {
   return bottom;
 }
 
-// The animator options, one pop-down a row under everything else, their
-// fields starting at column as the range fields' do.
-bool addOptions(PanelBuild &b, int column) {
-  int top = bottomOfControls(b, SLIDER_CONTROLS);
-  for (int i = 0; i < OPTION_COUNT; ++i) {
+// Control number of option i.
+int optionControl(int i) {
+  return SLIDER_CONTROLS + 1 + i + (i >= OPTIONS_BEFORE_VALUE ? 1 : 0);
+}
+
+// Options first to last, one pop-down a row under everything else, their
+// fields starting at column as the range fields' do; top is where the
+// next one goes.
+bool addOptions(PanelBuild &b, int column, int first, int last, int &top) {
+  for (int i = first; i < last; ++i) {
     const BankOption &option = BankOptions[i];
-    int n = SLIDER_CONTROLS + 1 + i;
+    int n = optionControl(i);
     controlDesc.choice = {DESC_CHOICE, option.items, CHOICE_POPDOWN};
     if (!addControl(b, n, "PopDownControl", option.label, option.event, nullptr)) return false;
     setInt(b.controls[n], CTL_VALUE, optionItem(option, b.bank));
@@ -210,8 +221,12 @@ bool addValueField(PanelBuild &b) {
 bool addControls(PanelBuild &b) {
   if (!addTitleRow(b) || !addChannelColumn(b)) return false;
   int column = x(b, 3) + w(b, 3) + 4;
-  return addSelectionColumn(b, column) && addSliderFields(b, column) && addOptions(b, column) &&
-         addValueField(b);
+  if (!addSelectionColumn(b, column) || !addSliderFields(b, column)) return false;
+  const int optionsTop = bottomOfControls(b, SLIDER_CONTROLS);
+  int top = optionsTop;
+  if (!addOptions(b, column, 0, OPTIONS_BEFORE_VALUE, top) || !addValueField(b)) return false;
+  top = optionsTop;
+  return addOptions(b, column + SECOND_OPTION_COLUMN, OPTIONS_BEFORE_VALUE, OPTION_COUNT, top);
 }
 
 // Brings every bound slider's value to the current time, when the host

@@ -1,5 +1,5 @@
 // The animator options at the foot of the configuration panel: one
-// pop-down per option, each showing and setting one bit of the bank's flags.
+// pop-down per option, each showing and setting bits of the bank's flags.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +9,22 @@
 
 namespace sliders {
 
+constexpr int MAX_OPTION_ITEMS = 3;
+
+// Item n stands for the flags itemBits[n] within mask; the item shown is
+// the first whose bits are all set, else the one with none.
 struct BankOption {
   const char *label;
-  const char **items;  // two item texts, then none
-  uint32_t bit;
-  int itemWithBit;  // the item that stands for the bit set; the other clears it
+  const char **items;  // the item texts, then none
+  uint32_t mask;
+  uint32_t itemBits[MAX_OPTION_ITEMS];
   ControlEventFunc event;
 };
 
-constexpr int OPTION_COUNT = 5;
+constexpr int OPTION_COUNT = 8;
 
-// "Auto Key", "Range", "Key Marks", "Pose Key", "Pose Tools", in the order the panel shows them.
+// "Auto Key", "Range", "Key Marks", "Pose Key", "Pose Tools", "Multi-Select",
+// "Symmetry", "Key", in the order the panel shows them.
 extern const BankOption BankOptions[OPTION_COUNT];
 
 // The item the option's pop-down shows for the bank's flags.
@@ -30,5 +35,8 @@ void onRangeOption(PanelControl *control, void *bank);
 void onKeyMarksOption(PanelControl *control, void *bank);
 void onPoseKeyOption(PanelControl *control, void *bank);
 void onPoseToolsOption(PanelControl *control, void *bank);
+void onMultiSelectOption(PanelControl *control, void *bank);
+void onSymmetryOption(PanelControl *control, void *bank);
+void onKeyOption(PanelControl *control, void *bank);
 
 }  // namespace sliders
