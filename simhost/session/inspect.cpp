@@ -136,6 +136,7 @@ BankRecordFacts bankRecordFacts(const void *instance) {
     facts.pathsWhole = facts.pathsWhole && pathWhole(entry);
     facts.sliders.push_back(sliderFacts(entry));
     facts.sliders.back().partner = partnerFact(bank, i);
+    facts.sliders.back().side = bank.mirror[i].side;
     facts.sliders.back().inSelection = (bank.selection >> i & 1) != 0;
     facts.sliders.back().previewed = (bank.previewed >> i & 1) != 0;
     if (entry.channel) {

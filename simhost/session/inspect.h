@@ -30,6 +30,7 @@ struct SliderFacts {
   uint32_t flags = 0;
   std::string label;  // cut at its field's end when not terminated
   int partner = -1;   // the left/right partner's index; -1 for none
+  int side = 0;       // with a partner: 1 on the left side, 2 on the right
   bool inSelection = false;  // selected (Multi-Select), for this session
   bool previewed = false;    // showing a value a Preview drag set without keying
 };
