@@ -96,13 +96,16 @@ struct MirrorLink {
 // step: the envelope keyed, the base value, the value per pixel and the
 // bounds the value is held in.
 // A partner that Symmetry moves along has a leader: the span of the slider
-// it mirrors (-1 for a slider the drag moves itself).
+// it mirrors (-1 for a slider the drag moves itself). A mirror button's
+// press keeps a span per target slider, with its partner as leader and the
+// sign its partner's value takes.
 struct DragSpan {
   EnvelopeId envelope;
   double base, ratio;
   double low, high;
   int32_t slider;
   int32_t leader;
+  double sign;
 };
 
 struct SliderBank {

@@ -97,19 +97,83 @@ int keyPose(SliderBank *bank) {
   return keyed;
 }
 
-int keyMirror(SliderBank *bank, MirrorSide from) {
-  if (!host.channels || !host.envelopes || from == SIDE_NONE) return 0;
+void beginMirror(SliderBank *bank, MirrorSide from) {
+  bank->dragCount = 0;
+  if (!host.channels || !host.envelopes || from == SIDE_NONE) return;
   if (host.time && host.time->time != bank->evalTime) followHostTime(bank);
-  bank->dirty = 1;
-  int keyed = 0;
   for (int i = 0; i < bank->count; ++i) {
     const int partner = partnerOf(*bank, i);
     if (partner < 0 || sideOf(*bank, partner) != from || !actsOnPair(*bank, i, partner)) continue;
-    SliderEntry &target = bank->entries[i];
-    const double value = mirroredValue(target, bank->entries[partner].value);
-    keyed += keyEntryIfChanged(bank, target, entryEnvelope(target), value);
+    const SliderEntry &target = bank->entries[i];
+    const EnvelopeId envelope = entryEnvelope(target);
+    if (!envelope) continue;
+    const KeyBounds bounds = keyBounds(*bank, target);
+    bank->dragSpans[bank->dragCount++] = {
+        envelope, 0, 0, bounds.low, bounds.high, i, partner, flipsInMirror(target) ? -1.0 : 1.0};
+  }
+}
+
+// What keyDraggedEntry does for each span, with the time, the flags and the
+// envelope table read once: the stores into the sliders might otherwise be
+// taken to change them.
+int keyDragSpans(SliderBank *bank, int dx) {
+  if (!host.envelopes) return 0;
+  const EnvelopeFuncs &envelopes = *host.envelopes;
+  const double time = bank->evalTime;
+  const bool autokey = (bank->flags & BANK_AUTOKEY) != 0;
+  const bool preview = (bank->flags & BANK_PREVIEW) != 0;
+  const int count = bank->dragCount;
+  uint64_t previewed = bank->previewed;
+  int keyed = 0;
+  for (int k = 0; k < count; ++k) {
+    const DragSpan &span = bank->dragSpans[k];
+    const double wanted = span.leader < 0
+                              ? span.base + dx * span.ratio
+                              : span.sign * bank->entries[bank->dragSpans[span.leader].slider].value;
+    const double value = holdWithin({span.low, span.high}, wanted);
+    if (!std::isfinite(value)) continue;
+    SliderEntry &entry = bank->entries[span.slider];
+    const KeyId key = envelopes.findKey(span.envelope, time);
+    if (!key && !autokey) {
+      if (!preview) continue;
+      entry.value = value;
+      previewed |= sliderBit(span.slider);
+      continue;
+    }
+    entry.value = value;
+    previewed &= ~sliderBit(span.slider);
+    writeKeyAt(envelopes, span.envelope, key, time, value);
+    ++keyed;
+  }
+  bank->previewed = previewed;
+  return keyed;
+}
+
+// The time and the envelope table are read once, as the tween step reads them.
+int stepMirror(SliderBank *bank) {
+  bank->dirty = 1;
+  if (!host.envelopes) return 0;
+  const EnvelopeFuncs &envelopes = *host.envelopes;
+  const double time = bank->evalTime;
+  const bool changedOnly = (bank->flags & BANK_KEY_CHANGED) != 0;
+  int keyed = 0;
+  for (int k = 0; k < bank->dragCount; ++k) {
+    const DragSpan &span = bank->dragSpans[k];
+    const double value =
+        holdWithin({span.low, span.high}, span.sign * bank->entries[span.leader].value);
+    if (!std::isfinite(value)) continue;
+    if (changedOnly && !keyChangesChannel(*bank, span.envelope, value)) continue;
+    bank->entries[span.slider].value = value;
+    bank->previewed &= ~sliderBit(span.slider);
+    writeKey(envelopes, span.envelope, time, value);
+    ++keyed;
   }
   return keyed;
+}
+
+int keyMirror(SliderBank *bank, MirrorSide from) {
+  beginMirror(bank, from);
+  return stepMirror(bank);
 }
 
 }  // namespace sliders

@@ -102,4 +102,16 @@ int keyPose(SliderBank *bank);
 // the bank dirty; returns the number of sliders keyed.
 int keyMirror(SliderBank *bank, MirrorSide from);
 
+// One step of a drag of several sliders (overlay/multidrag.h), dx pixels
+// from the press: each of the bank's dragSpans takes its base moved by dx
+// times its ratio, or its leader's value with its sign, held in its bounds,
+// and is keyed as keyDraggedEntry keys. Returns the number of keys written.
+int keyDragSpans(SliderBank *bank, int dx);
+
+// keyMirror in the steps of a press on a mirror button: the first finds the
+// targets with their envelopes and bounds (in bank's dragSpans), each step
+// keys them from the values shown, looking nothing up again.
+void beginMirror(SliderBank *bank, MirrorSide from);
+int stepMirror(SliderBank *bank);
+
 }  // namespace sliders

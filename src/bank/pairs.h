@@ -38,10 +38,4 @@ MirrorSide sideOf(const SliderBank &bank, int index);
 // "Position.X", "Rotation.H" and "Rotation.B".
 bool flipsInMirror(const SliderEntry &entry);
 
-// The value a partner takes from value: the same, or its negation for a
-// channel that changes sign.
-inline double mirroredValue(const SliderEntry &target, double value) {
-  return flipsInMirror(target) ? -value : value;
-}
-
 }  // namespace sliders

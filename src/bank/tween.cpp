@@ -62,33 +62,51 @@ void beginTween(SliderBank *bank) {
   }
 }
 
-// The range rule's bounds come with each span, so that a step reads one
-// record per slider besides the value it sets; the time and the envelope
-// table are read once, since the stores into the sliders might otherwise
-// be taken to change them.
-int stepTween(SliderBank *bank, double fraction) {
-  bank->tweenFraction = fraction;
-  bank->dirty = 1;
-  if (!host.envelopes) return 0;
-  const EnvelopeFuncs &envelopes = *host.envelopes;
-  const double time = bank->evalTime;
+namespace {
+
+// The steps' loop, with "Key: Changed" decided at compile time so that the
+// usual step carries no test of it.
+template <bool CHANGED_ONLY>
+int keySpans(SliderBank *bank, double fraction, const EnvelopeFuncs &envelopes, double time) {
   const int count = bank->count;
-  const bool changedOnly = (bank->flags & BANK_KEY_CHANGED) != 0;
   int keyed = 0;
   for (int i = 0; i < count; ++i) {
     TweenSpan &span = bank->tweenSpans[i];
     if (!span.between) continue;
     double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
     if (!std::isfinite(value)) continue;
-    if (changedOnly) {
+    if constexpr (CHANGED_ONLY) {
       if (!span.keyed && !valuesDiffer(value, span.channel)) continue;
       span.keyed = 1;
     }
     bank->entries[i].value = value;
-    bank->previewed &= ~sliderBit(i);
     writeKey(envelopes, span.envelope, time, value);
     ++keyed;
   }
+  return keyed;
+}
+
+}  // namespace
+
+// The range rule's bounds come with each span, so that a step reads one
+// record per slider besides the value it sets; the time and the envelope
+// table are read once, since the stores into the sliders might otherwise
+// be taken to change them. A tween keys what Preview drags posed: their
+// marks go.
+int stepTween(SliderBank *bank, double fraction) {
+  bank->tweenFraction = fraction;
+  bank->dirty = 1;
+  if (!host.envelopes) return 0;
+  const EnvelopeFuncs &envelopes = *host.envelopes;
+  const double time = bank->evalTime;
+  const bool changedOnly = (bank->flags & BANK_KEY_CHANGED) != 0;
+  const int keyed = changedOnly ? keySpans<true>(bank, fraction, envelopes, time)
+                                : keySpans<false>(bank, fraction, envelopes, time);
+  if (bank->previewed)
+    for (int i = 0; i < bank->count; ++i) {
+      const TweenSpan &span = bank->tweenSpans[i];
+      if (span.between && (!changedOnly || span.keyed)) setPreviewed(*bank, i, false);
+    }
   return keyed;
 }
 

@@ -353,8 +353,11 @@ int adjust(void *instance, const ToolEvent *event, int i) {
     case HANDLE_BLOCK_LABELS:
       if (firstStep) toggleSelected(*bank, info.slider);
       break;
+    // Every step keys the same values again, from the targets the first found.
     case HANDLE_BLOCK_MIRROR:
-      keyMirror(bank, info.part == HANDLE_MIRROR_LEFT_ONTO_RIGHT ? SIDE_LEFT : SIDE_RIGHT);
+      if (firstStep)
+        beginMirror(bank, info.part == HANDLE_MIRROR_LEFT_ONTO_RIGHT ? SIDE_LEFT : SIDE_RIGHT);
+      stepMirror(bank);
       break;
     default: break;
   }

@@ -29,8 +29,10 @@ void addSpan(SliderBank *bank, int i, int leader, int dx) {
   }
   const double ratio = valuePerPixel(*bank, entry);
   const KeyBounds bounds = keyBounds(*bank, entry);
-  bank->dragSpans[bank->dragCount++] = {envelope, entry.value + dx * ratio / bank->trackLength,
-                                        ratio, bounds.low, bounds.high, i, leader};
+  bank->dragSpans[bank->dragCount++] = {envelope,    entry.value + dx * ratio / bank->trackLength,
+                                        ratio,       bounds.low,
+                                        bounds.high, i,
+                                        leader,      flipsInMirror(entry) ? -1.0 : 1.0};
 }
 
 // The dragged slider and the selected ones first, then their partners.
@@ -64,19 +66,11 @@ bool dragsSeveral(const SliderBank &bank, int s) {
 }
 
 // A partner takes its leader's value as the leader shows it after this
-// step; a value that is not finite is not keyed.
+// step (its span comes after its leader's); a value that is not finite is
+// not keyed.
 void dragSeveral(SliderBank *bank, int s, int dx) {
   if (!bank->moveLatched) beginDrag(bank, s, dx);
-  for (int k = 0; k < bank->dragCount; ++k) {
-    const DragSpan &span = bank->dragSpans[k];
-    SliderEntry &entry = bank->entries[span.slider];
-    const double wanted =
-        span.leader < 0
-            ? span.base + dx * span.ratio
-            : mirroredValue(entry, bank->entries[bank->dragSpans[span.leader].slider].value);
-    const double value = holdWithin({span.low, span.high}, wanted);
-    if (std::isfinite(value)) keyDraggedEntry(bank, entry, span.envelope, value);
-  }
+  keyDragSpans(bank, dx);
 }
 
 }  // namespace sliders
