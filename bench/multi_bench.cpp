@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "key_writes.h"
 #include "side_by_side.h"
 #include "simhost/host/handles.h"
 #include "world.h"
@@ -45,32 +46,6 @@ const std::vector<ChannelId> &pairedChannels(World &world) {
     }
   return channels;
 }
-
-// Writes the same number of keys at DRAG_TIME as the host's table offers:
-// the key there found and its value set, or a new one.
-class WriteKeys {
- public:
-  WriteKeys(World &world, const std::vector<ChannelId> &channels) : envelopes_(world.envelopes()) {
-    for (ChannelId channel : channels) targets_.push_back(world.channels().channelEnvelope(channel));
-  }
-  void operator()() {
-    double value = 0.25 + static_cast<double>(step_++ % STEP_PIXELS) / 1000;
-    for (EnvelopeId envelope : targets_) {
-      KeyId key = envelopes_.findKey(envelope, DRAG_TIME);
-      if (key) {
-        envelopes_.keySet(envelope, key, KEY_ATTR_VALUE, &value);
-      } else {
-        envelopes_.createKey(envelope, DRAG_TIME, value);
-      }
-    }
-    benchmark::ClobberMemory();
-  }
-
- private:
-  const EnvelopeFuncs &envelopes_;
-  std::vector<EnvelopeId> targets_;
-  long step_ = 0;
-};
 
 // Successive steps of one press on a handle, as the host's mouse makes them.
 class Press {
@@ -123,8 +98,9 @@ void SelectionDragStep(benchmark::State &state) {
   {
     Press drag(world.host().instance(world.indexOf(bank)).overlay, bank, knob, true);
     if (bank->dragCount != BANK_SIZE) state.SkipWithError("not every slider is in the drag");
-    sideBySide(state, STEPS_PER_SAMPLE, [&drag] { drag(); },
-               WriteKeys(world, pairedChannels(world)));
+    sideBySide(
+        state, STEPS_PER_SAMPLE, [&drag] { drag(); },
+        WriteKeys(world, pairedChannels(world), DRAG_TIME, STEP_PIXELS));
   }
   world.destroyBank(bank);
 }
@@ -138,7 +114,9 @@ void MirrorPress(benchmark::State &state) {
     right.push_back(pairedChannels(world)[i]);
   {
     Press mirror(world.host().instance(world.indexOf(bank)).overlay, bank, button, false);
-    sideBySide(state, STEPS_PER_SAMPLE, [&mirror] { mirror(); }, WriteKeys(world, right));
+    sideBySide(
+        state, STEPS_PER_SAMPLE, [&mirror] { mirror(); },
+        WriteKeys(world, right, DRAG_TIME, STEP_PIXELS));
   }
   world.destroyBank(bank);
 }
