@@ -53,7 +53,7 @@ constexpr float CHANGED_MARK_COLOR[4] = {1.0f, 0.68f, 0.1f, 1};  // changed, not
 
 // A selected row's highlight: the title colour taken halfway to white.
 constexpr float HIGHLIGHT_TOWARD_WHITE = 0.5f;
-constexpr float HIGHLIGHT_ALPHA = 0.3f;
+constexpr float HIGHLIGHT_ALPHA = 0.22f;
 constexpr double HIGHLIGHT_ABOVE_ROW = 15;
 constexpr double HIGHLIGHT_HEIGHT = 18;
 
