@@ -207,10 +207,11 @@ class MultiRun {
         return "a drag of slider " + std::to_string(s) + " keyed slider " +
                std::to_string(changed) + ", outside the selection and its partners";
     if (moved.size() > 1) ++reached_["selection drags"];
+    const InstanceView now = view();
     double fraction = NAN;
     for (int m : moved) {
       const SliderView &was = before_.sliders[m];
-      const SliderView &is = view().sliders[m];
+      const SliderView &is = now.sliders[m];
       const double range = was.rangeMax - was.rangeMin;
       if (!(was.flags & 0x2) || !(range > 0) || is.value <= was.rangeMin ||
           is.value >= was.rangeMax || was.value <= was.rangeMin || was.value >= was.rangeMax ||
@@ -229,7 +230,7 @@ class MultiRun {
     for (int m : moved) {
       const int p = before_.sliders[m].partner;
       if (p < 0 || moved.contains(p)) continue;
-      const SliderView &leader = view().sliders[m], &partner = view().sliders[p];
+      const SliderView &leader = now.sliders[m], &partner = now.sliders[p];
       const double wanted = held(p, flips(nameOf(p)) ? -leader.value : leader.value);
       ++reached_["symmetry partners"];
       if (differ(partner.value, wanted))
