@@ -93,6 +93,12 @@ TEST_F(PairsThroughTheBank, PartnersAreMutualSingleCandidatesWhosePathsDifferInO
   EXPECT_TRUE(sliders::flipsInMirror(bank->entries[0]));   // Rotation.H
   EXPECT_FALSE(sliders::flipsInMirror(bank->entries[2]));  // a morph
   EXPECT_FALSE(sliders::flipsInMirror(bank->entries[10]));  // Rotation.P
+  // The panel's list marks a paired slider's side while a mirror feature is on.
+  EXPECT_STREQ(sliders::listItemText(bank, 0), "Arm_L:Rotation.H");
+  bank->flags |= sliders::BANK_SYMMETRY;
+  EXPECT_STREQ(sliders::listItemText(bank, 0), "Arm_L:Rotation.H [L]");
+  EXPECT_STREQ(sliders::listItemText(bank, 3), "MorphGroup:smileRight [R]");
+  EXPECT_STREQ(sliders::listItemText(bank, 9), "MorphGroup:jaw");
 }
 
 // With Multi-Select off there are no label handles; with it, one per
