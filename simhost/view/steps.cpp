@@ -50,6 +50,15 @@ bool deleteKeyAt(Scene &scene, ChannelId channel, double fps, int frame) {
   return false;
 }
 
+// How many channels' keys differ between two takes of one bank.
+std::size_t changedChannels(const std::vector<ChannelKeys> &before,
+                            const std::vector<ChannelKeys> &after) {
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < after.size(); ++i)
+    changed += i >= before.size() || before[i] != after[i];
+  return changed;
+}
+
 }  // namespace
 
 const History &Viewer::history() {
@@ -61,7 +70,8 @@ const History &Viewer::history() {
 void Viewer::beginGesture() {
   gesture_.clear();
   keysAtPress_.clear();
-  gestureKeys_ = gestureCopies_ = false;
+  gestureKeys_ = gestureCopies_ = gestureCountsKeys_ = false;
+  gestureSelects_.clear();
   const int instance = gestureBank_ = mouse_.grabbedInstance();
   if (instance < 0) return;
   keysAtPress_ = bankKeys(host_, instance);
@@ -84,6 +94,19 @@ void Viewer::beginGesture() {
     const bool knob = slider->part == SliderPart::Knob;
     gestureKeys_ = knob && shown;
     gesture_ = (knob ? "drag of " : "key button of ") + label;
+    return;
+  }
+  if (const auto *label = std::get_if<LabelHandle>(&*what)) {
+    if (!shown) return;
+    const nlohmann::ordered_json slider = dumpBank(host_, instance)["sliders"][label->slider];
+    gestureSelects_ = slider["label"].get<std::string>() +
+                      (slider["inSelection"].get<bool>() ? " taken out" : " added");
+    return;
+  }
+  if (const auto *mirror = std::get_if<MirrorPart>(&*what)) {
+    const bool leftOntoRight = *mirror == MirrorPart::LeftOntoRight;
+    gesture_ = leftOntoRight ? "mirror left onto right" : "mirror right onto left";
+    gestureKeys_ = gestureCountsKeys_ = shown;
     return;
   }
   if (std::holds_alternative<ScrollPart>(*what)) {
@@ -125,11 +148,18 @@ void Viewer::beginGesture() {
 // A gesture that keys (a knob drag, a tween, a paste) and keyed nothing says
 // so: with Auto Key off, between poses or with nothing copied it is silent
 // otherwise. A copy changes no key, so it is no step; it says what it did.
+// A label click selects or deselects its slider: the selection is the
+// session's, no step. A mirror's step names how many channels it keyed.
 void Viewer::endGesture() {
   const std::vector<ChannelKeys> before = std::move(keysAtPress_);
-  const std::string what = std::exchange(gesture_, {});
+  std::string what = std::exchange(gesture_, {});
+  if (const std::string label = std::exchange(gestureSelects_, {}); !label.empty())
+    say("selection: " + label);
   if (what.empty()) return;
   const std::string at = "frame " + std::to_string(std::lround(host_.time() * host_.fps()));
+  if (std::exchange(gestureCountsKeys_, false))
+    what += ": " + std::to_string(changedChannels(before, bankKeys(host_, gestureBank_))) +
+            " keys at " + at;
   if (std::exchange(gestureKeys_, false) && bankKeys(host_, gestureBank_) == before)
     say("no key changed at " + at);
   if (std::exchange(gestureCopies_, false))

@@ -210,6 +210,8 @@ class Viewer {
   int gestureBank_ = -1;                     // the bank it holds
   bool gestureKeys_ = false;                 // whether it keys: a knob, tween, paste
   bool gestureCopies_ = false;               // whether it copies the bank's pose
+  bool gestureCountsKeys_ = false;           // its name gives the keys it changed: a mirror
+  std::string gestureSelects_;  // a label click's slider and change: a selection, not a step
   std::vector<std::vector<std::pair<double, double>>> keysAtPress_;  // the bank's keys then
   HandleRef hover_;
   double savedPickRadius_;
