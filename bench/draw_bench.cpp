@@ -196,9 +196,7 @@ void DrawModuleOnly(benchmark::State &state) { drawAlone(state, 0); }
 void DrawMarkedModuleOnly(benchmark::State &state) { drawAlone(state, sliders::BANK_KEY_MARKS); }
 void DrawToolsModuleOnly(benchmark::State &state) { drawAlone(state, TOOLS_AND_MARKS); }
 void DrawRows16ModuleOnly(benchmark::State &state) { drawAlone(state, ROWS_16); }
-void DrawSelectedModuleOnly(benchmark::State &state) {
-  drawAlone(state, SELECTED_AND_MARKS, true);
-}
+void DrawSelectedModuleOnly(benchmark::State &state) { drawAlone(state, SELECTED_AND_MARKS, true); }
 
 BENCHMARK(Draw);
 BENCHMARK(DrawModuleOnly);

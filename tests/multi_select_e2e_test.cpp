@@ -18,25 +18,31 @@ namespace {
 
 using simhost::Session;
 
-const std::filesystem::path SCENE = std::filesystem::path(ZORVO_SOURCE_DIR) / "tests/e2e/face52.json";
+const std::filesystem::path SCENE =
+    std::filesystem::path(ZORVO_SOURCE_DIR) / "tests/e2e/face52.json";
 constexpr double FPS = 24;  // the scene's frame rate; frame n is at n / FPS
 
 // The shapes in the order of the scene file; each is keyed at 0 with its
 // index / 100.
 const std::vector<std::string> SHAPES = {
-    "eyeBlinkLeft",     "eyeLookDownLeft",  "eyeLookInLeft",     "eyeLookOutLeft",
-    "eyeLookUpLeft",    "eyeSquintLeft",    "eyeWideLeft",       "eyeBlinkRight",
-    "eyeLookDownRight", "eyeLookInRight",   "eyeLookOutRight",   "eyeLookUpRight",
-    "eyeSquintRight",   "eyeWideRight",     "jawForward",        "jawLeft",
-    "jawRight",         "jawOpen",          "mouthClose",        "mouthFunnel",
-    "mouthPucker",      "mouthLeft",        "mouthRight",        "mouthSmileLeft",
-    "mouthSmileRight",  "mouthFrownLeft",   "mouthFrownRight",   "mouthDimpleLeft",
-    "mouthDimpleRight", "mouthStretchLeft", "mouthStretchRight", "mouthRollLower",
-    "mouthRollUpper",   "mouthShrugLower",  "mouthShrugUpper",   "mouthPressLeft",
-    "mouthPressRight",  "mouthLowerDownLeft", "mouthLowerDownRight", "mouthUpperUpLeft",
-    "mouthUpperUpRight", "browDownLeft",    "browDownRight",     "browInnerUp",
-    "browOuterUpLeft",  "browOuterUpRight", "cheekPuff",         "cheekSquintLeft",
-    "cheekSquintRight", "noseSneerLeft",    "noseSneerRight",    "tongueOut",
+    "eyeBlinkLeft",      "eyeLookDownLeft",    "eyeLookInLeft",
+    "eyeLookOutLeft",    "eyeLookUpLeft",      "eyeSquintLeft",
+    "eyeWideLeft",       "eyeBlinkRight",      "eyeLookDownRight",
+    "eyeLookInRight",    "eyeLookOutRight",    "eyeLookUpRight",
+    "eyeSquintRight",    "eyeWideRight",       "jawForward",
+    "jawLeft",           "jawRight",           "jawOpen",
+    "mouthClose",        "mouthFunnel",        "mouthPucker",
+    "mouthLeft",         "mouthRight",         "mouthSmileLeft",
+    "mouthSmileRight",   "mouthFrownLeft",     "mouthFrownRight",
+    "mouthDimpleLeft",   "mouthDimpleRight",   "mouthStretchLeft",
+    "mouthStretchRight", "mouthRollLower",     "mouthRollUpper",
+    "mouthShrugLower",   "mouthShrugUpper",    "mouthPressLeft",
+    "mouthPressRight",   "mouthLowerDownLeft", "mouthLowerDownRight",
+    "mouthUpperUpLeft",  "mouthUpperUpRight",  "browDownLeft",
+    "browDownRight",     "browInnerUp",        "browOuterUpLeft",
+    "browOuterUpRight",  "cheekPuff",          "cheekSquintLeft",
+    "cheekSquintRight",  "noseSneerLeft",      "noseSneerRight",
+    "tongueOut",
 };
 
 // Sliders 0 and 1 are the brows' Rotation.H, then the shapes in order: shape

@@ -18,8 +18,8 @@ using simhost::Panel;
 using simhost::PanelAction;
 namespace user = simhost::user;
 using sliders::BANK_AUTOKEY;
-using sliders::BANK_KEY_MARKS;
 using sliders::BANK_KEY_CHANGED;
+using sliders::BANK_KEY_MARKS;
 using sliders::BANK_MULTI_SELECT;
 using sliders::BANK_POSE_KEY;
 using sliders::BANK_POSE_TOOLS;
@@ -74,14 +74,10 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
     uint32_t bit;
     int itemWithBit;
   } cases[] = {
-      {"Auto Key", BANK_AUTOKEY, 0},
-      {"Range", BANK_UNCLAMPED, 1},
-      {"Key Marks", BANK_KEY_MARKS, 1},
-      {"Pose Key", BANK_POSE_KEY, 1},
-      {"Pose Tools", BANK_POSE_TOOLS, 1},
-      {"Multi-Select", BANK_MULTI_SELECT, 1},
-      {"Symmetry", BANK_SYMMETRY, 1},
-      {"Key", BANK_KEY_CHANGED, 1},
+      {"Auto Key", BANK_AUTOKEY, 0},      {"Range", BANK_UNCLAMPED, 1},
+      {"Key Marks", BANK_KEY_MARKS, 1},   {"Pose Key", BANK_POSE_KEY, 1},
+      {"Pose Tools", BANK_POSE_TOOLS, 1}, {"Multi-Select", BANK_MULTI_SELECT, 1},
+      {"Symmetry", BANK_SYMMETRY, 1},     {"Key", BANK_KEY_CHANGED, 1},
   };
   constexpr uint32_t UNNAMED = 0x40000000u;
   for (const Case &c : cases) {

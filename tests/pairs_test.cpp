@@ -25,17 +25,33 @@ TEST(PairRule, ASideTokenIsAWordACamelCasePartOrALoneLetterSetOff) {
     const char *name;
     MirrorSide side;
   } cases[] = {
-      {"eyeBlinkLeft", SIDE_LEFT},  {"eyeBlinkRight", SIDE_RIGHT}, {"LeftArm", SIDE_LEFT},
-      {"left_arm", SIDE_LEFT},      {"ARM RIGHT", SIDE_RIGHT},     {"arm-left", SIDE_LEFT},
-      {"Brow_L", SIDE_LEFT},        {"Brow_R", SIDE_RIGHT},        {"Arm.L", SIDE_LEFT},
-      {"L_eye", SIDE_LEFT},         {"r.hand", SIDE_RIGHT},        {"Arm l", SIDE_LEFT},
+      {"eyeBlinkLeft", SIDE_LEFT},
+      {"eyeBlinkRight", SIDE_RIGHT},
+      {"LeftArm", SIDE_LEFT},
+      {"left_arm", SIDE_LEFT},
+      {"ARM RIGHT", SIDE_RIGHT},
+      {"arm-left", SIDE_LEFT},
+      {"Brow_L", SIDE_LEFT},
+      {"Brow_R", SIDE_RIGHT},
+      {"Arm.L", SIDE_LEFT},
+      {"L_eye", SIDE_LEFT},
+      {"r.hand", SIDE_RIGHT},
+      {"Arm l", SIDE_LEFT},
       {"R", SIDE_RIGHT},
       // No token: a side word inside another word, a letter inside a word.
-      {"Leftover", SIDE_NONE},      {"cleft", SIDE_NONE},          {"Bright", SIDE_NONE},
-      {"eyeblinkleft", SIDE_NONE},  {"Lower", SIDE_NONE},          {"ArmL", SIDE_NONE},
-      {"L2", SIDE_NONE},            {"jawOpen", SIDE_NONE},        {"", SIDE_NONE},
+      {"Leftover", SIDE_NONE},
+      {"cleft", SIDE_NONE},
+      {"Bright", SIDE_NONE},
+      {"eyeblinkleft", SIDE_NONE},
+      {"Lower", SIDE_NONE},
+      {"ArmL", SIDE_NONE},
+      {"L2", SIDE_NONE},
+      {"jawOpen", SIDE_NONE},
+      {"", SIDE_NONE},
       // Two tokens: no side.
-      {"LeftRight", SIDE_NONE},     {"L_arm_R", SIDE_NONE},        {"Left_L", SIDE_NONE},
+      {"LeftRight", SIDE_NONE},
+      {"L_arm_R", SIDE_NONE},
+      {"Left_L", SIDE_NONE},
   };
   for (const Case &c : cases) EXPECT_EQ(sliders::sideTokenOf(c.name).side, c.side) << c.name;
 }
@@ -45,12 +61,18 @@ TEST(PairRule, TwoNamesMirrorWhenOnlyTheTokenSwapsSides) {
     const char *a, *b;
     MirrorSide side;  // a's side when they mirror
   } cases[] = {
-      {"eyeBlinkLeft", "eyeBlinkRight", SIDE_LEFT}, {"RightArm", "LeftArm", SIDE_RIGHT},
-      {"Brow_L", "Brow_R", SIDE_LEFT},              {"Arm.R", "Arm.L", SIDE_RIGHT},
-      {"L_eye", "R_eye", SIDE_LEFT},                {"arm_left", "arm_RIGHT", SIDE_LEFT},
-      {"Brow_L", "Brow_L", SIDE_NONE},              {"Brow_L", "Brows_R", SIDE_NONE},
-      {"Arm.L", "Arm_R", SIDE_NONE},                {"eyeBlinkLeft", "eyeblinkright", SIDE_NONE},
-      {"LeftRight", "RightRight", SIDE_NONE},       {"jawOpen", "jawOpen", SIDE_NONE},
+      {"eyeBlinkLeft", "eyeBlinkRight", SIDE_LEFT},
+      {"RightArm", "LeftArm", SIDE_RIGHT},
+      {"Brow_L", "Brow_R", SIDE_LEFT},
+      {"Arm.R", "Arm.L", SIDE_RIGHT},
+      {"L_eye", "R_eye", SIDE_LEFT},
+      {"arm_left", "arm_RIGHT", SIDE_LEFT},
+      {"Brow_L", "Brow_L", SIDE_NONE},
+      {"Brow_L", "Brows_R", SIDE_NONE},
+      {"Arm.L", "Arm_R", SIDE_NONE},
+      {"eyeBlinkLeft", "eyeblinkright", SIDE_NONE},
+      {"LeftRight", "RightRight", SIDE_NONE},
+      {"jawOpen", "jawOpen", SIDE_NONE},
   };
   for (const Case &c : cases)
     EXPECT_EQ(sliders::mirroredName(c.a, c.b), c.side) << c.a << " " << c.b;
@@ -90,8 +112,8 @@ TEST_F(PairsThroughTheBank, PartnersAreMutualSingleCandidatesWhosePathsDifferInO
   EXPECT_EQ(bank->pairCount, 2);
   EXPECT_EQ(sliders::sideOf(*bank, 0), SIDE_LEFT);
   EXPECT_EQ(sliders::sideOf(*bank, 3), SIDE_RIGHT);
-  EXPECT_TRUE(sliders::flipsInMirror(bank->entries[0]));   // Rotation.H
-  EXPECT_FALSE(sliders::flipsInMirror(bank->entries[2]));  // a morph
+  EXPECT_TRUE(sliders::flipsInMirror(bank->entries[0]));    // Rotation.H
+  EXPECT_FALSE(sliders::flipsInMirror(bank->entries[2]));   // a morph
   EXPECT_FALSE(sliders::flipsInMirror(bank->entries[10]));  // Rotation.P
   // The panel's list marks a paired slider's side while a mirror feature is on.
   EXPECT_STREQ(sliders::listItemText(bank, 0), "Arm_L:Rotation.H");

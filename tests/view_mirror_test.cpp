@@ -38,8 +38,7 @@ class MirrorWindowTest : public ViewTest {
 };
 
 TEST_F(MirrorWindowTest, ALabelClickSelectsWithoutAStepAndAMirrorIsOneNamedStep) {
-  const WindowPoint label =
-      fixture::pointOf(session.mouse(), session.host(), 0, 0, LabelHandle{2});
+  const WindowPoint label = fixture::pointOf(session.mouse(), session.host(), 0, 0, LabelHandle{2});
   perform(click(label.x, label.y));
   EXPECT_TRUE(dump()["sliders"][2]["inSelection"].get<bool>());
   EXPECT_TRUE(says("selection: MorphGroup:smileLeft added")) << viewer->statusText();

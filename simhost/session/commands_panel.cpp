@@ -113,8 +113,7 @@ PanelAction optionOf(const char *control, std::initializer_list<const char *> it
   c.fail(0, "expected " + names);
 }
 
-PanelAction optionOf(const char *control, const char *first, const char *second,
-                     const Command &c) {
+PanelAction optionOf(const char *control, const char *first, const char *second, const Command &c) {
   return optionOf(control, {first, second}, c);
 }
 

@@ -197,8 +197,8 @@ Json inspectBank(Host &host, int instance) {
       {"rowsShown", bank.rowsShown},
       {"multiSelect", (bank.flags & sliders::BANK_MULTI_SELECT) != 0},
       {"symmetry", (bank.flags & sliders::BANK_SYMMETRY) != 0},
-      {"autoKeyPreview", (bank.flags & (sliders::BANK_AUTOKEY | sliders::BANK_PREVIEW)) ==
-                             sliders::BANK_PREVIEW},
+      {"autoKeyPreview",
+       (bank.flags & (sliders::BANK_AUTOKEY | sliders::BANK_PREVIEW)) == sliders::BANK_PREVIEW},
       {"keyChangedOnly", (bank.flags & sliders::BANK_KEY_CHANGED) != 0},
       {"pairs", bank.pairCount},
       {"count", bank.count},

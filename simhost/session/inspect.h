@@ -50,7 +50,7 @@ struct BankRecordFacts {
   bool clamped = true;              // a knob drag keys values within the slider's range only
   uint32_t flags = 0;
   int collapsed = 0;
-  int rowsShown = 0;     // slider rows the last draw showed
+  int rowsShown = 0;    // slider rows the last draw showed
   bool paired = false;  // some slider has a left/right partner
   double evalTime = 0;
   double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;

@@ -73,18 +73,14 @@ class MultiRun {
     valuesBefore_.clear();
     for (ChannelId channel : channels_) valuesBefore_.push_back(channelValue(channel));
     switch (pick(7)) {
-      case 0:
-        return chooseOption();
-      case 1:
-        return press(HandleRole::Label, static_cast<int>(pick(channels_.size())), 0);
+      case 0: return chooseOption();
+      case 1: return press(HandleRole::Label, static_cast<int>(pick(channels_.size())), 0);
       case 2:
-      case 3:
-        return dragKnob();
+      case 3: return dragKnob();
       case 4:
         return press(pick(2) ? HandleRole::MirrorLeftOntoRight : HandleRole::MirrorRightOntoLeft,
                      -1, 0);
-      case 5:
-        return press(HandleRole::PoseKey, -1, 0);
+      case 5: return press(HandleRole::PoseKey, -1, 0);
       default:
         w_.host.setTime(TIMES[pick(std::size(TIMES))]);
         w_.mouse.redrawAll();

@@ -169,12 +169,9 @@ std::optional<Handle> handleOfKind(HandleKind kind) {
     case HandleRole::Tween:
       return ToolPart::Tween;
     case HandleRole::ScrollThumb: return ScrollPart::Thumb;
-    case HandleRole::Label:
-      return LabelHandle{kind.slider};
-    case HandleRole::MirrorLeftOntoRight:
-      return MirrorPart::LeftOntoRight;
-    case HandleRole::MirrorRightOntoLeft:
-      return MirrorPart::RightOntoLeft;
+    case HandleRole::Label: return LabelHandle{kind.slider};
+    case HandleRole::MirrorLeftOntoRight: return MirrorPart::LeftOntoRight;
+    case HandleRole::MirrorRightOntoLeft: return MirrorPart::RightOntoLeft;
     case HandleRole::Unknown:
       break;
   }

@@ -34,9 +34,9 @@ constexpr int BANK_ROW_COUNTS[BANK_ROWS_SETTINGS] = {0, 0, 8, 12, 16, 24, 32};
 // The first slider row shown while the rows scroll, a field of the flags.
 constexpr uint32_t BANK_FIRST_ROW_MASK = 0x3F000000;
 constexpr int BANK_FIRST_ROW_SHIFT = 24;
-constexpr uint32_t BANK_MULTI_SELECT = 0x800;  // labels select sliders that move and key together
-constexpr uint32_t BANK_SYMMETRY = 0x10000;    // a knob drag keys the left/right partner too
-constexpr uint32_t BANK_PREVIEW = 0x20000;     // BANK_AUTOKEY clear: a drag with no key only poses
+constexpr uint32_t BANK_MULTI_SELECT = 0x800;   // labels select sliders that move and key together
+constexpr uint32_t BANK_SYMMETRY = 0x10000;     // a knob drag keys the left/right partner too
+constexpr uint32_t BANK_PREVIEW = 0x20000;      // BANK_AUTOKEY clear: a drag with no key only poses
 constexpr uint32_t BANK_KEY_CHANGED = 0x40000;  // explicit keying skips values the channel has
 
 // Slider flags.

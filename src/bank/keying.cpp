@@ -133,9 +133,9 @@ int keyDragSpans(SliderBank *bank, int dx) {
   int keyed = 0;
   for (int k = 0; k < count; ++k) {
     const DragSpan &span = bank->dragSpans[k];
-    const double wanted = span.leader < 0
-                              ? span.base + dx * span.ratio
-                              : span.sign * bank->entries[bank->dragSpans[span.leader].slider].value;
+    const double wanted =
+        span.leader < 0 ? span.base + dx * span.ratio
+                        : span.sign * bank->entries[bank->dragSpans[span.leader].slider].value;
     const double value = holdWithin({span.low, span.high}, wanted);
     if (!std::isfinite(value)) continue;
     SliderEntry &entry = bank->entries[span.slider];

@@ -44,8 +44,8 @@ SideToken tokenAt(const char *name, int at, int length) {
       return {word.side, at, size};
   }
   const char c = lower(name[at]);
-  const bool setOff = (at == 0 || isSeparator(name[at - 1])) &&
-                      (name[at + 1] == '\0' || isSeparator(name[at + 1]));
+  const bool setOff =
+      (at == 0 || isSeparator(name[at - 1])) && (name[at + 1] == '\0' || isSeparator(name[at + 1]));
   if ((c == 'l' || c == 'r') && setOff) return {c == 'l' ? SIDE_LEFT : SIDE_RIGHT, at, 1};
   return {SIDE_NONE, at, 0};
 }

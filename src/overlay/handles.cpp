@@ -23,10 +23,10 @@ struct BlockLayout {
 
 // Indexed by HandleBlock, in numbering order.
 constexpr BlockLayout BLOCKS[HANDLE_BLOCK_COUNT] = {
-    {always, 3, 0},        // HANDLE_BLOCK_SLIDERS
-    {always, 0, 4},        // HANDLE_BLOCK_PANEL
-    {poseKeyShown, 0, 1},  // HANDLE_BLOCK_POSE_KEY
-    {poseToolsOn, 0, 3},   // HANDLE_BLOCK_TOOLS
+    {always, 3, 0},           // HANDLE_BLOCK_SLIDERS
+    {always, 0, 4},           // HANDLE_BLOCK_PANEL
+    {poseKeyShown, 0, 1},     // HANDLE_BLOCK_POSE_KEY
+    {poseToolsOn, 0, 3},      // HANDLE_BLOCK_TOOLS
     {rowsScroll, 0, 1},       // HANDLE_BLOCK_SCROLL
     {multiSelectOn, 1, 0},    // HANDLE_BLOCK_LABELS
     {mirrorButtonsOn, 0, 2},  // HANDLE_BLOCK_MIRROR

@@ -30,8 +30,8 @@ constexpr float TRACK_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 // panel's right edge or cover the mirror buttons.
 void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobCentre,
                   double line) {
-  const double chipRoom = saturateToInt32(bank.x) + bank.width -
-                          (hasMirrorButtons(bank) ? MIRROR_BUTTONS_ROOM : 0);
+  const double chipRoom =
+      saturateToInt32(bank.x) + bank.width - (hasMirrorButtons(bank) ? MIRROR_BUTTONS_ROOM : 0);
   double left = knobCentre + KNOB_HALF_WIDTH + FRACTION_AFTER_KNOB;
   if (left + FRACTION_CHIP_WIDTH > chipRoom)
     left = knobCentre - KNOB_HALF_WIDTH - FRACTION_AFTER_KNOB - FRACTION_CHIP_WIDTH;

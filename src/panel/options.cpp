@@ -34,7 +34,7 @@ void applyOption(int index, PanelControl *control, void *data) {
   intptr_t item = getInt(control, CTL_VALUE);
   if (item < 0 || item >= itemCount(option)) return;
   const uint32_t bits = option.isField ? static_cast<uint32_t>(item) << fieldShift(option.mask)
-                                        : option.itemBits[item];
+                                       : option.itemBits[item];
   bank->flags = (bank->flags & ~option.mask) | (bits & option.mask);
 }
 
@@ -42,14 +42,22 @@ void applyOption(int index, PanelControl *control, void *data) {
 
 // Auto Key "On" wins over "Preview" should a stored block have both bits.
 const BankOption BankOptions[OPTION_COUNT] = {
-    {"Auto Key", AUTO_KEY_ITEMS, BANK_AUTOKEY | BANK_PREVIEW, {BANK_AUTOKEY, 0, BANK_PREVIEW},
-     false, onAutoKeyOption},
+    {"Auto Key",
+     AUTO_KEY_ITEMS,
+     BANK_AUTOKEY | BANK_PREVIEW,
+     {BANK_AUTOKEY, 0, BANK_PREVIEW},
+     false,
+     onAutoKeyOption},
     {"Range", CLAMPED_UNCLAMPED, BANK_UNCLAMPED, {0, BANK_UNCLAMPED, 0}, false, onRangeOption},
     {"Key Marks", OFF_ON, BANK_KEY_MARKS, {0, BANK_KEY_MARKS, 0}, false, onKeyMarksOption},
     {"Pose Key", OFF_ON, BANK_POSE_KEY, {0, BANK_POSE_KEY, 0}, false, onPoseKeyOption},
     {"Pose Tools", OFF_ON, BANK_POSE_TOOLS, {0, BANK_POSE_TOOLS, 0}, false, onPoseToolsOption},
     {"Rows", ROWS_ITEMS, BANK_ROWS_MASK, {}, true, onRowsOption},
-    {"Multi-Select", OFF_ON, BANK_MULTI_SELECT, {0, BANK_MULTI_SELECT, 0}, false,
+    {"Multi-Select",
+     OFF_ON,
+     BANK_MULTI_SELECT,
+     {0, BANK_MULTI_SELECT, 0},
+     false,
      onMultiSelectOption},
     {"Symmetry", OFF_ON, BANK_SYMMETRY, {0, BANK_SYMMETRY, 0}, false, onSymmetryOption},
     {"Key", ALL_CHANGED, BANK_KEY_CHANGED, {0, BANK_KEY_CHANGED, 0}, false, onKeyOption},
