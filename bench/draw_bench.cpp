@@ -29,12 +29,20 @@ struct DrawnBank {
   sliders::SliderBank *bank;
   OverlayFuncs *overlay;
 
-  explicit DrawnBank(uint32_t extraFlags = 0)
+  // marked: with Multi-Select, every slider selected and every other one
+  // posed off its channel's value, unkeyed (an amber mark).
+  explicit DrawnBank(uint32_t extraFlags = 0, bool marked = false)
       : world(worldOf(RIG_SCENE)), bank(world.bankWith(world.bankChannels(BANK_SIZE))) {
     overlay = &world.host().instance(world.indexOf(bank)).overlay;
     bank->width = 420;
     bank->flags |= extraFlags;
     world.host().setTime(1.37);
+    if (!marked) return;
+    bank->selection = ~uint64_t{0};
+    for (int i = 0; i < bank->count; i += 2) {
+      bank->entries[i].value += 0.01;
+      bank->previewed |= uint64_t{1} << i;
+    }
   }
   ~DrawnBank() { world.destroyBank(bank); }
   DrawnBank(const DrawnBank &) = delete;
@@ -123,8 +131,8 @@ void replay(const Call &c, const DrawAccess &to) {
 
 // The module's draw of the bank into a fresh display list beside
 // replaying the calls it made into another fresh list.
-void drawBesideReplay(benchmark::State &state, uint32_t extraFlags) {
-  DrawnBank drawn(extraFlags);
+void drawBesideReplay(benchmark::State &state, uint32_t extraFlags, bool marked = false) {
+  DrawnBank drawn(extraFlags, marked);
   DisplayList recorded(0);
   DrawAccess recording = recorded.access();
   drawn.drawInto(recording);
@@ -154,6 +162,9 @@ void Draw(benchmark::State &state) { drawBesideReplay(state, 0); }
 void DrawMarked(benchmark::State &state) { drawBesideReplay(state, sliders::BANK_KEY_MARKS); }
 void DrawTools(benchmark::State &state) { drawBesideReplay(state, TOOLS_AND_MARKS); }
 void DrawRows16(benchmark::State &state) { drawBesideReplay(state, ROWS_16); }
+// Every row selected and highlighted, half of them posed and marked amber.
+constexpr uint32_t SELECTED_AND_MARKS = sliders::BANK_KEY_MARKS | sliders::BANK_MULTI_SELECT;
+void DrawSelected(benchmark::State &state) { drawBesideReplay(state, SELECTED_AND_MARKS, true); }
 
 // The module's draw alone: a drawing access that keeps nothing, so every
 // allocation counted here is the module's own.
@@ -165,8 +176,8 @@ void ignoreLine(void *, const double *, const double *, int) {}
 void ignoreQuad(void *, const double *, const double *, const double *, const double *, int) {}
 void ignoreText(void *, const double *, const char *, int, int) {}
 
-void drawAlone(benchmark::State &state, uint32_t extraFlags) {
-  DrawnBank drawn(extraFlags);
+void drawAlone(benchmark::State &state, uint32_t extraFlags, bool marked = false) {
+  DrawnBank drawn(extraFlags, marked);
   DrawAccess access{nullptr,       0,         0,          ignoreColor, ignorePattern,
                     ignoreTexture, ignoreUVs, ignoreLine, ignoreQuad,  ignoreText};
   const unsigned long heapBefore = heapAllocations();
@@ -185,6 +196,7 @@ void DrawModuleOnly(benchmark::State &state) { drawAlone(state, 0); }
 void DrawMarkedModuleOnly(benchmark::State &state) { drawAlone(state, sliders::BANK_KEY_MARKS); }
 void DrawToolsModuleOnly(benchmark::State &state) { drawAlone(state, TOOLS_AND_MARKS); }
 void DrawRows16ModuleOnly(benchmark::State &state) { drawAlone(state, ROWS_16); }
+void DrawSelectedModuleOnly(benchmark::State &state) { drawAlone(state, SELECTED_AND_MARKS, true); }
 
 BENCHMARK(Draw);
 BENCHMARK(DrawModuleOnly);
@@ -194,6 +206,8 @@ BENCHMARK(DrawTools);
 BENCHMARK(DrawToolsModuleOnly);
 BENCHMARK(DrawRows16);
 BENCHMARK(DrawRows16ModuleOnly);
+BENCHMARK(DrawSelected);
+BENCHMARK(DrawSelectedModuleOnly);
 
 }  // namespace
 }  // namespace bench

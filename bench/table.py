@@ -21,6 +21,10 @@ ROWS_DRAW_TARGET = 1.10
 ROWS_OF_ALL_TARGET = 0.35
 # A tween drag step against the same key writes made directly.
 TWEEN_TARGET = 1.25
+# A drag step of 64 selected sliders and a mirror of 32 pairs against the same key writes made
+# directly; the time event of a paired bank against its look-ups (no pair search).
+SELECTION_DRAG_TARGET = 1.25
+MIRROR_TARGET = 1.25
 # Unbound sliders on the rig against bound ones; a load on the rig against the small scene.
 UNBOUND_TARGET = 20.0
 LOAD_GROWTH_TARGET = 10.0
@@ -149,12 +153,26 @@ def main(path):
     ratio = rows / every
     table.add("3 draw, Rows 16 against all 64 rows", shown(rows), f"64 rows {shown(every)}",
               f"{ratio:.3f}", f"<= {ROWS_OF_ALL_TARGET:.2f}", verdict(ratio <= ROWS_OF_ALL_TARGET))
+    draw_rows("DrawSelected", " selected, highlighted, amber marks", DRAW_TARGET)
 
     # 3b. A tween drag step over 64 sliders against the same key writes made directly.
     module, floor = counter("TweenStep", "module_ns"), counter("TweenStep", "floor_ns")
     ratio = module / floor
     table.add("3 tween drag step, 64 sliders", shown(module), f"64 key writes {shown(floor)}",
               f"{ratio:.3f}", f"<= {TWEEN_TARGET:.2f}", verdict(ratio <= TWEEN_TARGET))
+
+    # 3c. Several sliders at once: a selection drag step, a mirror, the paired time event.
+    for name, what, floor_what, target in (
+            ("SelectionDragStep", "3 selection drag step, 64 selected", "64 key writes",
+             SELECTION_DRAG_TARGET),
+            ("MirrorPress", "3 mirror left onto right, 32 pairs", "32 key writes", MIRROR_TARGET),
+            ("TimeEventPaired", "3 time event, 32 pairs bound (no pair search)",
+             "look-ups and evaluations", TIME_EVENT_TARGET)):
+        module, floor = counter(name, "module_ns"), counter(name, "floor_ns")
+        ratio = module / floor
+        allocations = counter(name, "module_allocs")
+        table.add(what, shown(module), f"{floor_what} {shown(floor)}; {allocations:g} allocations",
+                  f"{ratio:.3f}", f"<= {target:.2f}", verdict(ratio <= target and allocations == 0))
 
     # 4. Loading and saving a bank of 64 sliders.
     for scene in ("small", "rig"):

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/bank.h"
+#include "key_writes.h"
 #include "side_by_side.h"
 #include "simhost/host/handles.h"
 #include "world.h"
@@ -46,32 +47,6 @@ class TweenDrag {
   long step_ = 0;
 };
 
-// The same number of key writes at the same time, each as the host's table
-// offers it: the key there found and its value set.
-class WriteKeys {
- public:
-  WriteKeys(World &world, const std::vector<ChannelId> &channels) : envelopes_(world.envelopes()) {
-    for (ChannelId channel : channels) targets_.push_back(world.channels().channelEnvelope(channel));
-  }
-  void operator()() {
-    double value = 0.25 + static_cast<double>(step_++ % STEP_PIXELS) / 1000;
-    for (EnvelopeId envelope : targets_) {
-      KeyId key = envelopes_.findKey(envelope, TWEEN_TIME);
-      if (key) {
-        envelopes_.keySet(envelope, key, KEY_ATTR_VALUE, &value);
-      } else {
-        envelopes_.createKey(envelope, TWEEN_TIME, value);
-      }
-    }
-    benchmark::ClobberMemory();
-  }
-
- private:
-  const EnvelopeFuncs &envelopes_;
-  std::vector<EnvelopeId> targets_;
-  long step_ = 0;
-};
-
 void TweenStep(benchmark::State &state) {
   World &world = worldOf(RIG_SCENE);
   const std::vector<ChannelId> channels = world.bankChannels(BANK_SIZE);
@@ -84,7 +59,8 @@ void TweenStep(benchmark::State &state) {
     for (int i = 0; i < bank->count; ++i) between += bank->tweenSpans[i].between;
     if (between != BANK_SIZE) state.SkipWithError("a slider is not between two keys");
     sideBySide(
-        state, STEPS_PER_SAMPLE, [&drag] { drag(); }, WriteKeys(world, channels));
+        state, STEPS_PER_SAMPLE, [&drag] { drag(); },
+        WriteKeys(world, channels, TWEEN_TIME, STEP_PIXELS));
   }
   world.destroyBank(bank);
 }

@@ -1,5 +1,5 @@
-// The animator options at the foot of the configuration panel: four
-// pop-downs, each bound to one bit of the bank's flags, driven through the
+// The animator options at the foot of the configuration panel: pop-downs,
+// each bound to bits or a field of the bank's flags, driven through the
 // host's panel service as a user would.
 #include "panel/options.h"
 
@@ -18,8 +18,13 @@ using simhost::Panel;
 using simhost::PanelAction;
 namespace user = simhost::user;
 using sliders::BANK_AUTOKEY;
+using sliders::BANK_KEY_CHANGED;
 using sliders::BANK_KEY_MARKS;
+using sliders::BANK_MULTI_SELECT;
 using sliders::BANK_POSE_KEY;
+using sliders::BANK_POSE_TOOLS;
+using sliders::BANK_PREVIEW;
+using sliders::BANK_SYMMETRY;
 using sliders::BANK_UNCLAMPED;
 
 class OptionsTest : public fixture::PanelTest {};
@@ -30,7 +35,7 @@ TEST_F(OptionsTest, SixPopDownsStackBelowTheOtherControlsShowingTheDefaults) {
     std::vector<std::string> items;
     ControlEventFunc event;
   } expected[] = {
-      {"Auto Key", {"On", "Off"}, sliders::onAutoKeyOption},
+      {"Auto Key", {"On", "Off", "Preview"}, sliders::onAutoKeyOption},
       {"Range", {"Clamped", "Unclamped"}, sliders::onRangeOption},
       {"Key Marks", {"Off", "On"}, sliders::onKeyMarksOption},
       {"Pose Key", {"Off", "On"}, sliders::onPoseKeyOption},
@@ -39,7 +44,8 @@ TEST_F(OptionsTest, SixPopDownsStackBelowTheOtherControlsShowingTheDefaults) {
   };
   runPanel();
   Panel &p = lastPanel();
-  ASSERT_EQ(p.controls.size(), 22u);  // "Value" and the two set-up buttons follow (pose_tools_test)
+  // "Value" and the two set-up buttons follow (pose_tools_test), then the later options
+  ASSERT_EQ(p.controls.size(), 25u);
   auto c = [&](int n) -> const Control & { return *p.controls[n - 1]; };
   const int xc = c(3).x + c(3).width + 4;
   int top = 0;
@@ -68,15 +74,17 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
     uint32_t bit;
     int itemWithBit;
   } cases[] = {
-      {"Auto Key", BANK_AUTOKEY, 0},
-      {"Range", BANK_UNCLAMPED, 1},
-      {"Key Marks", BANK_KEY_MARKS, 1},
-      {"Pose Key", BANK_POSE_KEY, 1},
+      {"Auto Key", BANK_AUTOKEY, 0},      {"Range", BANK_UNCLAMPED, 1},
+      {"Key Marks", BANK_KEY_MARKS, 1},   {"Pose Key", BANK_POSE_KEY, 1},
+      {"Pose Tools", BANK_POSE_TOOLS, 1}, {"Multi-Select", BANK_MULTI_SELECT, 1},
+      {"Symmetry", BANK_SYMMETRY, 1},     {"Key", BANK_KEY_CHANGED, 1},
   };
   constexpr uint32_t UNNAMED = 0x40000000u;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.control);
-    for (uint32_t others : {0u, ~c.bit}) {
+    // BANK_PREVIEW is Auto Key's third item (AutoKeyPreviewIsAThirdItem).
+    const uint32_t sameOption = c.bit == BANK_AUTOKEY ? BANK_PREVIEW : 0;
+    for (uint32_t others : {0u, ~c.bit & ~sameOption}) {
       bank->flags = (others | UNNAMED) & ~c.bit;
       intptr_t shown = -1;
       runPanel({user::Inspect{[&](Panel &p) { shown = p.control(c.control).integer; }},
@@ -89,6 +97,48 @@ TEST_F(OptionsTest, EachPopDownShowsAndSetsItsBitAndLeavesTheOthers) {
       EXPECT_EQ(shown, c.itemWithBit);
       EXPECT_EQ(bank->flags, (others | UNNAMED) & ~c.bit);
     }
+  }
+}
+
+// The three later options stand beside the first three, in their rows.
+TEST_F(OptionsTest, TheLaterThreePopDownsStandBesideTheFirstThree) {
+  runPanel();
+  Panel &p = lastPanel();
+  const char *later[] = {"Multi-Select", "Symmetry", "Key"};
+  const char *beside[] = {"Auto Key", "Range", "Key Marks"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(later[i]);
+    const Control &option = p.control(later[i]);
+    EXPECT_EQ(option.number, 23 + i);
+    EXPECT_EQ(option.y, p.control(beside[i]).y);
+    EXPECT_EQ(option.x + option.labelWidth,
+              p.control(beside[0]).x + p.control(beside[0]).labelWidth + 290);
+    EXPECT_EQ(option.integer, 0);
+  }
+}
+
+// "Preview" is Auto Key's third item: its own bit with BANK_AUTOKEY clear.
+// A block with both bits shows "On", which wins.
+TEST_F(OptionsTest, AutoKeyPreviewIsAThirdItem) {
+  struct Case {
+    uint32_t before;
+    intptr_t shown;
+    int chosen;
+    uint32_t after;
+  } cases[] = {
+      {BANK_AUTOKEY, 0, 2, BANK_PREVIEW},
+      {BANK_PREVIEW, 2, 1, 0},
+      {BANK_AUTOKEY | BANK_PREVIEW, 0, 0, BANK_AUTOKEY},
+      {0, 1, 2, BANK_PREVIEW},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.before);
+    bank->flags = c.before | BANK_KEY_MARKS;
+    intptr_t shown = -1;
+    runPanel({user::Inspect{[&](Panel &p) { shown = p.control("Auto Key").integer; }},
+              user::Choose{"Auto Key", c.chosen}});
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(bank->flags, c.after | BANK_KEY_MARKS);
   }
 }
 
@@ -106,7 +156,7 @@ TEST_F(OptionsTest, AValueNamingNoItemChangesNothing) {
 
 TEST_F(OptionsTest, AFailingOptionControlGivesYowAndLeavesTheBankAlone) {
   const auto before = snapshot();
-  for (int n = 14; n <= 22; ++n) {  // the options, "Value" and the set-up buttons
+  for (int n = 14; n <= 25; ++n) {  // the options, "Value", the set-up buttons, the later options
     SCOPED_TRACE(n);
     panels().failControlAt(n);
     EXPECT_STREQ(runPanel(), "Yow!");

@@ -50,8 +50,8 @@ TEST_F(PanelBuildTest, MakesTheThirteenControlsInOrderWiredToTheBank) {
   EXPECT_EQ(panel.title, "Sliders");
   EXPECT_EQ(panel.heightSetting, 0);
   EXPECT_TRUE(panel.destroyed);
-  ASSERT_EQ(panel.controls.size(),
-            22u);  // the six animator options, "Value" and two buttons follow
+  // the animator options, "Value" and two buttons follow (options_test)
+  ASSERT_EQ(panel.controls.size(), 25u);
   for (int n = 0; n < 13; ++n) {
     const Control &c = *panel.controls[n];
     SCOPED_TRACE(n + 1);

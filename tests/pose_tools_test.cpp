@@ -247,6 +247,23 @@ TEST_F(PoseToolsTest, CopyRemembersThePoseAndPasteKeysItAtAnotherTime) {
   EXPECT_EQ(keyAt(ONE_SIDED, 3), 0.5);
 }
 
+// A value is held in the range once: in a range whose Min lies above its
+// Max, one below Min is raised to Min and stays there.
+TEST_F(PoseToolsTest, PasteHoldsTheValueInAnInvertedRangeOnce) {
+  setTools(true);
+  host.setTime(2);
+  EXPECT_EQ(mouse.click(VIEW, toolPoint(0)), Grab::Handle);  // Rotation.H is -1 here
+  bank->entries[TURN].rangeMin = 0;
+  bank->entries[TURN].rangeMax = -0.5;
+  for (uint32_t keyChanged : {sliders::BANK_KEY_CHANGED, 0u}) {
+    SCOPED_TRACE(keyChanged);
+    bank->flags = (bank->flags & ~sliders::BANK_KEY_CHANGED) | keyChanged;
+    host.setTime(keyChanged ? 4 : 3);
+    EXPECT_EQ(mouse.click(VIEW, toolPoint(1)), Grab::Handle);
+    EXPECT_EQ(keyAt(TURN, keyChanged ? 4 : 3), 0.0);
+  }
+}
+
 TEST_F(PoseToolsTest, PasteWithNothingCopiedChangesNothing) {
   setTools(true);
   EXPECT_EQ(mouse.click(VIEW, toolPoint(1)), Grab::Handle);

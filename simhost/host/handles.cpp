@@ -6,31 +6,42 @@ namespace simhost {
 
 namespace {
 
-bool always(uint32_t) { return true; }
-bool poseKeyOn(uint32_t flags) { return (flags & POSE_KEY_FLAG) != 0; }
-bool poseToolsOn(uint32_t flags) { return (flags & POSE_TOOLS_FLAG) != 0; }
+// What a block's presence depends on.
+struct Bank {
+  uint32_t flags;
+  bool paired;
+};
+
+bool always(Bank) { return true; }
+bool poseKeyOn(Bank bank) { return (bank.flags & POSE_KEY_FLAG) != 0; }
+bool poseToolsOn(Bank bank) { return (bank.flags & POSE_TOOLS_FLAG) != 0; }
+bool rowsScrollOn(Bank bank) { return rowsScroll(bank.flags); }
+bool multiSelectOn(Bank bank) { return (bank.flags & MULTI_SELECT_FLAG) != 0; }
+bool mirrorButtonsOn(Bank bank) { return poseToolsOn(bank) && bank.paired; }
 
 // One block of handles: present while the bank's flags call for it, with
 // perSlider handles for each slider plus fixed ones, numbered after the
 // blocks before it. The pose key is the panel's fifth part, in a block of
 // its own.
 struct Block {
-  bool (*present)(uint32_t flags);
+  bool (*present)(Bank bank);
   int perSlider;
   int fixed;
 };
-enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, SCROLL, BLOCKS };
+enum BlockName { SLIDERS, PANEL, POSE_KEY, TOOLS, SCROLL, LABELS, MIRROR, BLOCKS };
 constexpr std::array<Block, BLOCKS> BLOCK_TABLE = {{
-    {always, 3, 0},       // SLIDERS
-    {always, 0, 4},       // PANEL
-    {poseKeyOn, 0, 1},    // POSE_KEY
-    {poseToolsOn, 0, 3},  // TOOLS
-    {rowsScroll, 0, 1},   // SCROLL
+    {always, 3, 0},           // SLIDERS
+    {always, 0, 4},           // PANEL
+    {poseKeyOn, 0, 1},        // POSE_KEY
+    {poseToolsOn, 0, 3},      // TOOLS
+    {rowsScrollOn, 0, 1},     // SCROLL
+    {multiSelectOn, 1, 0},    // LABELS
+    {mirrorButtonsOn, 0, 2},  // MIRROR
 }};
 
 // Handles of a block of this bank: none while its option is off.
-int blockSize(const Block &block, int sliders, uint32_t flags) {
-  if (!block.present(flags)) return 0;
+int blockSize(const Block &block, int sliders, Bank bank) {
+  if (!block.present(bank)) return 0;
   return block.perSlider * sliders + block.fixed;
 }
 
@@ -55,6 +66,15 @@ std::optional<Place> placeOf(const Handle &handle, int sliders) {
     if (!within(part, BLOCK_TABLE[PANEL].fixed)) return std::nullopt;
     return Place{PANEL, part};
   }
+  if (const auto *l = std::get_if<LabelHandle>(&handle)) {
+    if (!within(l->slider, sliders)) return std::nullopt;
+    return Place{LABELS, l->slider};
+  }
+  if (const auto *m = std::get_if<MirrorPart>(&handle)) {
+    const int part = static_cast<int>(*m);
+    if (!within(part, BLOCK_TABLE[MIRROR].fixed)) return std::nullopt;
+    return Place{MIRROR, part};
+  }
   if (const auto *t = std::get_if<ToolPart>(&handle)) {
     const int part = static_cast<int>(*t);
     if (!within(part, BLOCK_TABLE[TOOLS].fixed)) return std::nullopt;
@@ -72,6 +92,8 @@ Handle handleAt(BlockName block, int offset) {
     case PANEL: return static_cast<PanelPart>(offset);
     case POSE_KEY: return PanelPart::PoseKey;
     case SCROLL: return static_cast<ScrollPart>(offset);
+    case LABELS: return LabelHandle{offset};
+    case MIRROR: return static_cast<MirrorPart>(offset);
     default: return static_cast<ToolPart>(offset);
   }
 }
@@ -80,7 +102,7 @@ Handle handleAt(BlockName block, int offset) {
 
 int HandleMap::count() const {
   int total = 0;
-  for (const Block &block : BLOCK_TABLE) total += blockSize(block, sliders_, flags_);
+  for (const Block &block : BLOCK_TABLE) total += blockSize(block, sliders_, {flags_, paired_});
   return total;
 }
 
@@ -88,7 +110,7 @@ std::optional<Handle> HandleMap::at(int index) const {
   if (index < 0) return std::nullopt;
   int first = 0;
   for (int b = 0; b < BLOCKS; ++b) {
-    const int size = blockSize(BLOCK_TABLE[b], sliders_, flags_);
+    const int size = blockSize(BLOCK_TABLE[b], sliders_, {flags_, paired_});
     if (index < first + size) return handleAt(static_cast<BlockName>(b), index - first);
     first += size;
   }
@@ -97,9 +119,10 @@ std::optional<Handle> HandleMap::at(int index) const {
 
 std::optional<int> HandleMap::indexOf(const Handle &handle) const {
   const std::optional<Place> place = placeOf(handle, sliders_);
-  if (!place || blockSize(BLOCK_TABLE[place->block], sliders_, flags_) == 0) return std::nullopt;
+  const Bank bank{flags_, paired_};
+  if (!place || blockSize(BLOCK_TABLE[place->block], sliders_, bank) == 0) return std::nullopt;
   int first = 0;
-  for (int b = 0; b < place->block; ++b) first += blockSize(BLOCK_TABLE[b], sliders_, flags_);
+  for (int b = 0; b < place->block; ++b) first += blockSize(BLOCK_TABLE[b], sliders_, bank);
   return first + place->offset;
 }
 
@@ -122,6 +145,7 @@ bool HandleMap::showsRow(int s) const {
 bool HandleMap::shown(const Handle &handle) const {
   if (!indexOf(handle)) return false;
   if (const auto *s = std::get_if<SliderHandle>(&handle)) return showsRow(s->slider);
+  if (const auto *l = std::get_if<LabelHandle>(&handle)) return showsRow(l->slider);
   if (std::holds_alternative<ScrollPart>(handle)) return !collapsed_ && sliders_ > 0;
   return !collapsed_ || std::holds_alternative<PanelPart>(handle);
 }

@@ -8,9 +8,12 @@
 //   3 per slider (knob, previous key, next key) | 4 panel (resize, move,
 //   collapse, graph editor) | the pose key (POSE_KEY_FLAG) |
 //   the tool row's copy, paste and tween knob (POSE_TOOLS_FLAG) |
-//   the scroll strip's thumb (the ROWS_MASK field not All).
-// The blocks still to come (labels, mirror buttons) go after the scroll
-// thumb: a type in Handle, a row in the block table of handles.cpp.
+//   the scroll strip's thumb (the ROWS_MASK field not All) |
+//   each slider's label (MULTI_SELECT_FLAG) | the two mirror buttons, left
+//   onto right and right onto left (POSE_TOOLS_FLAG, while the bank has a
+//   left/right pair).
+// A new block goes in its place in this order: a type in Handle, a row in
+// the block table of handles.cpp.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@ namespace simhost {
 // Bank flags that add handles.
 constexpr uint32_t POSE_KEY_FLAG = 0x200;
 constexpr uint32_t POSE_TOOLS_FLAG = 0x400;
+constexpr uint32_t MULTI_SELECT_FLAG = 0x800;
 // "Rows": 0 all rows, 1 as many as fit, 2 .. 6 that many of ROW_COUNTS; the
 // rows then scroll, from the first row shown, a field of its own.
 constexpr uint32_t ROWS_MASK = 0x7000;
@@ -39,6 +43,8 @@ enum class SliderPart { Knob = 0, PrevKey = 1, NextKey = 2 };
 enum class PanelPart { Resize = 0, Move = 1, Collapse = 2, Graph = 3, PoseKey = 4 };
 enum class ToolPart { Copy = 0, Paste = 1, Tween = 2 };
 enum class ScrollPart { Thumb = 0 };
+// The mirror buttons: left onto right keys the right side from the left.
+enum class MirrorPart { LeftOntoRight = 0, RightOntoLeft = 1 };
 
 struct SliderHandle {
   int slider = 0;
@@ -46,8 +52,14 @@ struct SliderHandle {
   bool operator==(const SliderHandle &) const = default;
 };
 
+// A slider's label, a handle with MULTI_SELECT_FLAG: a click selects.
+struct LabelHandle {
+  int slider = 0;
+  bool operator==(const LabelHandle &) const = default;
+};
+
 // What a handle is.
-using Handle = std::variant<SliderHandle, PanelPart, ToolPart, ScrollPart>;
+using Handle = std::variant<SliderHandle, PanelPart, ToolPart, ScrollPart, LabelHandle, MirrorPart>;
 
 // The slider rows a bank shows: count rows from first; every row unless set.
 struct ShownRows {
@@ -63,13 +75,20 @@ ShownRows shownRowsOf(uint32_t flags, int rowsShown);
 class HandleMap {
  public:
   // collapsed: whether the bank shows only its title strip; rows: the
-  // slider rows it shows while they scroll.
-  HandleMap(int sliders, uint32_t flags, bool collapsed = false, ShownRows rows = {})
-      : sliders_(sliders < 0 ? 0 : sliders), flags_(flags), collapsed_(collapsed), rows_(rows) {}
+  // slider rows it shows while they scroll; paired: whether it has a
+  // left/right pair (the mirror buttons need one).
+  HandleMap(int sliders, uint32_t flags, bool collapsed = false, ShownRows rows = {},
+            bool paired = false)
+      : sliders_(sliders < 0 ? 0 : sliders),
+        flags_(flags),
+        collapsed_(collapsed),
+        rows_(rows),
+        paired_(paired) {}
 
   int sliders() const { return sliders_; }
   uint32_t flags() const { return flags_; }
   bool collapsed() const { return collapsed_; }
+  bool paired() const { return paired_; }
   // How many handles the bank offers.
   int count() const;
   // What handle index is; none for an index the bank does not offer.
@@ -78,9 +97,9 @@ class HandleMap {
   // option off, a slider or part out of range).
   std::optional<int> indexOf(const Handle &handle) const;
   // Whether what the handle sits on is drawn, so that a press on it acts:
-  // a collapsed bank hides its slider rows, its tool row and its scroll
-  // strip, a scrolling bank the rows scrolled out, though it still counts
-  // and places their handles.
+  // a collapsed bank hides its slider rows and labels, its tool row with
+  // the mirror buttons and its scroll strip, a scrolling bank the rows
+  // scrolled out, though it still counts and places their handles.
   bool shown(const Handle &handle) const;
   // Whether slider row s is drawn.
   bool showsRow(int s) const;
@@ -90,6 +109,7 @@ class HandleMap {
   uint32_t flags_;
   bool collapsed_;
   ShownRows rows_;
+  bool paired_;
 };
 
 // Where a press on a bank's title strip drags the whole panel (the module

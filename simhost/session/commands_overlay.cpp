@@ -166,15 +166,53 @@ void clickPaste(CommandContext &s, const Command &c) {
   dragFrom(s, c, toolTarget(s, c, ToolPart::Paste), 0, 0);
 }
 
-// A press in the middle of the title strip's grab area drags the panel.
-void dragTitle(CommandContext &s, const Command &c) {
+void clickLabel(CommandContext &s, const Command &c) {
+  const int slider = c.integer(0);
+  const nlohmann::ordered_json b = bank(s, c);
+  if (!b["multiSelect"].get<bool>())
+    c.fail(0, "the bank's labels are no handles: Multi-Select is off");
+  const int count = b["count"].get<int>();
+  if (slider < 0 || slider >= count)
+    c.fail(0, "no slider " + std::to_string(slider) + "; the bank has " + std::to_string(count));
+  dragFrom(s, c,
+           handleTarget(s, c, LabelHandle{slider},
+                        "slider " + std::to_string(slider) + " is hidden: the bank is collapsed"),
+           0, 0);
+}
+
+Target mirrorTarget(CommandContext &s, const Command &c, MirrorPart part) {
+  const nlohmann::ordered_json b = bank(s, c);
+  if (!b["poseTools"].get<bool>()) c.fail(0, "the bank shows no tool row");
+  if (b["pairs"].get<int>() == 0) c.fail(0, "the bank has no left/right pair to mirror");
+  return handleTarget(s, c, part, "the bank shows no tool row: it is collapsed");
+}
+
+void clickMirrorLeft(CommandContext &s, const Command &c) {
+  dragFrom(s, c, mirrorTarget(s, c, MirrorPart::LeftOntoRight), 0, 0);
+}
+
+void clickMirrorRight(CommandContext &s, const Command &c) {
+  dragFrom(s, c, mirrorTarget(s, c, MirrorPart::RightOntoLeft), 0, 0);
+}
+
+// The middle of the title strip's grab area.
+Target titleTarget(CommandContext &s, const Command &c) {
   const nlohmann::ordered_json b = bank(s, c);
   beginGesture(s, c);
   const std::optional<TitlePoint> at =
       titleGrabPoint(b["x"].get<double>(), b["y"].get<double>(), b["width"].get<double>());
   if (!at) c.fail(0, "the title strip is too narrow to take hold of");
-  dragFrom(s, c, {{at->x, at->y}, -1}, c.number(0), c.number(1));
+  return {{at->x, at->y}, -1};
 }
+
+// A press in the middle of the title strip's grab area drags the panel.
+void dragTitle(CommandContext &s, const Command &c) {
+  dragFrom(s, c, titleTarget(s, c), c.number(0), c.number(1));
+}
+
+// A press and release there that moves nothing: with Multi-Select it
+// clears the selection.
+void clickTitle(CommandContext &s, const Command &c) { dragFrom(s, c, titleTarget(s, c), 0, 0); }
 
 void press(CommandContext &s, const Command &c) {
   if (s.mouse.buttonDown()) c.fail(0, "the button is already down; release it first");
@@ -219,6 +257,18 @@ std::vector<CommandEntry> overlayCommands() {
        "DY",
        "drag the scroll strip's thumb DY pixels (whole rows)",
        dragScroll},
+      {"click label",
+       {Integer},
+       "S",
+       "slider S's label (Multi-Select: selects or deselects it)",
+       clickLabel},
+      {"click title",
+       {},
+       "",
+       "the title strip, in place (Multi-Select: clears the selection)",
+       clickTitle},
+      {"click mirror-left", {}, "", "the tool row's left-onto-right button", clickMirrorLeft},
+      {"click mirror-right", {}, "", "the tool row's right-onto-left button", clickMirrorRight},
       {"press", {Number, Number}, "X Y", "press the mouse button at X Y", press},
       {"drag-to", {Number, Number}, "X Y", "move the pressed mouse to X Y", dragTo},
       {"release", {}, "", "release the mouse button", release},

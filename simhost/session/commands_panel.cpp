@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <string>
 
 #include "simhost/host/handles.h"
 #include "simhost/session/panelnames.h"
@@ -93,22 +95,42 @@ PanelAction renderPanel(CommandContext &s, const Command &c) {
 
 namespace {
 
-// The animator options: one of the pop-down's two items, by its name in any case.
-PanelAction optionOf(const char *control, const char *first, const char *second,
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return text;
+}
+
+// The animator options: one of the pop-down's items, by its name in any case.
+PanelAction optionOf(const char *control, std::initializer_list<const char *> items,
                      const Command &c) {
-  auto lower = [](std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return text;
-  };
   const std::string word = lower(c.text(0));
-  for (const char *item : {first, second})
+  std::string names;
+  for (const char *item : items) {
     if (word == lower(item)) return user::ChooseNamed{control, item};
-  c.fail(0, std::string("expected ") + lower(first) + " or " + lower(second));
+    names += (names.empty() ? "" : items.size() > 2 ? ", " : " or ") + lower(item);
+  }
+  c.fail(0, "expected " + names);
+}
+
+PanelAction optionOf(const char *control, const char *first, const char *second, const Command &c) {
+  return optionOf(control, {first, second}, c);
 }
 
 PanelAction autoKey(CommandContext &, const Command &c) {
-  return optionOf(AUTO_KEY, "On", "Off", c);
+  return optionOf(AUTO_KEY, {"On", "Off", "Preview"}, c);
+}
+
+PanelAction multiSelect(CommandContext &, const Command &c) {
+  return optionOf(MULTI_SELECT, "Off", "On", c);
+}
+
+PanelAction symmetry(CommandContext &, const Command &c) {
+  return optionOf(SYMMETRY, "Off", "On", c);
+}
+
+PanelAction keyOnly(CommandContext &, const Command &c) {
+  return optionOf(KEY_ONLY, "All", "Changed", c);
 }
 
 PanelAction rangeOption(CommandContext &, const Command &c) {
@@ -175,11 +197,14 @@ std::vector<CommandEntry> panelCommands() {
       action("name", {Text}, "TEXT", "type the bank's \"Panel Name\"", name),
       action("title-color", {Integer, Integer, Integer}, "R G B", "set the title colour",
              titleColor),
-      action("auto-key", {Text}, "on|off", "choose an item of \"Auto Key\"", autoKey),
+      action("auto-key", {Text}, "on|off|preview", "choose an item of \"Auto Key\"", autoKey),
       action("range", {Text}, "clamped|unclamped", "choose an item of \"Range\"", rangeOption),
       action("key-marks", {Text}, "on|off", "choose an item of \"Key Marks\"", keyMarks),
       action("pose-key", {Text}, "on|off", "choose an item of \"Pose Key\"", poseKey),
       action("pose-tools", {Text}, "on|off", "choose an item of \"Pose Tools\"", poseTools),
+      action("multi-select", {Text}, "on|off", "choose an item of \"Multi-Select\"", multiSelect),
+      action("symmetry", {Text}, "on|off", "choose an item of \"Symmetry\"", symmetry),
+      action("key-only", {Text}, "changed|all", "choose an item of \"Key\"", keyOnly),
       action("value", {Number}, "V", "type the selected slider's \"Value\" (keys it)", value),
       action("rows", {Text}, "all|fit|N", "choose an item of \"Rows\" (N: 8, 12, 16, 24, 32)",
              rows),

@@ -56,7 +56,14 @@ Json pathJson(const sliders::SliderEntry &entry) {
   return names;
 }
 
-Json sliderJson(const Scene &scene, const sliders::SliderEntry &entry, int index) {
+// The slider's left/right partner by index; null for none.
+Json partnerJson(const sliders::SliderBank &bank, int index) {
+  const int partner = bank.mirror[index].partner - 1;
+  return partner >= 0 ? Json(partner) : Json(nullptr);
+}
+
+Json sliderJson(const Scene &scene, const sliders::SliderBank &bank, int index) {
+  const sliders::SliderEntry &entry = bank.entries[index];
   const bool bound = entry.channel && scene.channel(entry.channel);
   return {
       {"index", index},
@@ -74,6 +81,8 @@ Json sliderJson(const Scene &scene, const sliders::SliderEntry &entry, int index
       {"percent", (entry.flags & sliders::ENTRY_PERCENT) != 0},
       {"customLabel", (entry.flags & sliders::ENTRY_CUSTOM_LABEL) != 0},
       {"label", textJson(entry.label)},
+      {"inSelection", (bank.selection >> index & 1) != 0},
+      {"partner", partnerJson(bank, index)},
   };
 }
 
@@ -102,6 +111,9 @@ SliderFacts sliderFacts(const sliders::SliderEntry &entry) {
   facts.label = fieldText(entry.label, sizeof entry.label);
   return facts;
 }
+
+// The partner of slider i as the bank records it; -1 for none.
+int partnerFact(const sliders::SliderBank &bank, int i) { return bank.mirror[i].partner - 1; }
 
 bool pathWhole(const sliders::SliderEntry &entry) {
   if (entry.pathCount < 0 || entry.pathCount > sliders::MAX_PATH_NAMES) return false;
@@ -132,6 +144,10 @@ BankRecordFacts bankRecordFacts(const void *instance) {
     facts.textsTerminated = facts.textsTerminated && terminated(entry.label, sizeof entry.label);
     facts.pathsWhole = facts.pathsWhole && pathWhole(entry);
     facts.sliders.push_back(sliderFacts(entry));
+    facts.sliders.back().partner = partnerFact(bank, i);
+    facts.sliders.back().side = bank.mirror[i].side;
+    facts.sliders.back().inSelection = (bank.selection >> i & 1) != 0;
+    facts.sliders.back().previewed = (bank.previewed >> i & 1) != 0;
     if (entry.channel) {
       facts.boundChannels.push_back(entry.channel);
       facts.boundRanges.emplace_back(entry.rangeMin, entry.rangeMax);
@@ -141,6 +157,7 @@ BankRecordFacts bankRecordFacts(const void *instance) {
   facts.flags = bank.flags;
   facts.collapsed = bank.collapsed;
   facts.rowsShown = bank.rowsShown;
+  facts.paired = bank.pairCount > 0;
   facts.evalTime = bank.evalTime;
   facts.x = bank.x;
   facts.y = bank.y;
@@ -166,7 +183,7 @@ Json inspectBank(Host &host, int instance) {
   const auto &bank = *static_cast<const sliders::SliderBank *>(host.instanceData(instance));
   Json sliders = Json::array();
   for (int i = 0; i < bank.count && i < sliders::MAX_SLIDERS; ++i)
-    sliders.push_back(sliderJson(host.scene(), bank.entries[i], i));
+    sliders.push_back(sliderJson(host.scene(), bank, i));
   return {
       {"index", instance},
       {"title", textJson(bank.name)},
@@ -179,6 +196,12 @@ Json inspectBank(Host &host, int instance) {
       {"rows", rowsJson(bank.flags)},
       {"firstRow", shownRowsOf(bank.flags, bank.rowsShown).first},
       {"rowsShown", bank.rowsShown},
+      {"multiSelect", (bank.flags & sliders::BANK_MULTI_SELECT) != 0},
+      {"symmetry", (bank.flags & sliders::BANK_SYMMETRY) != 0},
+      {"autoKeyPreview",
+       (bank.flags & (sliders::BANK_AUTOKEY | sliders::BANK_PREVIEW)) == sliders::BANK_PREVIEW},
+      {"keyChangedOnly", (bank.flags & sliders::BANK_KEY_CHANGED) != 0},
+      {"pairs", bank.pairCount},
       {"count", bank.count},
       {"selected", bank.selected},
       {"collapsed", bank.collapsed},
@@ -200,7 +223,8 @@ Json inspectBank(Host &host, int instance) {
 
 HandleMap handleMap(Host &host, int instance) {
   const auto &bank = *static_cast<const sliders::SliderBank *>(host.instanceData(instance));
-  return {bank.count, bank.flags, bank.collapsed == 1, shownRowsOf(bank.flags, bank.rowsShown)};
+  return {bank.count, bank.flags, bank.collapsed == 1, shownRowsOf(bank.flags, bank.rowsShown),
+          bank.pairCount > 0};
 }
 
 BankOutline outlineBank(Host &host, int instance) {

@@ -29,6 +29,10 @@ struct SliderFacts {
   float color[3] = {0, 0, 0};
   uint32_t flags = 0;
   std::string label;  // cut at its field's end when not terminated
+  int partner = -1;   // the left/right partner's index; -1 for none
+  int side = 0;       // with a partner: 1 on the left side, 2 on the right
+  bool inSelection = false;  // selected (Multi-Select), for this session
+  bool previewed = false;    // showing a value a Preview drag set without keying
 };
 
 // What must hold of a bank record whatever was done to it, for the module
@@ -46,7 +50,8 @@ struct BankRecordFacts {
   bool clamped = true;              // a knob drag keys values within the slider's range only
   uint32_t flags = 0;
   int collapsed = 0;
-  int rowsShown = 0;  // slider rows the last draw showed
+  int rowsShown = 0;    // slider rows the last draw showed
+  bool paired = false;  // some slider has a left/right partner
   double evalTime = 0;
   double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;
   std::string title;  // cut at its field's end when not terminated

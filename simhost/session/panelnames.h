@@ -27,6 +27,9 @@ inline constexpr const char *KEY_MARKS = "Key Marks";
 inline constexpr const char *POSE_KEY = "Pose Key";
 inline constexpr const char *POSE_TOOLS = "Pose Tools";
 inline constexpr const char *ROWS = "Rows";
+inline constexpr const char *MULTI_SELECT = "Multi-Select";
+inline constexpr const char *SYMMETRY = "Symmetry";
+inline constexpr const char *KEY_ONLY = "Key";
 
 // The buttons that set up every slider at once.
 inline constexpr const char *APPLY_RANGE = "Apply Range to All";

@@ -8,6 +8,7 @@ std::vector<Check> allChecks() {
   addBankChecks(checks);
   addPanelChecks(checks);
   addFuzzCheck(checks);
+  addMultiCheck(checks);
   addTimingCheck(checks);
   return checks;
 }

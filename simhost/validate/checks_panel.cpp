@@ -30,7 +30,7 @@ uint32_t flagsOf(const Profile &profile, Host &host, int instance) {
 
 // The item an option's pop-down stands for with the flags.
 int itemFor(const PanelVocabulary::Option &option, uint32_t flags) {
-  return (flags & option.bit) ? option.itemWithBit : 1 - option.itemWithBit;
+  return optionItemFor(option, flags);
 }
 
 // ---- Options -------------------------------------------------------------------------
@@ -41,7 +41,7 @@ std::string shownOptionsFault(CheckContext &c, World &w, int instance) {
   std::string fault;
   const uint32_t flags = flagsOf(c.profile, w.host, instance);
   w.host.panels().queue(user::Inspect{[&](Panel &panel) {
-    for (const PanelVocabulary::Option &option : panelOptions(c.profile)) {
+    for (const PanelVocabulary::Option &option : everyOption(c.profile)) {
       const Control *control = panel.find(option.control);
       if (!control) {
         fault = "the panel has no option \"" + std::string(option.control) + "\"";
@@ -70,7 +70,7 @@ void options(CheckContext &c) {
   std::mt19937_64 &random = setup->random;
   const int instance = w.host.createInstance();
   if (instance < 0) return c.fail("no instance could be made: " + w.host.lastError);
-  const std::vector<PanelVocabulary::Option> options = panelOptions(c.profile);
+  const std::vector<PanelVocabulary::Option> options = everyOption(c.profile);
   const long rounds = c.scaled(40);
   const long systematic = static_cast<long>(std::size(options)) * 2;
   for (long round = 0; round < systematic + rounds; ++round) {
@@ -80,15 +80,13 @@ void options(CheckContext &c) {
                                   : static_cast<std::size_t>(random() % std::size(options));
     const PanelVocabulary::Option &option = options[which];
     const int item = round < systematic ? static_cast<int>(round % 2)
-                                        : static_cast<int>(random() % 4) - 1;  // -1 and 2 name none
+                                        : static_cast<int>(random() % 4) - 1;  // -1, 2 of two: none
     const uint32_t before = flagsOf(c.profile, w.host, instance);
     w.host.panels().queue(user::Choose{option.control, item});
     w.host.openOptions(instance);
     w.host.panels().clearActions();
     const uint32_t after = flagsOf(c.profile, w.host, instance);
-    uint32_t expected = before;
-    if (item == option.itemWithBit) expected |= option.bit;
-    if (item == 1 - option.itemWithBit) expected &= ~option.bit;
+    const uint32_t expected = flagsAfterChoosing(option, before, item);
     const std::string choice =
         "choosing item " + std::to_string(item) + " of \"" + option.control + "\"";
     std::string fault;
@@ -251,7 +249,8 @@ void savedState(CheckContext &c) {
   World &w = *setup->world;
   std::mt19937_64 &random = setup->random;
   uint32_t flagBits = 0;
-  for (const PanelVocabulary::Option &option : panelOptions(c.profile)) flagBits |= option.bit;
+  for (const PanelVocabulary::Option &option : everyOption(c.profile))
+    flagBits |= option.bit | option.thirdItemBit;
   const long banks = c.scaled(30);
   for (long i = 0; i < banks; ++i) {
     CheckContext::stepCounter()[0] = i;

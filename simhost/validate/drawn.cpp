@@ -263,6 +263,9 @@ std::string handleName(const Profile &profile, const InstanceView &view, int han
     case HandleRole::Tween:
       return "the tween knob";
     case HandleRole::ScrollThumb: return "the scroll thumb";
+    case HandleRole::Label: return "the label" + slider;
+    case HandleRole::MirrorLeftOntoRight: return "the left-onto-right button";
+    case HandleRole::MirrorRightOntoLeft: return "the right-onto-left button";
     case HandleRole::Unknown:
       break;
   }

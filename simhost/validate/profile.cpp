@@ -22,6 +22,10 @@ constexpr uint32_t UNCLAMPED_BIT = 0x2;
 constexpr uint32_t KEY_MARKS_BIT = 0x100;
 constexpr uint32_t POSE_KEY_BIT = POSE_KEY_FLAG;
 constexpr uint32_t POSE_TOOLS_BIT = POSE_TOOLS_FLAG;
+constexpr uint32_t MULTI_SELECT_BIT = MULTI_SELECT_FLAG;
+constexpr uint32_t SYMMETRY_BIT = 0x10000;
+constexpr uint32_t PREVIEW_BIT = 0x20000;
+constexpr uint32_t KEY_CHANGED_BIT = 0x40000;
 // Slider flags the checks look at.
 constexpr uint32_t CAPTURED_BIT = 0x2;
 constexpr uint32_t DEGREES_BIT = 0x4;
@@ -43,6 +47,7 @@ InstanceView inspectBank(const void *instance) {
   view.flags = facts.flags;
   view.collapsed = facts.collapsed;
   view.rowsShown = facts.rowsShown;
+  view.paired = facts.paired;
   view.evalTime = facts.evalTime;
   view.x = facts.x;
   view.y = facts.y;
@@ -80,8 +85,17 @@ double rowLine(const InstanceView &view, int slider) {
 }
 
 // The tween knob's left edge at rest: the track's centre.
+// The mirror buttons' left edges from the panel's right edge, shown after
+// the tween track (which they shorten) while the bank has a pair.
+constexpr double MIRROR_LEFT_ONTO_RIGHT = 52, MIRROR_RIGHT_ONTO_LEFT = 34, MIRROR_ROOM = 44;
+
+bool showsMirrorButtons(const InstanceView &view) {
+  return (view.flags & POSE_TOOLS_BIT) && view.paired;
+}
+
 double tweenKnobLeft(const InstanceView &view) {
-  const double track = std::max(1.0, view.width - TWEEN_TRACK_LEFT - TWEEN_TRACK_RIGHT);
+  const double room = showsMirrorButtons(view) ? MIRROR_ROOM : 0;
+  const double track = std::max(1.0, view.width - TWEEN_TRACK_LEFT - TWEEN_TRACK_RIGHT - room);
   return whole(view.x) + TWEEN_TRACK_LEFT + track / 2 - KNOB_WIDTH / 2;
 }
 
@@ -101,7 +115,8 @@ double knobCentre(const InstanceView &view, const SliderView &slider) {
 
 // The instance's handles, numbered as the host's decoder says.
 HandleMap handlesOf(const InstanceView &view) {
-  return {view.count, view.flags, view.collapsed == 1, shownRowsOf(view.flags, view.rowsShown)};
+  return {view.count, view.flags, view.collapsed == 1, shownRowsOf(view.flags, view.rowsShown),
+          view.paired};
 }
 
 HandleKind bankHandleKind(const InstanceView &view, int handle) {
@@ -111,6 +126,12 @@ HandleKind bankHandleKind(const InstanceView &view, int handle) {
     static const HandleRole roles[] = {HandleRole::Knob, HandleRole::PrevKey, HandleRole::NextKey};
     return {roles[static_cast<int>(slider->part)], slider->slider};
   }
+  if (const auto *label = std::get_if<LabelHandle>(&*what))
+    return {HandleRole::Label, label->slider};
+  if (const auto *mirror = std::get_if<MirrorPart>(&*what))
+    return {*mirror == MirrorPart::LeftOntoRight ? HandleRole::MirrorLeftOntoRight
+                                                 : HandleRole::MirrorRightOntoLeft,
+            -1};
   if (const auto *tool = std::get_if<ToolPart>(&*what)) {
     static const HandleRole tools[] = {HandleRole::CopyPose, HandleRole::PastePose,
                                        HandleRole::Tween};
@@ -148,6 +169,9 @@ std::optional<Handle> handleOfKind(HandleKind kind) {
     case HandleRole::Tween:
       return ToolPart::Tween;
     case HandleRole::ScrollThumb: return ScrollPart::Thumb;
+    case HandleRole::Label: return LabelHandle{kind.slider};
+    case HandleRole::MirrorLeftOntoRight: return MirrorPart::LeftOntoRight;
+    case HandleRole::MirrorRightOntoLeft: return MirrorPart::RightOntoLeft;
     case HandleRole::Unknown:
       break;
   }
@@ -205,7 +229,12 @@ std::optional<Box> bankHandleIcon(const InstanceView &view, int handle) {
       return Box{left + PASTE_LEFT, toolTop, ICON, ICON};
     case HandleRole::Tween:
       return Box{tweenKnobLeft(view), toolTop, KNOB_WIDTH, ICON};
+    case HandleRole::MirrorLeftOntoRight:
+      return Box{left + view.width - MIRROR_LEFT_ONTO_RIGHT, toolTop, ICON, ICON};
+    case HandleRole::MirrorRightOntoLeft:
+      return Box{left + view.width - MIRROR_RIGHT_ONTO_LEFT, toolTop, ICON, ICON};
     case HandleRole::ScrollThumb:  // a plain bar, no icon
+    case HandleRole::Label:        // a text, not an icon
     case HandleRole::Unknown:
       return std::nullopt;
   }
@@ -366,10 +395,31 @@ OlderBlock randomVersion1Block(std::mt19937_64 &random, const Scene &scene, int 
 
 }  // namespace
 
+int optionItemFor(const PanelVocabulary::Option &option, uint32_t flags) {
+  if (flags & option.bit) return option.itemWithBit;
+  if (option.thirdItemBit && (flags & option.thirdItemBit)) return 2;
+  return 1 - option.itemWithBit;
+}
+
+uint32_t flagsAfterChoosing(const PanelVocabulary::Option &option, uint32_t flags, int item) {
+  const uint32_t mask = option.bit | option.thirdItemBit;
+  if (item == option.itemWithBit) return (flags & ~mask) | option.bit;
+  if (item == 1 - option.itemWithBit) return flags & ~mask;
+  if (item == 2 && option.thirdItemBit) return (flags & ~mask) | option.thirdItemBit;
+  return flags;
+}
+
 std::vector<PanelVocabulary::Option> panelOptions(const Profile &profile) {
   std::vector<PanelVocabulary::Option> options(std::begin(profile.panel.options),
                                                std::end(profile.panel.options));
   if (profile.poseTools.option.control) options.push_back(profile.poseTools.option);
+  return options;
+}
+
+std::vector<PanelVocabulary::Option> everyOption(const Profile &profile) {
+  std::vector<PanelVocabulary::Option> options = panelOptions(profile);
+  for (const PanelVocabulary::Option &option : profile.multi.options)
+    if (option.control) options.push_back(option);
   return options;
 }
 
@@ -432,7 +482,7 @@ const Profile &slidersProfile() {
               .titleColor = TITLE_COLOR,
               .presets = PRESETS,
               .rowTextSize = 256,
-              .options = {{AUTO_KEY, AUTO_KEY_BIT, 0},
+              .options = {{AUTO_KEY, AUTO_KEY_BIT, 0, PREVIEW_BIT},
                           {RANGE, UNCLAMPED_BIT, 1},
                           {KEY_MARKS, KEY_MARKS_BIT, 1},
                           {POSE_KEY, POSE_KEY_BIT, 1}},
@@ -445,6 +495,13 @@ const Profile &slidersProfile() {
               .rememberedPath = sliderPathNames,
               .tweenOvershoot = 0.25,
           },
+      .multi = {MULTI_SELECT_BIT,
+                SYMMETRY_BIT,
+                PREVIEW_BIT,
+                KEY_CHANGED_BIT,
+                {{MULTI_SELECT, MULTI_SELECT_BIT, 1},
+                 {SYMMETRY, SYMMETRY_BIT, 1},
+                 {KEY_ONLY, KEY_CHANGED_BIT, 1}}},
       .overlay =
           {
               .titleStripHeight = ICON,

@@ -41,6 +41,7 @@ struct InstanceView {
   uint32_t flags = 0;
   int collapsed = 0;
   int rowsShown = 0;    // slider rows the last draw showed
+  bool paired = false;  // some slider has a left/right partner
   double evalTime = 0;  // the time of the last time event
   double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;
   std::string title;
@@ -67,6 +68,9 @@ enum class HandleRole {
   PastePose,
   Tween,
   ScrollThumb,
+  Label,
+  MirrorLeftOntoRight,
+  MirrorRightOntoLeft,
   Unknown
 };
 struct HandleKind {
@@ -123,13 +127,30 @@ struct PanelVocabulary {
   const char *rangeMin, *rangeMax, *label, *title, *preset, *sliderColor, *titleColor;
   int presets;
   int rowTextSize;  // a list row's text ends within this many bytes
-  // The option pop-downs (two items each), each setting a bit of the
-  // instance's flags; the last one adds a panel handle.
+  // The option pop-downs (two items each, or three), each setting a bit of
+  // the instance's flags; "Pose Key" adds a panel handle, "Multi-Select"
+  // the label handles.
   struct Option {
     const char *control;
     uint32_t bit;
     int itemWithBit;  // the item that sets the bit; the other clears it
+    // A third item's own bit, 0 for a two-item pop-down: item 2 sets it and
+    // clears bit, item 1 - itemWithBit clears both, and bit wins over it.
+    uint32_t thirdItemBit = 0;
   } options[4];
+};
+
+// The item an option's pop-down shows for the flags, and the flags that
+// choosing item leaves (an item that names none changes nothing).
+int optionItemFor(const PanelVocabulary::Option &option, uint32_t flags);
+uint32_t flagsAfterChoosing(const PanelVocabulary::Option &option, uint32_t flags, int item);
+
+// The opt-in multi-slider tools: "Multi-Select" (the label handles and the
+// selection), "Symmetry", Auto Key's "Preview" item and "Key: Changed".
+// Their three pop-downs follow every other option's.
+struct MultiVocabulary {
+  uint32_t multiSelectBit, symmetryBit, previewBit, keyChangedBit;
+  PanelVocabulary::Option options[3];
 };
 
 // The opt-in pose tools: the option that shows the tool row, the panel's
@@ -187,13 +208,16 @@ struct Profile {
   OlderBlock (*randomOlderBlock)(std::mt19937_64 &random, const Scene &scene, int version);
   PanelVocabulary panel;
   PoseToolsVocabulary poseTools;
+  MultiVocabulary multi;
   OverlayLayout overlay;
   DisplayUnits units;
 };
 
-// Every option pop-down of the panel: the animator options, then the pose
-// tools' option.
+// The option pop-downs of the panel that the fuzz chooses among: the
+// animator options, then the pose tools' option.
 std::vector<PanelVocabulary::Option> panelOptions(const Profile &profile);
+// Every option pop-down: those, then the multi-slider tools' options.
+std::vector<PanelVocabulary::Option> everyOption(const Profile &profile);
 
 // The profile of the zorvo_Sliders module.
 const Profile &slidersProfile();

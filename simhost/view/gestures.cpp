@@ -133,6 +133,7 @@ void Gestures::beginGesture() {
   Host &host = window_.host;
   Mouse &mouse = window_.mouse;
   gesture_.clear();
+  selects_.clear();
   kind_ = Kind::Other;
   gestureSlider_ = -1;
   const int instance = gestureBank_ = mouse.grabbedInstance();
@@ -157,6 +158,19 @@ void Gestures::beginGesture() {
     if (knob && shown) kind_ = Kind::Knob;
     gestureSlider_ = slider->slider;
     gesture_ = (knob ? "drag of " : "key button of ") + label;
+    return;
+  }
+  if (const auto *label = std::get_if<LabelHandle>(&*what)) {
+    if (!shown) return;
+    const nlohmann::ordered_json slider = dumpBank(host, instance)["sliders"][label->slider];
+    selects_ = slider["label"].get<std::string>() +
+               (slider["inSelection"].get<bool>() ? " taken out" : " added");
+    return;
+  }
+  if (const auto *mirror = std::get_if<MirrorPart>(&*what)) {
+    gesture_ = *mirror == MirrorPart::LeftOntoRight ? "mirror left onto right"
+                                                    : "mirror right onto left";
+    if (shown) kind_ = Kind::Mirror;
     return;
   }
   if (std::holds_alternative<ScrollPart>(*what)) {
@@ -191,16 +205,23 @@ void Gestures::followGesture() {
 }
 
 // A gesture that keyed nothing (Auto Key off, between poses, nothing
-// copied) says so. A copy changes no key, so it is no step.
+// copied) says so. A copy changes no key, so it is no step. A label click
+// selects or deselects its slider: the selection is the session's, no
+// step. A mirror's step is named for the keys it wrote.
 void Gestures::endGesture() {
   Host &host = window_.host;
+  if (const std::string label = std::exchange(selects_, {}); !label.empty())
+    notices_.say("selection: " + label);
   const std::string what = std::exchange(gesture_, {});
   if (what.empty()) return;
   const int frame = static_cast<int>(std::lround(host.time() * host.fps()));
   const Kind kind = std::exchange(kind_, Kind::Other);
-  const SceneChange *change = steps_.end(what);
-  if (!change) return;  // the history started over, and says so
   const double time = host.time();
+  std::function<std::string(const SceneChange &)> named;
+  if (kind == Kind::Mirror)
+    named = [&](const SceneChange &change) { return keysSummary(what, change, time, frame); };
+  const SceneChange *change = steps_.end(what, named);
+  if (!change) return;  // the history started over, and says so
   switch (kind) {
     case Kind::Knob: {
       const BankOutline bank = outlineBank(host, gestureBank_);
@@ -218,6 +239,7 @@ void Gestures::endGesture() {
     }
     case Kind::Paste: notices_.say(keysSummary("pose pasted", *change, time, frame)); break;
     case Kind::PoseKey: notices_.say(keysSummary("pose keyed", *change, time, frame)); break;
+    case Kind::Mirror: notices_.say(keysSummary(what, *change, time, frame)); break;
     case Kind::Copy:
       notices_.say("pose of " + bankName(gestureBank_) + " copied at frame " +
                    std::to_string(frame));

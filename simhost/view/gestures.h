@@ -68,7 +68,7 @@ class Gestures {
 
  private:
   // What a gesture tells of when it ends (Other: nothing).
-  enum class Kind { Other, Knob, Tween, Paste, PoseKey, Copy };
+  enum class Kind { Other, Knob, Tween, Paste, PoseKey, Copy, Mirror };
 
   void hoverAt(double x, double y);
   void scrubTo(double x);
@@ -94,6 +94,7 @@ class Gestures {
   Kind kind_ = Kind::Other;
   int gestureSlider_ = -1;        // the slider of a knob drag
   double gestureFraction_ = 0.5;  // a tween's fraction as last seen
+  std::string selects_;  // a label click's slider and change: a selection, not a step
 };
 
 }  // namespace simhost::view

@@ -19,7 +19,8 @@ std::string counted(int n) { return std::to_string(n) + (n == 1 ? " key" : " key
 }  // namespace
 
 // The step goes into the history at once: it costs what it changed.
-const SceneChange *Steps::end(std::string what) {
+const SceneChange *Steps::end(std::string what,
+                              const std::function<std::string(const SceneChange &)> &named) {
   static const SceneChange unchanged;
   std::optional<SceneChange> change = recorder_.take();
   if (!change) {
@@ -27,6 +28,7 @@ const SceneChange *Steps::end(std::string what) {
     notices_.say("the scene's items or channels changed: the steps before cannot be undone");
     return nullptr;
   }
+  if (named) what = named(*change);
   if (!history_.record(std::move(what), std::move(*change))) return &unchanged;
   return &history_.latest()->change;
 }

@@ -13,6 +13,7 @@
 // and the bank then hears a time event, as after any change of keys.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,8 +33,10 @@ class Steps {
   const History &history() const { return history_; }
   // The step that just ended into the history, named what: the change it
   // made (empty when it made none), or none when the scene's items or
-  // channels changed, so that the history starts over from here.
-  const SceneChange *end(std::string what);
+  // channels changed, so that the history starts over from here. A step
+  // whose name tells what it changed gets it from named, given the change.
+  const SceneChange *end(std::string what,
+                         const std::function<std::string(const SceneChange &)> &named = {});
   // Over the last step back, or over the step undone last forward, keeping
   // the time, the view and the window; the status line names the step. The
   // caller lets go of any gesture first.

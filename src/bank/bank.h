@@ -34,6 +34,10 @@ constexpr int BANK_ROW_COUNTS[BANK_ROWS_SETTINGS] = {0, 0, 8, 12, 16, 24, 32};
 // The first slider row shown while the rows scroll, a field of the flags.
 constexpr uint32_t BANK_FIRST_ROW_MASK = 0x3F000000;
 constexpr int BANK_FIRST_ROW_SHIFT = 24;
+constexpr uint32_t BANK_MULTI_SELECT = 0x800;   // labels select sliders that move and key together
+constexpr uint32_t BANK_SYMMETRY = 0x10000;     // a knob drag keys the left/right partner too
+constexpr uint32_t BANK_PREVIEW = 0x20000;      // BANK_AUTOKEY clear: a drag with no key only poses
+constexpr uint32_t BANK_KEY_CHANGED = 0x40000;  // explicit keying skips values the channel has
 
 // Slider flags.
 constexpr uint32_t ENTRY_CAPTURED = 0x2;       // value read from the envelope at the first drag
@@ -68,11 +72,16 @@ struct SliderEntry {
 // the envelope keyed, its values at the last key before and the first key
 // after evalTime, the bounds its keys are held in; between is 0 when
 // either key is missing.
+// With BANK_KEY_CHANGED a step keys only where keyed is set (a key at
+// evalTime, found at the start or written by an earlier step) or where
+// its value differs from channel, the channel's value at evalTime then.
 struct TweenSpan {
   EnvelopeId envelope;
   double prev, next;
   double low, high;
   int32_t between;
+  int32_t keyed;
+  double channel;
 };
 
 // "%.3f" of the largest double needs 315 characters; nothing is ever cut.
@@ -85,6 +94,30 @@ struct ValueText {
   uint32_t unit;      // the ENTRY_DEGREES and ENTRY_PERCENT bits it was formatted with
   int32_t formatted;  // 0 until the first format
   char text[VALUE_TEXT_SIZE];
+};
+
+// A slider's left/right partner (bank/pairs.h): partner is the partner's
+// index plus one, 0 for none; side says which side the slider is on.
+enum MirrorSide : uint8_t { SIDE_NONE, SIDE_LEFT, SIDE_RIGHT };
+struct MirrorLink {
+  int8_t partner;
+  uint8_t side;
+};
+
+// A slider's part in a drag of the selection, fixed at the drag's first
+// step: the envelope keyed, the base value, the value per pixel and the
+// bounds the value is held in.
+// A partner that Symmetry moves along has a leader: the span of the slider
+// it mirrors (-1 for a slider the drag moves itself). A mirror button's
+// press keeps a span per target slider, with its partner as leader and the
+// sign its partner's value takes.
+struct DragSpan {
+  EnvelopeId envelope;
+  double base, ratio;
+  double low, high;
+  int32_t slider;
+  int32_t leader;
+  double sign;
 };
 
 struct SliderBank {
@@ -127,6 +160,19 @@ struct SliderBank {
   ValueText valueTexts[MAX_SLIDERS];  // slot i for slider i; checked against it at every draw
   int32_t rowsShown;                  // slider rows the last draw showed
   int32_t scrollOriginRow;  // first row shown when the current press took the scroll thumb
+  // Left/right partners, found when sliders bind, load or are renamed; never in a draw or a drag.
+  MirrorLink mirror[MAX_SLIDERS];
+  int32_t pairCount;
+  // Session state, never stored: bit i of selection is slider i selected
+  // (Multi-Select); bit i of previewed is slider i showing a value its
+  // channel has not got (Auto Key "Preview").
+  uint64_t selection;
+  uint64_t previewed;
+  int32_t titlePress;  // the press under way is on the title strip and has not moved the bank
+  // The drag under way of the selection (or of one slider with its
+  // partner): a span for each slider it keys, from its first step.
+  int32_t dragCount;
+  DragSpan dragSpans[MAX_SLIDERS];
 };
 
 // Master-handler instance operations.

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "bank/claims.h"
+#include "bank/pairs.h"
 #include "bank/paths.h"
+#include "bank/selection.h"
 #include "host/services.h"
 #include "util/text.h"
 
@@ -86,12 +88,23 @@ void retakePath(SliderBank *bank, int index) {
   freePath(entry.path, entry.pathCount);
   entry.pathCount = capturePath(entry.channel, entry.path);
   refreshDefaultLabel(bank, index);
+  findPartners(bank);
 }
 
 bool hasUnboundSlider(const SliderBank *bank) {
   for (int i = 0; i < bank->count; ++i)
     if (!bank->entries[i].channel) return true;
   return false;
+}
+
+// A paired slider's row ends with its side, " [L]" or " [R]", while a
+// mirror feature is on: Symmetry, or the tool row with its mirror buttons.
+void appendSideMark(char (&buffer)[SHARED_TEXT_SIZE], const SliderBank &bank, int index) {
+  if (!(bank.flags & (BANK_SYMMETRY | BANK_POSE_TOOLS))) return;
+  const MirrorSide side = sideOf(bank, index);
+  if (side == SIDE_NONE) return;
+  std::size_t used = std::strlen(buffer);
+  std::snprintf(buffer + used, sizeof buffer - used, " [%c]", side == SIDE_LEFT ? 'L' : 'R');
 }
 
 bool isQuitCommand(const void *eventData) {
@@ -144,6 +157,7 @@ const char *listItemText(void *instance, int index) {
     std::size_t used = std::strlen(listItemBuffer);
     std::snprintf(listItemBuffer + used, sizeof listItemBuffer - used, " : %s", label);
   }
+  appendSideMark(listItemBuffer, *bank, index);
   return listItemBuffer;
 }
 
@@ -175,6 +189,7 @@ int addChannel(SliderBank *bank, ChannelId channel) {
   int presetIndex = presetForPosition(n);
   setPresetColor(entry, presetIndex);
   refreshPanel(bank, presetIndex);
+  findPartners(bank);
   return 1;
 }
 
@@ -202,7 +217,7 @@ void releaseEntries(SliderBank *bank) {
 void evaluateEntries(SliderBank *bank, double time) {
   for (int i = 0; i < bank->count; ++i) {
     SliderEntry &entry = bank->entries[i];
-    if (!entry.channel) continue;
+    if (!entry.channel || isPreviewed(*bank, i)) continue;
     EnvelopeId envelope = host.channels->channelEnvelope(entry.channel);
     entry.value = envelope ? host.envelopes->evaluate(envelope, time) : 0.0;
   }
@@ -214,6 +229,7 @@ void reresolveEntries(SliderBank *bank, double time) {
 }
 
 void followTime(SliderBank *bank, double time) {
+  if (time != bank->evalTime) bank->previewed = 0;
   reresolveEntries(bank, time);
   evaluateEntries(bank, time);
 }

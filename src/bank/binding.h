@@ -50,7 +50,8 @@ int channelEvent(void *bank, ChannelId channel, int eventCode);
 // its sliders.
 void releaseEntries(SliderBank *bank);
 
-// Sets every bound slider's value to its envelope's value at time.
+// Sets every bound slider's value to its envelope's value at time; a
+// slider a Preview drag posed keeps its value (selection.h).
 void evaluateEntries(SliderBank *bank, double time);
 
 // Records time as the bank's evaluation time and binds unbound sliders by
@@ -58,6 +59,7 @@ void evaluateEntries(SliderBank *bank, double time);
 void reresolveEntries(SliderBank *bank, double time);
 
 // What a time event does: reresolveEntries, then evaluateEntries, at time.
+// A time other than evalTime first drops the values Preview drags posed.
 void followTime(SliderBank *bank, double time);
 
 // The master handler's event function.

@@ -4,6 +4,7 @@
 
 #include "bank/binding.h"
 #include "bank/lookup.h"
+#include "bank/pairs.h"
 #include "bank/paths.h"
 #include "host/services.h"
 #include "util/alloc.h"
@@ -111,14 +112,17 @@ bool renameFirstPathName(SliderEntry &entry) {
   return true;
 }
 
-void grant(SliderBank *bank, int index, const Reach &reach) {
+// Returns whether the slider's path was renamed.
+bool grant(SliderBank *bank, int index, const Reach &reach) {
   SliderEntry &entry = bank->entries[index];
-  if (reach.claim == Claim::FALLBACK && !renameFirstPathName(entry)) return;
-  if (!reach.channel || isHeldByAnotherSlider(bank, index, reach.channel)) return;
+  if (reach.claim == Claim::FALLBACK && !renameFirstPathName(entry)) return false;
+  const bool renamed = reach.claim == Claim::FALLBACK;
+  if (!reach.channel || isHeldByAnotherSlider(bank, index, reach.channel)) return renamed;
   entry.channel = reach.channel;
   entry.item = reach.owner;
   host.channels->setChannelEvent(reach.channel, channelEvent, bank);
-  if (reach.claim == Claim::FALLBACK) refreshDefaultLabel(bank, index);
+  if (renamed) refreshDefaultLabel(bank, index);
+  return renamed;
 }
 
 }  // namespace
@@ -132,9 +136,11 @@ void bindUnboundSliders(SliderBank *bank, Fallback fallback) {
   Reach reach[MAX_SLIDERS] = {};
   for (int i = 0; i < bank->count; ++i)
     if (found[i].claim != Claim::NONE) reach[i] = reachOf(bank->entries[i], found[i], answers);
+  bool renamed = false;
   for (Claim claim : STRONGEST_FIRST)
     for (int i = 0; i < bank->count; ++i)
-      if (reach[i].claim == claim) grant(bank, i, reach[i]);
+      if (reach[i].claim == claim) renamed = grant(bank, i, reach[i]) || renamed;
+  if (renamed) findPartners(bank);
   endAnswers(answers);
   endLookup(lookup);
 }

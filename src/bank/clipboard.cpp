@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bank/keying.h"
+#include "bank/selection.h"
 #include "host/services.h"
 
 namespace sliders {
@@ -75,8 +76,10 @@ int pastePose(SliderBank *bank) {
   int keyed = 0;
   for (int i = 0; i < bank->count; ++i) {
     SliderEntry &entry = bank->entries[i];
+    if (!actsOn(*bank, i)) continue;
     const RememberedSlider *remembered = entry.channel ? rememberedFor(entry) : nullptr;
-    if (remembered) keyed += keyEntry(bank, entry, entryEnvelope(entry), remembered->value);
+    if (remembered)
+      keyed += keyEntryIfChanged(bank, entry, entryEnvelope(entry), remembered->value);
   }
   return keyed;
 }

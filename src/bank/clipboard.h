@@ -18,8 +18,9 @@ int copyPose(SliderBank *bank);
 
 // Keys, at the host's time and whatever BANK_AUTOKEY says, every bound
 // slider whose path equals a remembered one with the remembered value,
-// held in range unless unclamped; nothing for an empty clipboard. Returns
-// the number of sliders keyed.
+// held in range unless unclamped; nothing for an empty clipboard. With a
+// selection only the selected sliders; with BANK_KEY_CHANGED only where
+// keyChangesChannel says. Returns the number of sliders keyed.
 int pastePose(SliderBank *bank);
 
 // The number of sliders remembered; 0 before the first copy.

@@ -60,10 +60,25 @@ EnvelopeId entryEnvelope(const SliderEntry &entry);
 // finite keys nothing. Returns 1 when a key was written.
 int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
 
+// Whether two values differ beyond a relative 1e-9.
+bool valuesDiffer(double a, double b);
+
+// Whether an explicit key of value (already held in range) is to be
+// written: always, unless the bank is BANK_KEY_CHANGED, which keys only a
+// value that differs from the channel's at evalTime or a channel keyed
+// there already.
+bool keyChangesChannel(const SliderBank &bank, EnvelopeId envelope, double value);
+
+// keyEntry for the pose key, paste and the mirror buttons: nothing is
+// written where keyChangesChannel says no.
+int keyEntryIfChanged(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
+
 // A knob drag's key: value (already held in range) into the key at
 // evalTime, or into a new key only with BANK_AUTOKEY; the slider's value
-// follows what was keyed. With neither, nothing changes. Returns 1 when a
-// key was written.
+// follows what was keyed. With neither, nothing is written: with
+// BANK_PREVIEW the slider still shows value, unkeyed, until the time
+// changes or it is keyed; otherwise nothing changes. Returns 1 when a key
+// was written.
 int keyDraggedEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double value);
 
 // Brings the bank to the host's time and keys slider index with value (in
@@ -72,8 +87,31 @@ int keyDraggedEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, d
 int keySlider(SliderBank *bank, int index, double value);
 
 // Brings the bank to the host's time and keys every slider whose channel
-// has an envelope with its value there; marks the bank dirty. Returns the
-// number of sliders keyed.
+// has an envelope with its value there (the value shown: one a Preview
+// drag posed stays); marks the bank dirty. With a selection only the
+// selected sliders; with BANK_KEY_CHANGED only where keyChangesChannel
+// says. Returns the number of sliders keyed.
 int keyPose(SliderBank *bank);
+
+// Keys every paired slider on the side opposite from (of the pairs in
+// the selection, when there is one) with its partner's value as shown,
+// negated for a channel that changes sign and held in range, at evalTime
+// whatever BANK_AUTOKEY says; BANK_KEY_CHANGED as for the pose key. The
+// bank is brought to the host's time only when that time differs from
+// evalTime: the partners' values are taken as the bank shows them. Marks
+// the bank dirty; returns the number of sliders keyed.
+int keyMirror(SliderBank *bank, MirrorSide from);
+
+// One step of a drag of several sliders (overlay/multidrag.h), dx pixels
+// from the press: each of the bank's dragSpans takes its base moved by dx
+// times its ratio, or its leader's value with its sign, held in its bounds,
+// and is keyed as keyDraggedEntry keys. Returns the number of keys written.
+int keyDragSpans(SliderBank *bank, int dx);
+
+// keyMirror in the steps of a press on a mirror button: the first finds the
+// targets with their envelopes and bounds (in bank's dragSpans), each step
+// keys them from the values shown, looking nothing up again.
+void beginMirror(SliderBank *bank, MirrorSide from);
+int stepMirror(SliderBank *bank);
 
 }  // namespace sliders

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bank/claims.h"
+#include "bank/pairs.h"
 #include "bank/paths.h"
 #include "host/services.h"
 #include "util/alloc.h"
@@ -198,6 +199,8 @@ const char *loadBank(void *instance, const LoadState *state) {
   readHeader(bank, state);
   bank->labelWidth = 0;
   readEntries(bank, version, state);
+  findPartners(bank);
+  bank->selection = bank->previewed = 0;
   updateTrack(bank);
   return nullptr;
 }

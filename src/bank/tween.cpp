@@ -4,6 +4,7 @@
 
 #include "bank/keying.h"
 #include "bank/keywalk.h"
+#include "bank/selection.h"
 #include "host/services.h"
 
 namespace sliders {
@@ -20,6 +21,12 @@ TweenSpan spanAround(EnvelopeId envelope, double t) {
   span.next = host.envelopes->evaluate(envelope, around.afterTime);
   span.between = 1;
   return span;
+}
+
+// What a step with BANK_KEY_CHANGED compares with.
+void noteChannelAtTime(TweenSpan &span, double t) {
+  span.keyed = host.envelopes->findKey(span.envelope, t) != nullptr;
+  span.channel = host.envelopes->evaluate(span.envelope, t);
 }
 
 }  // namespace
@@ -43,34 +50,59 @@ void beginTween(SliderBank *bank) {
   for (int i = 0; i < bank->count; ++i) {
     const SliderEntry &entry = bank->entries[i];
     TweenSpan &span = bank->tweenSpans[i];
-    span = spanAround(entryEnvelope(entry), bank->evalTime);
+    span = actsOn(*bank, i) ? spanAround(entryEnvelope(entry), bank->evalTime) : TweenSpan{};
     KeyBounds bounds = keyBounds(*bank, entry);
     span.low = bounds.low;
     span.high = bounds.high;
+    if (span.between && (bank->flags & BANK_KEY_CHANGED)) noteChannelAtTime(span, bank->evalTime);
   }
 }
+
+namespace {
+
+// The steps' loop, with "Key: Changed" decided at compile time so that the
+// usual step carries no test of it.
+template <bool CHANGED_ONLY>
+int keySpans(SliderBank *bank, double fraction, const EnvelopeFuncs &envelopes, double time) {
+  const int count = bank->count;
+  int keyed = 0;
+  for (int i = 0; i < count; ++i) {
+    TweenSpan &span = bank->tweenSpans[i];
+    if (!span.between) continue;
+    double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
+    if (!std::isfinite(value)) continue;
+    if constexpr (CHANGED_ONLY) {
+      if (!span.keyed && !valuesDiffer(value, span.channel)) continue;
+      span.keyed = 1;
+    }
+    bank->entries[i].value = value;
+    writeKey(envelopes, span.envelope, time, value);
+    ++keyed;
+  }
+  return keyed;
+}
+
+}  // namespace
 
 // The range rule's bounds come with each span, so that a step reads one
 // record per slider besides the value it sets; the time and the envelope
 // table are read once, since the stores into the sliders might otherwise
-// be taken to change them.
+// be taken to change them. A tween keys what Preview drags posed: their
+// marks go.
 int stepTween(SliderBank *bank, double fraction) {
   bank->tweenFraction = fraction;
   bank->dirty = 1;
   if (!host.envelopes) return 0;
   const EnvelopeFuncs &envelopes = *host.envelopes;
   const double time = bank->evalTime;
-  const int count = bank->count;
-  int keyed = 0;
-  for (int i = 0; i < count; ++i) {
-    const TweenSpan &span = bank->tweenSpans[i];
-    if (!span.between) continue;
-    double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
-    if (!std::isfinite(value)) continue;
-    bank->entries[i].value = value;
-    writeKey(envelopes, span.envelope, time, value);
-    ++keyed;
-  }
+  const bool changedOnly = (bank->flags & BANK_KEY_CHANGED) != 0;
+  const int keyed = changedOnly ? keySpans<true>(bank, fraction, envelopes, time)
+                                : keySpans<false>(bank, fraction, envelopes, time);
+  if (bank->previewed)
+    for (int i = 0; i < bank->count; ++i) {
+      const TweenSpan &span = bank->tweenSpans[i];
+      if (span.between && (!changedOnly || span.keyed)) setPreviewed(*bank, i, false);
+    }
   return keyed;
 }
 

@@ -26,14 +26,17 @@ inline TweenLimits tweenLimits(const SliderBank &bank) {
 double tweenFraction(const SliderBank &bank, double offset, double length);
 
 // Starts a drag: brings the bank to the host's time and, in one walk of
-// each bound slider's keys, finds the keys strictly before and after
-// evalTime and the envelope's values there.
+// each bound slider's keys (each selected slider's, with a selection),
+// finds the keys strictly before and after evalTime and the envelope's
+// values there; with BANK_KEY_CHANGED also the channel's value at evalTime.
 void beginTween(SliderBank *bank);
 
 // Keys prev + (next - prev) x fraction, held in range unless unclamped, at
 // evalTime for every slider with keys on both sides; the others are left
-// alone. Walks no keys and looks up no envelope: both were found at the
-// start. Returns the number of sliders keyed.
+// alone; with BANK_KEY_CHANGED a slider is keyed only once its value
+// differs from the channel's (or it has a key there). Walks no keys and
+// looks up no envelope: both were found at the start. Returns the number
+// of sliders keyed.
 int stepTween(SliderBank *bank, double fraction);
 
 // Ends the drag: the knob goes back to the centre.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bank/binding.h"
+#include "bank/selection.h"
 #include "host/services.h"
 #include "overlay/icons.h"
 #include "overlay/keymarks.h"
@@ -21,6 +22,7 @@ namespace {
 // Depths handed to the host with every point; smaller is nearer.
 constexpr double DEPTH_TITLE_STRIP = 0.95;
 constexpr double DEPTH_BACKGROUND = 0.09;
+constexpr double DEPTH_HIGHLIGHT = 0.07;  // over the background, under the row's texts and track
 constexpr double DEPTH_ROW_TEXT = 0.05;
 constexpr double DEPTH_CONTROLS = 0.03;  // icons, tracks, knobs, key buttons
 constexpr double DEPTH_TITLE_TEXT = 0.02;
@@ -50,6 +52,13 @@ constexpr float STRIP_THUMB_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 constexpr float KEYED_MARK_COLOR[4] = {0.95f, 0.25f, 0.2f, 1};  // keyed here: red, filled
 constexpr float ANIMATED_MARK_COLOR[4] = {0.82f, 0.82f, 0.82f,
                                           1};  // keyed elsewhere: grey, outlined
+constexpr float CHANGED_MARK_COLOR[4] = {1.0f, 0.68f, 0.1f, 1};  // changed, not keyed: amber
+
+// A selected row's highlight: the title colour taken halfway to white.
+constexpr float HIGHLIGHT_TOWARD_WHITE = 0.5f;
+constexpr float HIGHLIGHT_ALPHA = 0.22f;
+constexpr double HIGHLIGHT_ABOVE_ROW = 15;
+constexpr double HIGHLIGHT_HEIGHT = 18;
 
 void setRgbColor(const DrawAccess *access, const float rgb[3], float alpha) {
   const float rgba[4] = {rgb[0], rgb[1], rgb[2], alpha};
@@ -157,9 +166,9 @@ void drawSliderControls(const SliderBank &bank, const DrawAccess *access, int i)
 }
 
 // A filled mark for a key at evalTime, an outlined one for keys elsewhere,
-// none for a channel without keys.
+// an amber outline for a posed value not keyed, none for a channel without keys.
 void drawKeyMark(const SliderBank &bank, const DrawAccess *access, int i) {
-  KeyState state = keyStateAt(bank.entries[i], bank.evalTime);
+  KeyState state = keyStateAt(bank.entries[i], bank.evalTime, isPreviewed(bank, i));
   if (state == KeyState::Static) return;
   double left = saturateToInt32(bank.x) + MARK_LEFT;
   double top = saturateToInt32(bank.y) + rowLineBelowTop(bank, i) - MARK_ABOVE_ROW;
@@ -170,7 +179,7 @@ void drawKeyMark(const SliderBank &bank, const DrawAccess *access, int i) {
   }
   constexpr double inner = MARK_SIZE - 2 * MARK_OUTLINE;
   constexpr double far = MARK_SIZE - MARK_OUTLINE;
-  setColor(access, ANIMATED_MARK_COLOR);
+  setColor(access, state == KeyState::Changed ? CHANGED_MARK_COLOR : ANIMATED_MARK_COLOR);
   drawRect(access, left, top, MARK_SIZE, MARK_OUTLINE, DEPTH_CONTROLS);
   drawRect(access, left, top + far, MARK_SIZE, MARK_OUTLINE, DEPTH_CONTROLS);
   drawRect(access, left, top + MARK_OUTLINE, MARK_OUTLINE, inner, DEPTH_CONTROLS);
@@ -192,6 +201,20 @@ void drawScrollStrip(const SliderBank &bank, const DrawAccess *access) {
   drawRect(access, left, top + strip.trackTop, STRIP_WIDTH, strip.trackHeight, DEPTH_CONTROLS);
   setColor(access, STRIP_THUMB_COLOR);
   drawRect(access, left, top + strip.thumbTop, STRIP_WIDTH, strip.thumbHeight, DEPTH_CONTROLS);
+}
+
+// Behind each selected row, from the panel's left edge to its right.
+void drawSelectionHighlight(const SliderBank &bank, const DrawAccess *access) {
+  float shade[4] = {0, 0, 0, HIGHLIGHT_ALPHA};
+  for (int c = 0; c < 3; ++c)
+    shade[c] = bank.titleColor[c] + (1 - bank.titleColor[c]) * HIGHLIGHT_TOWARD_WHITE;
+  textureOff(access);
+  setColor(access, shade);
+  for (int i = 0; i < bank.count; ++i) {
+    if (!isSelected(bank, i)) continue;
+    double top = saturateToInt32(bank.y) + rowLineBelowTop(bank, i) - HIGHLIGHT_ABOVE_ROW;
+    drawRect(access, bank.x, top, bank.width, HIGHLIGHT_HEIGHT, DEPTH_HIGHLIGHT);
+  }
 }
 
 // ---- Title strip -----------------------------------------------------------------
@@ -263,6 +286,7 @@ void draw(void *instance, DrawAccess *access) {
   drawTitleIcons(*bank, access);
   drawPanelFace(*bank, access);
   if (bank->collapsed == 1) return;
+  if (hasSelection(*bank)) drawSelectionHighlight(*bank, access);
   textureOff(access);
   const ShownRows rows = shownRows(*bank);
   for (int i = rows.first; i < rows.end; ++i) drawSliderControls(*bank, access, i);

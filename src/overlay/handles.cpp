@@ -10,6 +10,8 @@ namespace {
 bool always(const SliderBank &) { return true; }
 bool poseKeyShown(const SliderBank &bank) { return (bank.flags & BANK_POSE_KEY) != 0; }
 bool poseToolsOn(const SliderBank &bank) { return (bank.flags & BANK_POSE_TOOLS) != 0; }
+bool multiSelectOn(const SliderBank &bank) { return (bank.flags & BANK_MULTI_SELECT) != 0; }
+bool mirrorButtonsOn(const SliderBank &bank) { return hasMirrorButtons(bank); }
 
 // One block of handles: present while its option is on, with perSlider
 // handles for each slider plus fixed ones.
@@ -21,11 +23,13 @@ struct BlockLayout {
 
 // Indexed by HandleBlock, in numbering order.
 constexpr BlockLayout BLOCKS[HANDLE_BLOCK_COUNT] = {
-    {always, 3, 0},        // HANDLE_BLOCK_SLIDERS
-    {always, 0, 4},        // HANDLE_BLOCK_PANEL
-    {poseKeyShown, 0, 1},  // HANDLE_BLOCK_POSE_KEY
-    {poseToolsOn, 0, 3},   // HANDLE_BLOCK_TOOLS
-    {rowsScroll, 0, 1},    // HANDLE_BLOCK_SCROLL
+    {always, 3, 0},           // HANDLE_BLOCK_SLIDERS
+    {always, 0, 4},           // HANDLE_BLOCK_PANEL
+    {poseKeyShown, 0, 1},     // HANDLE_BLOCK_POSE_KEY
+    {poseToolsOn, 0, 3},      // HANDLE_BLOCK_TOOLS
+    {rowsScroll, 0, 1},       // HANDLE_BLOCK_SCROLL
+    {multiSelectOn, 1, 0},    // HANDLE_BLOCK_LABELS
+    {mirrorButtonsOn, 0, 2},  // HANDLE_BLOCK_MIRROR
 };
 
 int sliderCount(const SliderBank &bank) { return bank.count; }
@@ -81,8 +85,10 @@ int handleIndex(const SliderBank &bank, const HandleInfo &info) {
 
 bool handleShown(const SliderBank &bank, const HandleInfo &info) {
   switch (info.block) {
-    case HANDLE_BLOCK_SLIDERS: return showsRow(bank, info.slider);
-    case HANDLE_BLOCK_TOOLS: return showsToolRow(bank);
+    case HANDLE_BLOCK_SLIDERS:
+    case HANDLE_BLOCK_LABELS: return showsRow(bank, info.slider);
+    case HANDLE_BLOCK_TOOLS:
+    case HANDLE_BLOCK_MIRROR: return showsToolRow(bank);
     case HANDLE_BLOCK_SCROLL: return showsScrollStrip(bank);
     default: return true;
   }

@@ -9,6 +9,9 @@
 //   pose key  1, with BANK_POSE_KEY
 //   tool row  3: copy, paste, tween knob, with BANK_POSE_TOOLS
 //   scroll    1: the scroll strip's thumb, while "Rows" is not All
+//   labels    1 per slider, its label, with BANK_MULTI_SELECT
+//   mirror    2: left onto right, right onto left, with BANK_POSE_TOOLS
+//             while the bank has a left/right pair
 // A new block goes last: a value before HANDLE_BLOCK_COUNT, a row in the
 // block table of handles.cpp and, when it can be hidden, a case in
 // handleShown; its places and actions go in overlay/interact.cpp, its
@@ -25,6 +28,8 @@ enum HandleBlock : int32_t {
   HANDLE_BLOCK_POSE_KEY,
   HANDLE_BLOCK_TOOLS,
   HANDLE_BLOCK_SCROLL,
+  HANDLE_BLOCK_LABELS,
+  HANDLE_BLOCK_MIRROR,
   HANDLE_BLOCK_COUNT
 };
 
@@ -45,6 +50,11 @@ constexpr int HANDLE_PASTE_POSE = 1;
 constexpr int HANDLE_TWEEN = 2;
 // The scroll block's one part.
 constexpr int HANDLE_SCROLL_THUMB = 0;
+// The label block's one part per slider.
+constexpr int HANDLE_LABEL = 0;
+// Parts of the mirror block.
+constexpr int HANDLE_MIRROR_LEFT_ONTO_RIGHT = 0;
+constexpr int HANDLE_MIRROR_RIGHT_ONTO_LEFT = 1;
 
 // What a handle is: its block, its part there and, for a block with
 // handles per slider, the slider (-1 otherwise).
@@ -65,9 +75,10 @@ bool describeHandle(const SliderBank &bank, int i, HandleInfo *info);
 int handleIndex(const SliderBank &bank, const HandleInfo &info);
 
 // Whether what the handle sits on is drawn, so that a press on it may act:
-// a slider's handles only while its row shows (expanded and not scrolled
-// out), the tool row's while that row shows, the scroll thumb while its
-// strip shows. Hidden handles are still counted and placed.
+// a slider's handles and label only while its row shows (expanded and not
+// scrolled out), the tool row's and the mirror buttons while that row shows,
+// the scroll thumb while its strip shows. Hidden handles are still counted
+// and placed.
 bool handleShown(const SliderBank &bank, const HandleInfo &info);
 
 }  // namespace sliders

@@ -132,6 +132,17 @@ constexpr GlyphBlock PASTE_GLYPH[] = {
     blackBlock(9, 9, 5, 10),   blackBlock(11, 11, 5, 8),
 };
 
+// An arrow from the left half onto the right half across a dotted middle
+// line: left onto right; its mirror image: right onto left.
+constexpr GlyphBlock MIRROR_RIGHTWARD_GLYPH[] = {
+    blackBlock(3, 3, 7, 8),    blackBlock(12, 12, 7, 8), blackBlock(7, 8, 2, 9),
+    blackBlock(5, 10, 10, 10), blackBlock(6, 9, 11, 11), blackBlock(7, 8, 12, 12),
+};
+constexpr GlyphBlock MIRROR_LEFTWARD_GLYPH[] = {
+    blackBlock(3, 3, 7, 8),  blackBlock(12, 12, 7, 8), blackBlock(7, 8, 6, 13),
+    blackBlock(5, 10, 5, 5), blackBlock(6, 9, 4, 4),   blackBlock(7, 8, 3, 3),
+};
+
 // A vertical bar, light on its left half and darker on its right half.
 constexpr GlyphBlock KNOB_GLYPH[] = {
     {3, 12, 6, 7, 208},
@@ -184,6 +195,8 @@ constexpr IconImage OverlayIcons[ICON_COUNT] = {
 constexpr IconImage PoseKeyIcon = paintIcon(BUTTON_GROUND, POSE_KEY_GLYPH);
 constexpr IconImage CopyPoseIcon = paintIcon(BUTTON_GROUND, COPY_GLYPH);
 constexpr IconImage PastePoseIcon = paintIcon(BUTTON_GROUND, PASTE_GLYPH);
+constexpr IconImage MirrorLeftOntoRightIcon = paintIcon(BUTTON_GROUND, MIRROR_RIGHTWARD_GLYPH);
+constexpr IconImage MirrorRightOntoLeftIcon = paintIcon(BUTTON_GROUND, MIRROR_LEFTWARD_GLYPH);
 
 // The images are constants: made by the compiler, not at start-up.
 static_assert(OverlayIcons[ICON_KNOB].pixels[(3 * ICON_SIZE + 6) * ICON_BYTES_PER_PIXEL] == 208);

@@ -33,4 +33,9 @@ extern const IconImage PoseKeyIcon;
 extern const IconImage CopyPoseIcon;
 extern const IconImage PastePoseIcon;
 
+// The tool row's mirror buttons, shown with BANK_POSE_TOOLS while the bank
+// has a left/right pair: an arrow rightward (left onto right) and leftward.
+extern const IconImage MirrorLeftOntoRightIcon;
+extern const IconImage MirrorRightOntoLeftIcon;
+
 }  // namespace sliders

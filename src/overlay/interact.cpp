@@ -8,10 +8,12 @@
 #include "bank/clipboard.h"
 #include "bank/keying.h"
 #include "bank/keywalk.h"
+#include "bank/selection.h"
 #include "bank/tween.h"
 #include "host/services.h"
 #include "overlay/handles.h"
 #include "overlay/layout.h"
+#include "overlay/multidrag.h"
 #include "overlay/rows.h"
 #include "util/text.h"
 
@@ -105,6 +107,16 @@ WindowPoint scrollHandlePoint(const SliderBank *bank) {
           bank->y + strip.thumbTop + strip.thumbHeight / 2, SLIDER_HANDLE_DEPTH};
 }
 
+// The mirror buttons' centres, on the tool row beside its other buttons.
+WindowPoint mirrorHandlePoint(const SliderBank *bank, int part) {
+  constexpr double half = TITLE_ICON_SIZE / 2;
+  const double y = bank->y + toolRowLine() - TOOL_ICON_ABOVE_LINE + half;
+  const double fromRight = part == HANDLE_MIRROR_LEFT_ONTO_RIGHT
+                               ? MIRROR_LEFT_ONTO_RIGHT_FROM_RIGHT
+                               : MIRROR_RIGHT_ONTO_LEFT_FROM_RIGHT;
+  return {bank->x + bank->width - fromRight + half, y, SLIDER_HANDLE_DEPTH};
+}
+
 WindowPoint handlePoint(const SliderBank *bank, const HandleInfo &info) {
   switch (info.block) {
     case HANDLE_BLOCK_SLIDERS: return sliderHandlePoint(bank, info.slider, info.part);
@@ -112,6 +124,10 @@ WindowPoint handlePoint(const SliderBank *bank, const HandleInfo &info) {
     case HANDLE_BLOCK_POSE_KEY:
       return titleIconCentre(bank, bank->width - POSE_KEY_ICON_FROM_RIGHT);
     case HANDLE_BLOCK_SCROLL: return scrollHandlePoint(bank);
+    case HANDLE_BLOCK_LABELS:
+      return {labelHandleX(*bank), rowLine(bank, info.slider) - LABEL_HANDLE_ABOVE_LINE,
+              SLIDER_HANDLE_DEPTH};
+    case HANDLE_BLOCK_MIRROR: return mirrorHandlePoint(bank, info.part);
     default: return toolHandlePoint(bank, info.part);
   }
 }
@@ -185,21 +201,13 @@ void adjustToolHandle(SliderBank *bank, const ToolEvent *event, int part) {
 
 // ---- Slider drags ---------------------------------------------------------------
 
-// Range per pixel of track; a range wider than the largest double is
-// halved before the difference, so that it does not overflow.
-double valuePerPixel(const SliderBank *bank, const SliderEntry &entry) {
-  const double ratio = (entry.rangeMax - entry.rangeMin) / bank->trackLength;
-  if (std::isfinite(ratio)) return ratio;
-  return (entry.rangeMax / 2 - entry.rangeMin / 2) / bank->trackLength * 2;
-}
-
 // The knob follows the horizontal travel since the press, trackLength
 // pixels for the whole range. The first step of a drag fixes its base value;
 // that step's distance enters the base divided by trackLength once more.
 // A value that is not finite (beyond the largest double, unclamped) is not
 // keyed: the channel and the knob keep what they had.
 void dragKnob(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, int dx) {
-  double ratio = valuePerPixel(bank, entry);
+  double ratio = valuePerPixel(*bank, entry);
   if (!bank->moveLatched) {
     bank->valueDragOffset = entry.value + dx * ratio / bank->trackLength;
     bank->moveLatched = 1;
@@ -232,7 +240,13 @@ void adjustSliderHandle(SliderBank *bank, const ToolEvent *event, int s, int par
   scrollIntoView(bank, s);
   bank->dirty = 1;
   switch (part) {
-    case HANDLE_KNOB: dragKnob(bank, entry, envelope, event->dx); break;
+    case HANDLE_KNOB:
+      if (dragsSeveral(*bank, s)) {
+        dragSeveral(bank, s, event->dx);
+      } else {
+        dragKnob(bank, entry, envelope, event->dx);
+      }
+      break;
     case HANDLE_PREV_KEY: stepToPreviousKey(bank, envelope); break;
     default: stepToNextKey(bank, envelope); break;
   }
@@ -291,9 +305,11 @@ int start(void *instance, const ToolEvent *) {
 
 // Claims a press in the title strip between the move icon and the
 // graph-editor icon, or the pose-key icon when that is shown (borders
-// excluded); the drag then goes to move.
+// excluded); the drag then goes to move. A claimed press counts as a click
+// on the title until it moves the bank.
 int down(void *instance, const ToolEvent *event) {
   SliderBank *bank = asBank(instance);
+  bank->titlePress = 0;
   bank->flags &= ~BANK_COLLAPSE_LATCH;
   bank->moveLatched = 0;
   bank->dirty = 1;
@@ -304,22 +320,27 @@ int down(void *instance, const ToolEvent *event) {
   bool inGrabArea =
       bank->x + TITLE_ICON_SIZE < px && px < bank->x + bank->width - grabAreaEndFromRight(bank);
   bool inTitleStrip = bank->y < py && py < bank->y + TITLE_ICON_SIZE;
-  return inGrabArea && inTitleStrip;
+  bank->titlePress = inGrabArea && inTitleStrip;
+  return bank->titlePress;
 }
 
 void move(void *instance, const ToolEvent *event) {
   SliderBank *bank = asBank(instance);
   if (!bank->moveLatched) latchPanelOrigin(bank);
+  if (event->dx != 0 || event->dy != 0) bank->titlePress = 0;
   dragPanel(bank, event);
 }
 
 // Ends a tween drag too: its knob goes back to the centre. The collapse
 // latch belongs to the press alone, so it is never stored with the bank.
+// A click on the title that did not move the bank clears the selection.
 void up(void *instance, const ToolEvent *) {
   SliderBank *bank = asBank(instance);
   bank->moveLatched = 0;
   bank->flags &= ~BANK_COLLAPSE_LATCH;
   if (bank->tweenActive) endTween(bank);
+  if (bank->titlePress && (bank->flags & BANK_MULTI_SELECT)) bank->selection = 0;
+  bank->titlePress = 0;
 }
 
 // Every handle but a slider's captures the panel's start state at the
@@ -329,6 +350,7 @@ int adjust(void *instance, const ToolEvent *event, int i) {
   SliderBank *bank = asBank(instance);
   HandleInfo info{};
   const bool known = describeHandle(*bank, i, &info);
+  const bool firstStep = !bank->moveLatched;
   if (!bank->moveLatched && i >= 0 && !(known && info.block == HANDLE_BLOCK_SLIDERS)) {
     latchPanelOrigin(bank);
     bank->resizeStartWidth = bank->width;
@@ -344,6 +366,16 @@ int adjust(void *instance, const ToolEvent *event, int i) {
     // Whole rows, counted from where the thumb was at the press.
     case HANDLE_BLOCK_SCROLL:
       scrollToRow(bank, rowAfterThumbDrag(*bank, bank->scrollOriginRow, event->dy));
+      break;
+    // A press toggles the label's slider once, however far it drags.
+    case HANDLE_BLOCK_LABELS:
+      if (firstStep) toggleSelected(*bank, info.slider);
+      break;
+    // Every step keys the same values again, from the targets the first found.
+    case HANDLE_BLOCK_MIRROR:
+      if (firstStep)
+        beginMirror(bank, info.part == HANDLE_MIRROR_LEFT_ONTO_RIGHT ? SIDE_LEFT : SIDE_RIGHT);
+      stepMirror(bank);
       break;
     default: break;
   }

@@ -10,9 +10,12 @@ enum class KeyState {
   Static,    // no channel, no envelope or no key: no mark
   Animated,  // keys elsewhere, none at the time: an outlined mark
   Keyed,     // a key at exactly the time: a filled mark
+  Changed,   // showing a value its channel has not got at the time: an amber outline
 };
 
-// Reads the slider's envelope at time; allocates nothing.
-KeyState keyStateAt(const SliderEntry &entry, double time);
+// Reads the slider's envelope at time; allocates nothing. posed says the
+// slider shows a value a Preview drag set without keying (selection.h):
+// only then is its value compared with the channel's.
+KeyState keyStateAt(const SliderEntry &entry, double time, bool posed = false);
 
 }  // namespace sliders

@@ -52,8 +52,15 @@ double toolRowHeight(const SliderBank &bank) {
 
 double toolRowLine() { return FIRST_ROW_Y; }
 
+bool hasMirrorButtons(const SliderBank &bank) {
+  return (bank.flags & BANK_POSE_TOOLS) && bank.pairCount > 0;
+}
+
+double labelHandleX(const SliderBank &bank) { return bank.x + LABEL_LEFT + bank.labelWidth / 3.0; }
+
 double tweenTrackLength(const SliderBank &bank) {
-  double length = bank.width - TOOL_TRACK_LEFT - TOOL_TRACK_RIGHT_MARGIN;
+  double length = bank.width - TOOL_TRACK_LEFT - TOOL_TRACK_RIGHT_MARGIN -
+                  (hasMirrorButtons(bank) ? MIRROR_BUTTONS_ROOM : 0);
   return length >= 1 ? length : 1;
 }
 

@@ -56,6 +56,22 @@ constexpr double TOOL_ICON_ABOVE_LINE = 13;
 // Whether the bank shows the row: the option on and the panel expanded.
 bool showsToolRow(const SliderBank &bank);
 
+// The two mirror buttons after the tween track, left onto right then right
+// onto left, offered with the tool row while the bank has a left/right
+// pair; their left edges from the panel's right edge. They shorten the
+// track by MIRROR_BUTTONS_ROOM.
+constexpr double MIRROR_LEFT_ONTO_RIGHT_FROM_RIGHT = 52;
+constexpr double MIRROR_RIGHT_ONTO_LEFT_FROM_RIGHT = 34;
+constexpr double MIRROR_BUTTONS_ROOM = 44;
+bool hasMirrorButtons(const SliderBank &bank);
+
+// ---- Labels (Multi-Select) -------------------------------------------------------
+// A slider's label handle lies on the row's line, a third of the way into
+// the label's column; a selected row gets a highlight behind its track and texts.
+constexpr double LABEL_LEFT = 10;
+constexpr double LABEL_HANDLE_ABOVE_LINE = 5;
+double labelHandleX(const SliderBank &bank);
+
 // Extra height the row takes above the slider rows; 0 without the option.
 double toolRowHeight(const SliderBank &bank);
 

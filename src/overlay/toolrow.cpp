@@ -27,12 +27,13 @@ constexpr float TRACK_COLOR[4] = {0.8f, 0.8f, 0.8f, 1};
 
 // The fraction on a dark chip right of the knob, so that the track does
 // not run through its text; left of the knob where the chip would pass the
-// panel's right edge.
+// panel's right edge or cover the mirror buttons.
 void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobCentre,
                   double line) {
-  const double panelRight = saturateToInt32(bank.x) + bank.width;
+  const double chipRoom =
+      saturateToInt32(bank.x) + bank.width - (hasMirrorButtons(bank) ? MIRROR_BUTTONS_ROOM : 0);
   double left = knobCentre + KNOB_HALF_WIDTH + FRACTION_AFTER_KNOB;
-  if (left + FRACTION_CHIP_WIDTH > panelRight)
+  if (left + FRACTION_CHIP_WIDTH > chipRoom)
     left = knobCentre - KNOB_HALF_WIDTH - FRACTION_AFTER_KNOB - FRACTION_CHIP_WIDTH;
   textureOff(access);
   setColor(access, FRACTION_CHIP_COLOR);
@@ -43,6 +44,17 @@ void drawFraction(const SliderBank &bank, const DrawAccess *access, double knobC
   setColor(access, WHITE);
   drawText(access, left + FRACTION_CHIP_WIDTH / 2, line - FRACTION_ABOVE_LINE,
            DEPTH_FRACTION_TEXT, text, JUSTIFY_CENTER);
+}
+
+// Left onto right, then right onto left, after the tween track.
+void drawMirrorButtons(const SliderBank &bank, const DrawAccess *access, double left,
+                       double iconTop) {
+  setColor(access, WHITE);
+  const double right = left + bank.width;
+  const double leftOntoRight[3] = {right - MIRROR_LEFT_ONTO_RIGHT_FROM_RIGHT, iconTop, DEPTH_TOOLS};
+  drawImage16(access, leftOntoRight, MirrorLeftOntoRightIcon);
+  const double rightOntoLeft[3] = {right - MIRROR_RIGHT_ONTO_LEFT_FROM_RIGHT, iconTop, DEPTH_TOOLS};
+  drawImage16(access, rightOntoLeft, MirrorRightOntoLeftIcon);
 }
 
 }  // namespace
@@ -70,6 +82,7 @@ void drawToolRow(const SliderBank &bank, const DrawAccess *access) {
   const double knob[3] = {centre - KNOB_HALF_WIDTH, iconTop, DEPTH_TOOLS};
   drawIcon8x16(access, knob, ICON_KNOB, 0);
   if (bank.tweenActive) drawFraction(bank, access, centre, line);
+  if (hasMirrorButtons(bank)) drawMirrorButtons(bank, access, left, iconTop);
 }
 
 }  // namespace sliders

@@ -5,7 +5,9 @@
 
 #include "bank/binding.h"
 #include "bank/keying.h"
+#include "bank/pairs.h"
 #include "bank/paths.h"
+#include "bank/selection.h"
 #include "host/services.h"
 #include "overlay/rows.h"
 #include "panel/values.h"
@@ -48,8 +50,13 @@ double storedScale(const SliderEntry &entry) {
 
 void showCustomPreset(SliderBank *bank) { setInt(bank->presetControl, CTL_VALUE, PRESET_CUSTOM); }
 
-// Exchanges two whole slider records, path names and their ownership included.
-void swapEntries(SliderBank *bank, int a, int b) { std::swap(bank->entries[a], bank->entries[b]); }
+// Exchanges two whole slider records, path names and their ownership
+// included; the session's marks go with them and the pairs are found again.
+void swapEntries(SliderBank *bank, int a, int b) {
+  std::swap(bank->entries[a], bank->entries[b]);
+  swapSessionMarks(*bank, a, b);
+  findPartners(bank);
+}
 
 // Whether a slider other than index holds channel (possible after a load).
 bool heldByAnother(const SliderBank *bank, int index, ChannelId channel) {
@@ -75,6 +82,8 @@ void removeEntry(SliderBank *bank, int index) {
   std::memset(&bank->entries[bank->count - 1], 0, sizeof(SliderEntry));
   --bank->count;
   keepScrollInRange(bank);
+  removeSessionMarks(*bank, index);
+  findPartners(bank);
 }
 
 void addPickedChannel(SliderBank *bank, PanelControl *tree) {
@@ -224,11 +233,17 @@ void onTitleColorEvent(PanelControl *control, void *userData) {
   readColor(control, bankOf(userData)->titleColor);
 }
 
+// With a selection (Multi-Select), every selected slider takes the typed
+// number, each in its own display unit.
 void onValueEvent(PanelControl *control, void *userData) {
   SliderBank *bank = bankOf(userData);
   SliderEntry *entry = editedEntry(bank);
-  if (entry && entry->channel) {
-    keySlider(bank, bank->selected, getFloat(control) * storedScale(*entry));
+  const double typed = getFloat(control);
+  if (hasSelection(*bank)) {
+    for (int i = 0; i < bank->count; ++i)
+      if (isSelected(*bank, i)) keySlider(bank, i, typed * storedScale(bank->entries[i]));
+  } else if (entry && entry->channel) {
+    keySlider(bank, bank->selected, typed * storedScale(*entry));
     scrollIntoView(bank, bank->selected);
   }
   showSelectedValue(bank);

@@ -14,12 +14,19 @@ namespace {
 constexpr const char *PANEL_TITLE = "Sliders";
 constexpr const char *PANEL_FAILED = "Yow!";
 constexpr int SLIDER_CONTROLS = 13;  // the bank's and its sliders' controls, before the options
-constexpr int VALUE_CONTROL =
-    SLIDER_CONTROLS + OPTION_COUNT + 1;                  // after the options, placed with the range
+// The first six options come before "Value" and the setup buttons, the
+// later ones after them, so that every control keeps the number it had
+// before they were added.
+constexpr int OPTIONS_BEFORE_VALUE = 6;
+constexpr int VALUE_CONTROL = SLIDER_CONTROLS + OPTIONS_BEFORE_VALUE + 1;  // placed with the range
 constexpr int APPLY_RANGE_CONTROL = VALUE_CONTROL + 1;   // right of "Range Max"
 constexpr int SHORT_LABELS_CONTROL = VALUE_CONTROL + 2;  // right of the slider colour
-constexpr int CONTROL_COUNT = SHORT_LABELS_CONTROL;
+constexpr int CONTROLS_BEFORE_LATER_OPTIONS = SHORT_LABELS_CONTROL;
+constexpr int CONTROL_COUNT = SLIDER_CONTROLS + OPTION_COUNT + 3;
 constexpr int BUTTON_AFTER_FIELD = 12;
+// The later options stand in a second column beside the first ones, so
+// that the panel grows no taller.
+constexpr int SECOND_OPTION_COLUMN = 290;
 constexpr int VALUE_AFTER_RANGE = 12;  // gap between "Range Min" and the "Value" label
 constexpr int TITLE_BUFFER_LENGTH = 255;
 constexpr int FIELD_CHARACTERS = 45;
@@ -41,7 +48,7 @@ const char *presetItems[PRESET_COUNT + 1] = {
     "\x03(i:140,32567536) White",    nullptr,
 };
 
-// The panel while it is built: control n (1 .. 19, in the order made) and
+// The panel while it is built: control n (1 .. CONTROL_COUNT, in the order made) and
 // the position it was given (the tree's as the panel service reports it).
 struct PanelBuild {
   const PanelFuncs *panels;
@@ -184,13 +191,19 @@ int bottomOfControls(const PanelBuild &b, int n) {
   return bottom;
 }
 
-// The animator options, one pop-down a row under everything else, their
-// fields starting at column as the range fields' do.
-bool addOptions(PanelBuild &b, int column) {
-  int top = bottomOfControls(b, SLIDER_CONTROLS);
-  for (int i = 0; i < OPTION_COUNT; ++i) {
+// Control number of option i.
+int optionControl(int i) {
+  return i < OPTIONS_BEFORE_VALUE ? SLIDER_CONTROLS + 1 + i
+                                  : CONTROLS_BEFORE_LATER_OPTIONS + 1 + i - OPTIONS_BEFORE_VALUE;
+}
+
+// Options first to last, one pop-down a row under everything else, their
+// fields starting at column as the range fields' do; top is where the
+// next one goes.
+bool addOptions(PanelBuild &b, int column, int first, int last, int &top) {
+  for (int i = first; i < last; ++i) {
     const BankOption &option = BankOptions[i];
-    int n = SLIDER_CONTROLS + 1 + i;
+    int n = optionControl(i);
     controlDesc.choice = {DESC_CHOICE, option.items, CHOICE_POPDOWN};
     if (!addControl(b, n, "PopDownControl", option.label, option.event, nullptr)) return false;
     setInt(b.controls[n], CTL_VALUE, optionItem(option, b.bank));
@@ -231,8 +244,14 @@ bool addSetupButtons(PanelBuild &b) {
 bool addControls(PanelBuild &b) {
   if (!addTitleRow(b) || !addChannelColumn(b)) return false;
   int column = x(b, 3) + w(b, 3) + 4;
-  if (!addSelectionColumn(b, column) || !addSliderFields(b, column) || !addOptions(b, column) ||
-      !addValueField(b) || !addSetupButtons(b))
+  if (!addSelectionColumn(b, column) || !addSliderFields(b, column)) return false;
+  const int optionsTop = bottomOfControls(b, SLIDER_CONTROLS);
+  int top = optionsTop;
+  if (!addOptions(b, column, 0, OPTIONS_BEFORE_VALUE, top) || !addValueField(b) ||
+      !addSetupButtons(b))
+    return false;
+  top = optionsTop;
+  if (!addOptions(b, column + SECOND_OPTION_COLUMN, OPTIONS_BEFORE_VALUE, OPTION_COUNT, top))
     return false;
   // The highlighted row is the one the fields edit.
   showSelectedSlider(b.bank);

@@ -1,6 +1,6 @@
 // The animator options at the foot of the configuration panel: one
-// pop-down per option, each showing and setting one bit of the bank's
-// flags, or a field of them whose value is the item chosen.
+// pop-down per option, each showing and setting bits of the bank's flags,
+// or a field of them whose value is the item chosen.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +10,25 @@
 
 namespace sliders {
 
-// Marks an option whose item n stands for the value n of its field.
-constexpr int ITEM_IS_FIELD = -1;
+constexpr int MAX_OPTION_ITEMS = 3;
 
+// Item n of an option stands for the flags itemBits[n] within mask; the
+// item shown is the first whose bits are all set, else the one with none.
+// Item n of a field option (isField) stands instead for the value n of the
+// field under mask, with as many items as its texts.
 struct BankOption {
   const char *label;
-  const char **items;  // the item texts (two for a bit), then none
-  uint32_t bits;       // the bit, or the field's mask
-  int itemWithBit;  // the item that stands for the bit set (the other clears it), or ITEM_IS_FIELD
+  const char **items;  // the item texts, then none
+  uint32_t mask;
+  uint32_t itemBits[MAX_OPTION_ITEMS];
+  bool isField;
   ControlEventFunc event;
 };
 
-constexpr int OPTION_COUNT = 6;
+constexpr int OPTION_COUNT = 9;
 
-// "Auto Key", "Range", "Key Marks", "Pose Key", "Pose Tools", "Rows", in
-// the order the panel shows them.
+// "Auto Key", "Range", "Key Marks", "Pose Key", "Pose Tools", "Rows",
+// "Multi-Select", "Symmetry", "Key", in the order the panel numbers them.
 extern const BankOption BankOptions[OPTION_COUNT];
 
 // The item the option's pop-down shows for the bank's flags.
@@ -37,5 +41,8 @@ void onPoseKeyOption(PanelControl *control, void *bank);
 void onPoseToolsOption(PanelControl *control, void *bank);
 // Sets "Rows" and keeps the first row shown within what the new setting allows.
 void onRowsOption(PanelControl *control, void *bank);
+void onMultiSelectOption(PanelControl *control, void *bank);
+void onSymmetryOption(PanelControl *control, void *bank);
+void onKeyOption(PanelControl *control, void *bank);
 
 }  // namespace sliders

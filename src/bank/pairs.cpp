@@ -1,0 +1,152 @@
+#include "bank/pairs.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace sliders {
+
+namespace {
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+char lower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isSeparator(char c) { return c == '_' || c == '.' || c == '-' || c == ' '; }
+
+// Whether word (lower case) stands at name + at, in any case.
+bool wordAt(const char *name, int at, const char *word) {
+  for (int i = 0; word[i]; ++i)
+    if (lower(name[at + i]) != word[i]) return false;
+  return true;
+}
+
+// A word starts where no letter comes before it, or where an upper-case
+// letter follows a lower-case one (a camel-case part); it ends likewise.
+bool startsPart(const char *name, int at) {
+  if (at == 0 || !isLetter(name[at - 1])) return true;
+  return isUpper(name[at]) && isLower(name[at - 1]);
+}
+bool endsPart(const char *name, int end) {
+  if (!isLetter(name[end])) return true;
+  return isUpper(name[end]) && isLower(name[end - 1]);
+}
+
+// The side token at name + at, if one is there: its side and length.
+SideToken tokenAt(const char *name, int at, int length) {
+  constexpr struct {
+    const char *word;
+    MirrorSide side;
+  } WORDS[] = {{"left", SIDE_LEFT}, {"right", SIDE_RIGHT}};
+  for (const auto &word : WORDS) {
+    const int size = static_cast<int>(std::strlen(word.word));
+    if (at + size <= length && wordAt(name, at, word.word) && startsPart(name, at) &&
+        endsPart(name, at + size))
+      return {word.side, at, size};
+  }
+  const char c = lower(name[at]);
+  const bool setOff =
+      (at == 0 || isSeparator(name[at - 1])) && (name[at + 1] == '\0' || isSeparator(name[at + 1]));
+  if ((c == 'l' || c == 'r') && setOff) return {c == 'l' ? SIDE_LEFT : SIDE_RIGHT, at, 1};
+  return {SIDE_NONE, at, 0};
+}
+
+MirrorSide opposite(MirrorSide side) {
+  if (side == SIDE_LEFT) return SIDE_RIGHT;
+  return side == SIDE_RIGHT ? SIDE_LEFT : SIDE_NONE;
+}
+
+// The one name in which two paths differ, or -1 when they are equal or
+// differ in more than one (or have different lengths).
+int onlyDifferingName(const SliderEntry &a, const SliderEntry &b) {
+  if (a.pathCount != b.pathCount || a.pathCount < 1) return -1;
+  int differing = -1;
+  for (int i = 0; i < a.pathCount; ++i) {
+    if (std::strcmp(a.path[i], b.path[i]) == 0) continue;
+    if (differing >= 0) return -1;
+    differing = i;
+  }
+  return differing;
+}
+
+// a's side when b is its mirror image by paths; SIDE_NONE otherwise.
+MirrorSide mirroredPaths(const SliderEntry &a, const SliderEntry &b) {
+  const int name = onlyDifferingName(a, b);
+  return name < 0 ? SIDE_NONE : mirroredName(a.path[name], b.path[name]);
+}
+
+// Slider i's one candidate; -1 for none or for two.
+int candidateOf(const SliderBank &bank, int i) {
+  int found = -1;
+  for (int j = 0; j < bank.count; ++j) {
+    if (j == i || mirroredPaths(bank.entries[i], bank.entries[j]) == SIDE_NONE) continue;
+    if (found >= 0) return -1;
+    found = j;
+  }
+  return found;
+}
+
+}  // namespace
+
+SideToken sideTokenOf(const char *name) {
+  SideToken found{SIDE_NONE, 0, 0};
+  if (!name) return found;
+  const int length = static_cast<int>(std::strlen(name));
+  int tokens = 0;
+  for (int at = 0; at < length;) {
+    const SideToken token = tokenAt(name, at, length);
+    if (token.side == SIDE_NONE) {
+      ++at;
+      continue;
+    }
+    if (++tokens > 1) return {SIDE_NONE, 0, 0};
+    found = token;
+    at += token.length;
+  }
+  return found;
+}
+
+MirrorSide mirroredName(const char *a, const char *b) {
+  const SideToken ta = sideTokenOf(a), tb = sideTokenOf(b);
+  if (ta.side == SIDE_NONE || tb.side != opposite(ta.side) || ta.start != tb.start)
+    return SIDE_NONE;
+  if (std::strncmp(a, b, static_cast<std::size_t>(ta.start)) != 0) return SIDE_NONE;
+  if (std::strcmp(a + ta.start + ta.length, b + tb.start + tb.length) != 0) return SIDE_NONE;
+  return ta.side;
+}
+
+// Only mutual candidates are partners: a slider whose candidate has two
+// candidates of its own stays alone.
+void findPartners(SliderBank *bank) {
+  int candidate[MAX_SLIDERS];
+  for (int i = 0; i < bank->count; ++i) candidate[i] = candidateOf(*bank, i);
+  bank->pairCount = 0;
+  for (int i = 0; i < MAX_SLIDERS; ++i) bank->mirror[i] = MirrorLink{0, SIDE_NONE};
+  for (int i = 0; i < bank->count; ++i) {
+    const int j = candidate[i];
+    if (j < 0 || candidate[j] != i) continue;
+    const int name = onlyDifferingName(bank->entries[i], bank->entries[j]);
+    bank->mirror[i] = {static_cast<int8_t>(j + 1),
+                       static_cast<uint8_t>(sideTokenOf(bank->entries[i].path[name]).side)};
+    if (i < j) ++bank->pairCount;
+  }
+}
+
+int partnerOf(const SliderBank &bank, int index) {
+  if (index < 0 || index >= bank.count || index >= MAX_SLIDERS) return -1;
+  return bank.mirror[index].partner - 1;
+}
+
+MirrorSide sideOf(const SliderBank &bank, int index) {
+  if (partnerOf(bank, index) < 0) return SIDE_NONE;
+  return static_cast<MirrorSide>(bank.mirror[index].side);
+}
+
+bool flipsInMirror(const SliderEntry &entry) {
+  if (entry.pathCount < 1) return false;
+  const char *channel = entry.path[entry.pathCount - 1];
+  for (const char *name : {"Position.X", "Rotation.H", "Rotation.B"})
+    if (std::strcmp(channel, name) == 0) return true;
+  return false;
+}
+
+}  // namespace sliders
