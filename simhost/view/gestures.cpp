@@ -168,8 +168,8 @@ void Gestures::beginGesture() {
     return;
   }
   if (const auto *mirror = std::get_if<MirrorPart>(&*what)) {
-    gesture_ = *mirror == MirrorPart::LeftOntoRight ? "mirror left onto right"
-                                                    : "mirror right onto left";
+    gesture_ =
+        *mirror == MirrorPart::LeftOntoRight ? "mirror left onto right" : "mirror right onto left";
     if (shown) kind_ = Kind::Mirror;
     return;
   }

@@ -94,7 +94,7 @@ class Gestures {
   Kind kind_ = Kind::Other;
   int gestureSlider_ = -1;        // the slider of a knob drag
   double gestureFraction_ = 0.5;  // a tween's fraction as last seen
-  std::string selects_;  // a label click's slider and change: a selection, not a step
+  std::string selects_;           // a label click's slider and change: a selection, not a step
 };
 
 }  // namespace simhost::view
