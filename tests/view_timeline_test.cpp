@@ -81,6 +81,17 @@ TEST_F(KeyMoveTest, ACtrlShiftDragCopiesTheKeysAndUndoTakesTheCopiesAway) {
   EXPECT_EQ(file(), before);
 }
 
+// With Multi-Select, the selected sliders' keys move and the others stay.
+TEST_F(KeyMoveTest, WithASelectionOnlyTheSelectedSlidersKeysMove) {
+  run("panel open\nmulti-select on\npanel close\nclick label 0\n");
+  reopen();
+  ASSERT_TRUE(dump()["sliders"][0]["inSelection"].get<bool>());
+  dragKeys(20, 24, KMOD_LSHIFT);
+  EXPECT_TRUE(says("moved 1 key from frame 20 to 24")) << viewer->statusText();
+  EXPECT_EQ(savedKeys("Head", "Position.X"), (Keys{{24, 0.7}}));
+  EXPECT_EQ(savedKeys("Head", "Smile", "MorphGroup"), (Keys{{0, 0}, {20, 0.4}, {24, 0.9}}));
+}
+
 TEST_F(KeyMoveTest, APlainPressOnADiamondGoesToItsFrameAndADropInPlaceChangesNothing) {
   const std::string before = sceneSnapshot(session.host());  // the time aside
   const Rect strip = viewer->timelineArea();

@@ -241,6 +241,7 @@ BankOutline outlineBank(Host &host, int instance) {
     ChannelId channel = entry.channel;
     if (channel && !host.scene().channel(channel)) channel = nullptr;
     if (channel) outline.channels.push_back(channel);
+    if (channel && (bank->selection >> i & 1)) outline.selectedChannels.push_back(channel);
     outline.sliders.push_back(channel);
     SliderOutline look;
     look.label = latin1ToUtf8(fieldText(entry.label, sizeof entry.label));

@@ -75,6 +75,7 @@ struct SliderOutline {
 struct BankOutline {
   std::string title;
   std::vector<ChannelId> channels;  // the bound sliders' channels, in slider order
+  std::vector<ChannelId> selectedChannels;  // those of the sliders selected (Multi-Select)
   std::vector<ChannelId> sliders;   // each slider's channel; none for an unbound slider
   std::vector<SliderOutline> looks;  // each slider's label, range, colour and unit
   int selected = -1;                 // the slider the configuration panel selects

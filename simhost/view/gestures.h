@@ -7,7 +7,8 @@
 //    never a handle of the next row; the handle under the pointer is
 //    outlined
 //  - in the timeline it scrubs; Shift+drag on a key diamond moves the
-//    current bank's keys at that frame to the frame where it is dropped,
+//    current bank's keys at that frame (its selected sliders' when some
+//    are) to the frame where it is dropped,
 //    Ctrl+Shift+drag copies them there (a plain press goes to the frame)
 // Each gesture on a bank is a step (steps.h) once the button comes up, and
 // says what it did: a knob drag the value it keyed, a tween, a paste or the

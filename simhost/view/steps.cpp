@@ -93,8 +93,11 @@ void Steps::moveKeys(const KeyDrag &drag) {
   const std::string from = " from frame " + std::to_string(drag.from);
   if (drag.to == drag.from) return notices_.say("keys stay at frame " + std::to_string(drag.from));
   if (!host.frameTime(drag.to)) return notices_.say(host.frameBeyondTime(drag.to));
-  const int moved = moveKeysAt(host.scene(), outlineBank(host, window_.bank).channels, host.fps(),
-                               drag.from, drag.to, drag.copy);
+  // The selected sliders' keys when there is a selection, else the bank's.
+  const BankOutline bank = outlineBank(host, window_.bank);
+  const std::vector<ChannelId> &channels =
+      bank.selectedChannels.empty() ? bank.channels : bank.selectedChannels;
+  const int moved = moveKeysAt(host.scene(), channels, host.fps(), drag.from, drag.to, drag.copy);
   if (moved == 0) return notices_.say("no key" + from);
   host.setTime(host.time());  // the bank's values follow its keys
   window_.mouse.redrawAll();
