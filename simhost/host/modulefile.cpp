@@ -96,7 +96,7 @@ std::string elfFault(std::ifstream &in, const std::string &head, std::uint64_t s
 
 // A PE file: its headers within the file, and each section's stored bytes.
 std::string peFault(const PeHeaders &headers, std::uint64_t size) {
-  if (headers.end > size) return cutShort("its PE headers", headers.end, size);
+  if (headers.end > size) return cutShort("its PE header", headers.end, size);
   for (std::size_t i = 0; i < headers.sections.size(); ++i) {
     const PeSection &s = headers.sections[i];
     const std::uint64_t end = std::uint64_t(s.fileOffset) + s.fileSize;
