@@ -94,18 +94,26 @@ TEST_P(EnvelopeFarKeys, GiveTheCurveValue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvelopeFarKeys,
     testing::Values(
-        EvaluateCase{"values -1e308 and 1e308, TCB, between them",
-                     {key(0, -1e308), key(1, 1e308)}, 0.5, 0},
+        EvaluateCase{
+            "values -1e308 and 1e308, TCB, between them", {key(0, -1e308), key(1, 1e308)}, 0.5, 0},
         EvaluateCase{"values -1e308 and 1e308, TCB, a quarter of the way",
-                     {key(0, -1e308), key(1, 1e308)}, 0.25, -5e307},
+                     {key(0, -1e308), key(1, 1e308)},
+                     0.25,
+                     -5e307},
         EvaluateCase{"values -1e308 and 1e308, linear, three quarters of the way",
-                     {key(0, -1e308), key(1, 1e308, KeyShape::Linear)}, 0.75, 5e307},
+                     {key(0, -1e308), key(1, 1e308, KeyShape::Linear)},
+                     0.75,
+                     5e307},
         EvaluateCase{"times -1e308 and 1e308, between them",
-                     {key(-1e308, 0), key(1e308, 10, KeyShape::Linear)}, 0, 5},
+                     {key(-1e308, 0), key(1e308, 10, KeyShape::Linear)},
+                     0,
+                     5},
         EvaluateCase{"times and values -1e308 and 1e308, a quarter of the way",
-                     {key(-1e308, -1e308), key(1e308, 1e308)}, -5e307, -5e307},
-        EvaluateCase{"the largest doubles, between them",
-                     {key(0, -DBL_MAX), key(1, DBL_MAX)}, 0.5, 0}));
+                     {key(-1e308, -1e308), key(1e308, 1e308)},
+                     -5e307,
+                     -5e307},
+        EvaluateCase{
+            "the largest doubles, between them", {key(0, -DBL_MAX), key(1, DBL_MAX)}, 0.5, 0}));
 
 // Far keys shaped as near ones give the near curve scaled by as much: a
 // spline is linear in its values and does not change with its time scale.

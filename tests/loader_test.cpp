@@ -94,10 +94,10 @@ std::string cutShortPe() {
   bytes[1] = 'Z';
   put(0x3c, 0x40, 4);
   std::memcpy(&bytes[0x40], "PE\0\0", 4);
-  put(0x44 + 2, 1, 2);        // one section
-  put(0x44 + 16, 0xe0, 2);    // the optional header's size
-  put(0x58, 0x10b, 2);        // PE32
-  put(0x58 + 92, 16, 4);      // data directories
+  put(0x44 + 2, 1, 2);      // one section
+  put(0x44 + 16, 0xe0, 2);  // the optional header's size
+  put(0x58, 0x10b, 2);      // PE32
+  put(0x58 + 92, 16, 4);    // data directories
   const std::size_t section = 0x58 + 0xe0;
   put(section + 8, 0x1000, 4);   // its size in the image
   put(section + 12, 0x1000, 4);  // its address
@@ -126,17 +126,23 @@ TEST(Loader, RefusesFilesTheSystemLoaderMustNotBeGiven) {
     std::string expected;
   } cases[] = {
       {"the module cut short", "cut.so",
-       [&](const std::filesystem::path &p) { std::ofstream(p, std::ios::binary) << module.substr(0, 4096); },
+       [&](const std::filesystem::path &p) {
+         std::ofstream(p, std::ios::binary) << module.substr(0, 4096);
+       },
        std::string("cannot load the module: the file is cut short: it has 4096 bytes, and ") +
            CUT_PART},
       {"the module cut within its header", "header.so",
-       [&](const std::filesystem::path &p) { std::ofstream(p, std::ios::binary) << module.substr(0, 40); },
+       [&](const std::filesystem::path &p) {
+         std::ofstream(p, std::ios::binary) << module.substr(0, 40);
+       },
        std::string("cannot load the module: the file is cut short: it has 40 bytes, and ") +
            HEADER_PART},
       {"a DLL cut short", "cut.dll",
        [](const std::filesystem::path &p) { std::ofstream(p, std::ios::binary) << cutShortPe(); },
-       "cannot load the module: the file is cut short: it has 512 bytes, and its section 0 needs 4608"},
-      {"a folder", "folder.so", [](const std::filesystem::path &p) { std::filesystem::create_directory(p); },
+       "cannot load the module: the file is cut short: it has 512 bytes, and its section 0 needs "
+       "4608"},
+      {"a folder", "folder.so",
+       [](const std::filesystem::path &p) { std::filesystem::create_directory(p); },
        "cannot load the module: a folder, not a module file"},
 #ifndef _WIN32
       {"a FIFO", "fifo.so", [](const std::filesystem::path &p) { mkfifo(p.c_str(), 0600); },

@@ -32,9 +32,10 @@ const Check CRASH{.name = "crash", .title = "crashes", .seeded = true, .seconds 
                     *CheckContext::stepCounter() = 17;
                     crashNow();
                   }};
-const Check HANG{.name = "hang", .title = "hangs", .seeded = false, .seconds = 60, .run = [](CheckContext &) {
-                   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-                 }};
+const Check HANG{
+    .name = "hang", .title = "hangs", .seeded = false, .seconds = 60, .run = [](CheckContext &) {
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }};
 const Check EXITS{.name = "exits", .title = "exits without a result", .seeded = false, .seconds = 5,
                   .run = [](CheckContext &) { std::exit(3); }};
 const Check FINE{.name = "fine", .title = "passes", .seeded = false, .seconds = 5, .run = [](CheckContext &c) { c.note("ran"); }};
@@ -131,7 +132,8 @@ TEST(ValidateRunner, ReportsEachCheckOfARunByItself) {
   Options json = limited();
   json.json = true;
   std::ostringstream out;
-  EXPECT_EQ(simhost::validate::runChecks({CRASH, FINE, EXITS, HANG, NAMED}, json, profile(), out), 1);
+  EXPECT_EQ(simhost::validate::runChecks({CRASH, FINE, EXITS, HANG, NAMED}, json, profile(), out),
+            1);
   const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
   ASSERT_TRUE(parsed.is_object()) << out.str();
   ASSERT_EQ(parsed["checks"].size(), 5u);
@@ -147,8 +149,9 @@ TEST(ValidateRunner, ReportsEachCheckOfARunByItself) {
   simhost::validate::runChecks({CRASH, HANG, FINE}, limited(), profile(), text);
   EXPECT_NE(text.str().find("\nCRASH crash: "), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("\nHANG  hang: "), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("\n1 passed, 2 failed, 0 skipped; of the failed, 1 crashed and 1 hung\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.str().find("\n1 passed, 2 failed, 0 skipped; of the failed, 1 crashed and 1 hung\n"),
+      std::string::npos)
       << text.str();
 }
 
@@ -159,7 +162,8 @@ TEST(ValidateRunner, ACrashNamesWhatTheCheckWasDoing) {
   const auto crashed = simhost::validate::runIsolated(DOING, options(), profile());
   EXPECT_EQ(crashed.outcome.status, Status::Crashed);
   const std::string doing = "\"load a stored block\" with module allocation 3 failing";
-  EXPECT_NE(crashed.outcome.detail.find("during " + doing), std::string::npos) << crashed.outcome.detail;
+  EXPECT_NE(crashed.outcome.detail.find("during " + doing), std::string::npos)
+      << crashed.outcome.detail;
   EXPECT_EQ(crashed.outcome.doing, doing);
 }
 

@@ -13,17 +13,12 @@ namespace fs = std::filesystem;
 // What stands at a path that is not a regular file, in words.
 std::string kindOf(fs::file_type type) {
   switch (type) {
-    case fs::file_type::directory:
-      return "a folder";
-    case fs::file_type::fifo:
-      return "a FIFO";
-    case fs::file_type::socket:
-      return "a socket";
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
     case fs::file_type::block:
-    case fs::file_type::character:
-      return "a device";
-    default:
-      return "not a regular file";
+    case fs::file_type::character: return "a device";
+    default: return "not a regular file";
   }
 }
 
@@ -54,7 +49,7 @@ constexpr std::uint64_t HEAD_BYTES = 1 << 20;
 // each loadable segment's bytes within it too. Numbers in the file's own
 // byte order.
 std::string elfFault(std::ifstream &in, const std::string &head, std::uint64_t size) {
-  const bool wide = head.size() > 4 && head[4] == 2;      // ELFCLASS64
+  const bool wide = head.size() > 4 && head[4] == 2;       // ELFCLASS64
   const bool bigEndian = head.size() > 5 && head[5] == 2;  // ELFDATA2MSB
   auto number = [&](const std::string &bytes, std::uint64_t at, int width) -> std::uint64_t {
     std::uint64_t value = 0;
@@ -100,7 +95,8 @@ std::string peFault(const PeHeaders &headers, std::uint64_t size) {
   for (std::size_t i = 0; i < headers.sections.size(); ++i) {
     const PeSection &s = headers.sections[i];
     const std::uint64_t end = std::uint64_t(s.fileOffset) + s.fileSize;
-    if (s.fileSize > 0 && end > size) return cutShort("its section " + std::to_string(i), end, size);
+    if (s.fileSize > 0 && end > size)
+      return cutShort("its section " + std::to_string(i), end, size);
   }
   return {};
 }
@@ -141,10 +137,9 @@ std::optional<PeHeaders> peHeaders(const std::string &bytes) {
   headers.directoryCount = *numberAt<std::uint32_t>(bytes, directories - 4);
   for (std::uint32_t i = 0; i < *sectionCount; ++i) {
     const std::uint64_t at = table + std::uint64_t(i) * 40;
-    headers.sections.push_back({*numberAt<std::uint32_t>(bytes, at + 12),
-                                *numberAt<std::uint32_t>(bytes, at + 8),
-                                *numberAt<std::uint32_t>(bytes, at + 20),
-                                *numberAt<std::uint32_t>(bytes, at + 16)});
+    headers.sections.push_back(
+        {*numberAt<std::uint32_t>(bytes, at + 12), *numberAt<std::uint32_t>(bytes, at + 8),
+         *numberAt<std::uint32_t>(bytes, at + 20), *numberAt<std::uint32_t>(bytes, at + 16)});
   }
   return headers;
 }
@@ -161,7 +156,7 @@ std::string moduleFileFault(const std::string &path) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};  // the loader says why it cannot be read
   const std::string head = bytesAt(in, 0, std::min<std::uint64_t>(size, HEAD_BYTES));
-  if (head.compare(0, 4, "\x7f" "ELF") == 0) return elfFault(in, head, size);
+  if (head.compare(0, 4, "\177ELF") == 0) return elfFault(in, head, size);
   if (const std::optional<PeHeaders> headers = peHeaders(head)) return peFault(*headers, size);
   return {};
 }

@@ -46,12 +46,9 @@ double curveAt(const Key *keys, std::size_t count, std::size_t end, double time)
   const Key &to = keys[end];
   const double s = (time - from.time) / (to.time - from.time);
   switch (to.shape) {
-    case KeyShape::Stepped:
-      return from.value;
-    case KeyShape::Linear:
-      return from.value + s * (to.value - from.value);
-    case KeyShape::Tcb:
-      break;
+    case KeyShape::Stepped: return from.value;
+    case KeyShape::Linear: return from.value + s * (to.value - from.value);
+    case KeyShape::Tcb: break;
   }
   return hermite(from.value, to.value, tangent(keys, count, end - 1, false),
                  tangent(keys, count, end, true), s);

@@ -219,7 +219,8 @@ void versionGate(CheckContext &c) {
   for (int v : c.profile.refusedVersions)
     versions += (versions.empty() ? "" : ", ") + std::to_string(v);
   c.note("versions " + versions + ": status 1, records byte for byte untouched, no lookups");
-  CheckContext::doing("activating every server with version " + std::to_string(c.profile.apiVersion));
+  CheckContext::doing("activating every server with version " +
+                      std::to_string(c.profile.apiVersion));
   checkAccepted(c, w);
 }
 

@@ -122,8 +122,7 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
        "check's own, 30 to 120)"}};
   for (const auto &[name, help] : numbers)
     command->add_option_function<std::string>(
-        name,
-        [&options, name](const std::string &text) { setNumberOption(options, name, text); },
+        name, [&options, name](const std::string &text) { setNumberOption(options, name, text); },
         help);
   command->add_flag("--json", options.json, "print the results as JSON");
   command->add_option("--out", options.out,

@@ -90,7 +90,8 @@ void printSummary(const std::vector<Report> &reports, std::ostream &out) {
     if (status == Status::Hung) ++hung;
   }
   out << passed << " passed, " << failed << " failed, " << skipped << " skipped";
-  if (crashed + hung > 0) out << "; of the failed, " << crashed << " crashed and " << hung << " hung";
+  if (crashed + hung > 0)
+    out << "; of the failed, " << crashed << " crashed and " << hung << " hung";
   out << "\n";
 }
 
