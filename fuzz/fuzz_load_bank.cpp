@@ -77,7 +77,10 @@ const simhost::ValueStream &save(simhost::Host &host, void *bank, simhost::Strea
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   simhost::Host &host = fuzzing::moduleHost();
-  // The streams of every input: made once per process, as the scene is.
+  // The streams of every input: made once per process, as the scene is,
+  // and emptied before the input ends, so that it frees all it allocated
+  // (libFuzzer runs an input that does not a second time, under
+  // LeakSanitizer).
   static simhost::ValueStream decoded;
   static simhost::StreamWriter first, second;
   decode(data, size, decoded);
@@ -88,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   if (save(host, loadNewBank(host, saved), second) != saved)
     fuzzing::check("a saved block loads differently");
   host.destroyAllInstances();
+  decoded.clear();
+  first.clear();
+  second.clear();
   if (invariants::subscriptionCount(host.scene()) != 0)
     fuzzing::check("subscriptions left after destroy");
   return 0;

@@ -120,10 +120,12 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
       {"--time-limit",
        "seconds a check may go without progress before it counts as hung (default: each "
        "check's own, 30 to 120)"}};
-  for (const auto &[name, help] : numbers)
+  for (const auto &number : numbers) {
+    const char *name = number.first;
     command->add_option_function<std::string>(
         name, [&options, name](const std::string &text) { setNumberOption(options, name, text); },
-        help);
+        number.second);
+  }
   command->add_flag("--json", options.json, "print the results as JSON");
   command->add_option("--out", options.out,
                       "the folder the checks write their result files into, made when missing; "
