@@ -44,8 +44,10 @@ using TakeValue = bool (*)(const uint8_t *&, const uint8_t *, simhost::ValueStre
 constexpr TakeValue TAKE_BY_TAG[5] = {take<int16_t>, take<int32_t>, take<uint32_t>, take<float>,
                                       takeText};
 
-simhost::ValueStream decode(const uint8_t *data, std::size_t size) {
-  simhost::ValueStream values;
+// Into values, emptied first: one stream for every input of the process,
+// so that its room is made once, not for each input.
+void decode(const uint8_t *data, std::size_t size, simhost::ValueStream &values) {
+  values.clear();
   // Every value takes at least two bytes, so the stream never grows and
   // moves its values.
   values.reserve(size / 2 + 1);
@@ -54,7 +56,6 @@ simhost::ValueStream decode(const uint8_t *data, std::size_t size) {
     const TakeValue takeValue = TAKE_BY_TAG[*data++ % 5];
     if (!takeValue(data, end, values)) break;
   }
-  return values;
 }
 
 void *loadNewBank(simhost::Host &host, const simhost::ValueStream &block) {
@@ -65,23 +66,34 @@ void *loadNewBank(simhost::Host &host, const simhost::ValueStream &block) {
   return host.instanceData(index);
 }
 
-simhost::ValueStream save(simhost::Host &host, void *bank) {
-  simhost::StreamWriter writer;
+// The bank's block, written by writer, emptied first.
+const simhost::ValueStream &save(simhost::Host &host, void *bank, simhost::StreamWriter &writer) {
+  writer.clear();
   host.handler().inst->save(bank, &writer.state());
-  return writer.take();
+  return writer.values();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   simhost::Host &host = fuzzing::moduleHost();
-  void *bank = loadNewBank(host, decode(data, size));
+  // The streams of every input: made once per process, as the scene is,
+  // and emptied before the input ends, so that it frees all it allocated
+  // (libFuzzer runs an input that does not a second time, under
+  // LeakSanitizer).
+  static simhost::ValueStream decoded;
+  static simhost::StreamWriter first, second;
+  decode(data, size, decoded);
+  void *bank = loadNewBank(host, decoded);
   fuzzing::check(invariants::bankFault(*static_cast<sliders::SliderBank *>(bank), host.scene()));
-  const simhost::ValueStream saved = save(host, bank);
+  const simhost::ValueStream &saved = save(host, bank, first);
   host.destroyAllInstances();
-  if (save(host, loadNewBank(host, saved)) != saved)
+  if (save(host, loadNewBank(host, saved), second) != saved)
     fuzzing::check("a saved block loads differently");
   host.destroyAllInstances();
+  decoded.clear();
+  first.clear();
+  second.clear();
   if (invariants::subscriptionCount(host.scene()) != 0)
     fuzzing::check("subscriptions left after destroy");
   return 0;

@@ -9,6 +9,7 @@
 
 #include "host/api.h"
 #include "host/module.h"
+#include "simhost/host/fonts.h"
 #include "simhost/host/host.h"
 
 // AddressSanitizer keeps freed blocks out of use for a while to catch late
@@ -44,6 +45,10 @@ inline void buildScene(simhost::Scene &scene) {
 inline simhost::Host &moduleHost() {
   static simhost::Host host;
   static const bool ready = [] {
+    // Labels measured by their length, not in the real font: the font's
+    // shaping allocated more per input than the bank itself and took a
+    // tenth of each run, and what a width is does not matter to a load.
+    simhost::setFixedCharWidth(7);
     if (!host.service(SERVICE_VIEWPORTS))
       host.registerService(SERVICE_VIEWPORTS, &placeholderViewports);
     const simhost::ServerSet servers{sliders::activateHandler, sliders::activateInterface,

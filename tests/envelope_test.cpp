@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace simhost {
@@ -74,6 +76,60 @@ INSTANTIATE_TEST_SUITE_P(
                      {key(0, 0), key(1, 4, KeyShape::Linear), key(2, 0, KeyShape::Stepped)},
                      0.5,
                      2}));
+
+// Keys so far apart that the differences of their values or times overflow
+// a double: the curve is the one of near keys scaled, finite, and between
+// the keys where a line runs between them.
+class EnvelopeFarKeys : public testing::TestWithParam<EvaluateCase> {};
+
+TEST_P(EnvelopeFarKeys, GiveTheCurveValue) {
+  const EvaluateCase &c = GetParam();
+  Envelope envelope;
+  for (const Key &k : c.keys) envelope.insert(k);
+  const double value = envelope.evaluate(c.time);
+  EXPECT_TRUE(std::isfinite(value)) << value;
+  EXPECT_NEAR(value, c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnvelopeFarKeys,
+    testing::Values(
+        EvaluateCase{
+            "values -1e308 and 1e308, TCB, between them", {key(0, -1e308), key(1, 1e308)}, 0.5, 0},
+        EvaluateCase{"values -1e308 and 1e308, TCB, a quarter of the way",
+                     {key(0, -1e308), key(1, 1e308)},
+                     0.25,
+                     -5e307},
+        EvaluateCase{"values -1e308 and 1e308, linear, three quarters of the way",
+                     {key(0, -1e308), key(1, 1e308, KeyShape::Linear)},
+                     0.75,
+                     5e307},
+        EvaluateCase{"times -1e308 and 1e308, between them",
+                     {key(-1e308, 0), key(1e308, 10, KeyShape::Linear)},
+                     0,
+                     5},
+        EvaluateCase{"times and values -1e308 and 1e308, a quarter of the way",
+                     {key(-1e308, -1e308), key(1e308, 1e308)},
+                     -5e307,
+                     -5e307},
+        EvaluateCase{
+            "the largest doubles, between them", {key(0, -DBL_MAX), key(1, DBL_MAX)}, 0.5, 0}));
+
+// Far keys shaped as near ones give the near curve scaled by as much: a
+// spline is linear in its values and does not change with its time scale.
+TEST(Envelope, FarKeysGiveTheNearCurveScaled) {
+  Envelope near, far;
+  const double values[] = {-1, 1, -1, 0.5};
+  for (int i = 0; i < 4; ++i) {
+    near.insert(key(i - 1.5, values[i]));
+    far.insert(key((i - 1.5) * 1e307 * 6, values[i] * 1e308));
+  }
+  for (double s = -1.5; s <= 1.5; s += 0.125) {
+    const double expected = near.evaluate(s) * 1e308;
+    EXPECT_NEAR(far.evaluate(s * 1e307 * 6), expected, 1e-9 * std::fabs(expected) + 1e296)
+        << "at " << s;
+  }
+}
 
 TEST(Envelope, SetKeepsKeysSortedAndReplacesAtAnEqualTime) {
   Envelope envelope;

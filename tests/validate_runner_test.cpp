@@ -1,6 +1,6 @@
 // The validator's runner: each check in a child, this program started again
 // for it, whose crash, hang or missing result is reported as that check's
-// failure while the run goes on.
+// status while the run goes on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,9 +32,10 @@ const Check CRASH{.name = "crash", .title = "crashes", .seeded = true, .seconds 
                     *CheckContext::stepCounter() = 17;
                     crashNow();
                   }};
-const Check HANG{.name = "hang", .title = "hangs", .seeded = false, .seconds = 1, .run = [](CheckContext &) {
-                   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-                 }};
+const Check HANG{
+    .name = "hang", .title = "hangs", .seeded = false, .seconds = 60, .run = [](CheckContext &) {
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }};
 const Check EXITS{.name = "exits", .title = "exits without a result", .seeded = false, .seconds = 5,
                   .run = [](CheckContext &) { std::exit(3); }};
 const Check FINE{.name = "fine", .title = "passes", .seeded = false, .seconds = 5, .run = [](CheckContext &c) { c.note("ran"); }};
@@ -77,54 +78,81 @@ Options options() {
   return o;
 }
 
-// What a crash of the child says, by platform and build.
-std::string crashText() {
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer takes the fault itself, reports it and exits with 1.
-  return "ended without a result (exit status 1)";
-#elif defined(_WIN32)
-  // An access violation, which Wine running through qemu-i386 reports as an
-  // illegal instruction (0xC000001D).
-  return "crashed with exception 0xC0000";
-#else
-  return "crashed with signal 11 (SIGSEGV)";
-#endif
+// The options with every check's limit one second.
+Options limited() {
+  Options o = options();
+  o.timeLimit = 1;
+  return o;
 }
 
-TEST(ValidateRunner, ReportsACrashAHangAndAMissingResultAsFailuresAndGoesOn) {
+// What a crash of the child says, by platform and build: in the detail and
+// as how the child ended.
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer takes the fault itself, reports it and exits with 1.
+const char *const CRASH_TEXT = "ended without a result (exit status 1)";
+const char *const CRASH_ENDING = "exit status 1 without a result";
+#elif defined(_WIN32)
+// An access violation, which Wine running through qemu-i386 reports as an
+// illegal instruction (0xC000001D).
+const char *const CRASH_TEXT = "crashed with exception 0xC0000";
+const char *const CRASH_ENDING = "exception 0xC0000";
+#else
+const char *const CRASH_TEXT = "crashed with signal 11 (SIGSEGV)";
+const char *const CRASH_ENDING = "signal 11 (SIGSEGV)";
+#endif
+
+TEST(ValidateRunner, ReportsACrashAHangAndAMissingResultAsStatusesOfTheirOwnAndGoesOn) {
   SKIP_WITHOUT_CHILDREN();
   const auto crashed = simhost::validate::runIsolated(CRASH, options(), profile());
-  EXPECT_EQ(crashed.outcome.status, Status::Failed);
-  EXPECT_NE(crashed.outcome.detail.find(crashText()), std::string::npos) << crashed.outcome.detail;
+  EXPECT_EQ(crashed.outcome.status, Status::Crashed);
+  EXPECT_NE(crashed.outcome.detail.find(CRASH_TEXT), std::string::npos) << crashed.outcome.detail;
+  EXPECT_EQ(crashed.outcome.ending.rfind(CRASH_ENDING, 0), 0u) << crashed.outcome.ending;
   EXPECT_EQ(crashed.outcome.step, 17);
 
-  const auto hung = simhost::validate::runIsolated(HANG, options(), profile());
-  EXPECT_EQ(hung.outcome.status, Status::Failed);
+  // The limit the options give, not the check's own minute.
+  const auto hung = simhost::validate::runIsolated(HANG, limited(), profile());
+  EXPECT_EQ(hung.outcome.status, Status::Hung);
   EXPECT_EQ(hung.outcome.detail, "hung: no progress for 1 s");
+  EXPECT_EQ(hung.outcome.limit, 1);
 
   const auto exited = simhost::validate::runIsolated(EXITS, options(), profile());
-  EXPECT_EQ(exited.outcome.status, Status::Failed);
+  EXPECT_EQ(exited.outcome.status, Status::Crashed);
   EXPECT_EQ(exited.outcome.detail, "the check ended without a result (exit status 3)");
+  EXPECT_EQ(exited.outcome.ending, "exit status 3 without a result");
 
   const auto passed = simhost::validate::runIsolated(FINE, options(), profile());
   EXPECT_EQ(passed.outcome.status, Status::Passed);
   EXPECT_EQ(passed.outcome.notes, std::vector<std::string>{"ran"});
 }
 
-// One run of every kind: each check has its own report, in order, and the
-// run fails.
+// One run of every kind: each check has its own report, in order, its
+// status a field of the JSON, and the run fails.
 TEST(ValidateRunner, ReportsEachCheckOfARunByItself) {
   SKIP_WITHOUT_CHILDREN();
-  Options json = options();
+  Options json = limited();
   json.json = true;
   std::ostringstream out;
-  EXPECT_EQ(simhost::validate::runChecks({CRASH, FINE, EXITS, FINE}, json, profile(), out), 1);
+  EXPECT_EQ(simhost::validate::runChecks({CRASH, FINE, EXITS, HANG, NAMED}, json, profile(), out),
+            1);
   const nlohmann::json parsed = nlohmann::json::parse(out.str(), nullptr, false);
   ASSERT_TRUE(parsed.is_object()) << out.str();
-  ASSERT_EQ(parsed["checks"].size(), 4u);
-  const char *statuses[] = {"failed", "passed", "failed", "passed"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(parsed["checks"][i]["status"], statuses[i]) << i;
-  EXPECT_NE(parsed["checks"][0]["detail"].get<std::string>().find(crashText()), std::string::npos);
+  ASSERT_EQ(parsed["checks"].size(), 5u);
+  const char *statuses[] = {"crashed", "passed", "crashed", "hung", "failed"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(parsed["checks"][i]["status"], statuses[i]) << i;
+  EXPECT_NE(parsed["checks"][0]["detail"].get<std::string>().find(CRASH_TEXT), std::string::npos);
+  EXPECT_EQ(parsed["checks"][0]["ending"].get<std::string>().rfind(CRASH_ENDING, 0), 0u);
+  EXPECT_EQ(parsed["checks"][2]["ending"], "exit status 3 without a result");
+  EXPECT_EQ(parsed["checks"][3]["limit"], 1);
+  EXPECT_EQ(parsed["passed"], false);
+
+  std::ostringstream text;
+  simhost::validate::runChecks({CRASH, HANG, FINE}, limited(), profile(), text);
+  EXPECT_NE(text.str().find("\nCRASH crash: "), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\nHANG  hang: "), std::string::npos) << text.str();
+  EXPECT_NE(
+      text.str().find("\n1 passed, 2 failed, 0 skipped; of the failed, 1 crashed and 1 hung\n"),
+      std::string::npos)
+      << text.str();
 }
 
 // A crash names what the check was doing: the operation and the failing
@@ -132,14 +160,18 @@ TEST(ValidateRunner, ReportsEachCheckOfARunByItself) {
 TEST(ValidateRunner, ACrashNamesWhatTheCheckWasDoing) {
   SKIP_WITHOUT_CHILDREN();
   const auto crashed = simhost::validate::runIsolated(DOING, options(), profile());
-  EXPECT_EQ(crashed.outcome.status, Status::Failed);
-  EXPECT_NE(crashed.outcome.detail.find("during \"load a stored block\" with module allocation 3 failing"),
-            std::string::npos)
+  EXPECT_EQ(crashed.outcome.status, Status::Crashed);
+  const std::string doing = "\"load a stored block\" with module allocation 3 failing";
+  EXPECT_NE(crashed.outcome.detail.find("during " + doing), std::string::npos)
       << crashed.outcome.detail;
+  EXPECT_EQ(crashed.outcome.doing, doing);
 }
 
 // The child gets the options as they are, whatever characters a path holds.
+// Where no child starts the check would run here, with the options as they
+// are whether or not they could have reached a child: nothing to show.
 TEST(ValidateRunner, GivesTheChildTheOptions) {
+  SKIP_WITHOUT_CHILDREN();
   Options o = options();
   o.module = "-a dir/with \"quotes\" and \\ back\\slashes\\";
   o.seed = 18446744073709551615u;
@@ -148,6 +180,8 @@ TEST(ValidateRunner, GivesTheChildTheOptions) {
   o.resultFolder = "results folder\\";
   const auto report = simhost::validate::runIsolated(GIVEN, o, profile());
   EXPECT_EQ(report.outcome.status, Status::Passed) << report.outcome.detail;
+  // It ran in a child: no warning says it ran here.
+  EXPECT_EQ(report.outcome.warnings, std::vector<std::string>{});
   // The notes come back escaped, a backslash doubled.
   EXPECT_EQ(report.outcome.notes,
             (std::vector<std::string>{"-a dir/with \"quotes\" and \\\\ back\\\\slashes\\\\", "18446744073709551615",

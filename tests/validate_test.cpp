@@ -2,7 +2,11 @@
 // break one rule each (the runner itself: validate_runner_test.cpp).
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ownfolder.h"
@@ -424,6 +429,42 @@ TEST(ValidateProgram, WritesResultFilesOnlyIntoTheOutFolder) {
         EXPECT_NE(notes.find(fs::path(leaf).filename().string()), std::string::npos) << notes;
       }
     }
+  }
+}
+
+// A run stopped by SIGINT or SIGTERM removes its empty temporary folder and
+// ends by that signal.
+TEST(ValidateProgram, AnInterruptedRunLeavesNoTemporaryFolder) {
+  namespace fs = std::filesystem;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const OwnFolder own("validate_test");
+    std::string tmp = "TMPDIR=" + own.path().string();
+    std::vector<std::string> words;
+    for (std::istringstream emulator(ZORVO_EMULATOR); emulator;)
+      if (std::string word; emulator >> word) words.push_back(word);
+    for (const char *word : {ZORVO_SIMHOST_PATH, "validate", ZORVO_MODULE_PATH, "--steps",
+                             "100000000", "--only", "^fuzz$"})
+      words.emplace_back(word);
+    std::vector<char *> argv, envp{tmp.data()};
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    // The folder is made before the first check starts; the fuzz runs far longer.
+    bool made = false;
+    for (int tries = 0; tries < 300 && !made; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      made = !fs::is_empty(own.path());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(fs::is_empty(own.path())) << fs::directory_iterator(own.path())->path();
   }
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "simhost/host/modulefile.h"
+
 namespace simhost {
 
 namespace {
@@ -39,6 +41,7 @@ std::string systemMessage(DWORD code) {
 }  // namespace
 
 void *openLibrary(const std::string &path, std::string &error) {
+  if (error = moduleFileFault(path); !error.empty()) return nullptr;
   const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
   std::wstring wide(length > 0 ? length : 1, L'\0');
   if (length > 0) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
@@ -54,6 +57,7 @@ const void *findSymbol(void *library, const char *name) {
 void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
 #else
 void *openLibrary(const std::string &path, std::string &error) {
+  if (error = moduleFileFault(path); !error.empty()) return nullptr;
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char *text = dlerror();

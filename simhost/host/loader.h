@@ -14,8 +14,10 @@ namespace simhost {
 
 // The platform's own loader, as the host uses it: LoadLibrary and
 // GetProcAddress on Windows (paths in UTF-8, either slash), dlopen with every
-// symbol bound at once elsewhere. On failure, openLibrary gives none and sets
-// error to the system's text.
+// symbol bound at once elsewhere. A file the loader must not be given (a
+// FIFO, a folder, a module cut short: modulefile.h) is refused before it is.
+// On failure, openLibrary gives none and sets error to what is wrong, in the
+// system's words where it refused.
 void *openLibrary(const std::string &path, std::string &error);
 const void *findSymbol(void *library, const char *name);
 void closeLibrary(void *library);
@@ -23,7 +25,8 @@ void closeLibrary(void *library);
 class LoadedModule {
  public:
   // Loads and starts the module; throws std::runtime_error with a clear text
-  // for a missing file, a missing descriptor, a wrong synchronisation word,
+  // for a missing file, one that is not a regular file or is cut short, a
+  // missing descriptor, a wrong synchronisation word,
   // version or machine word, or a failing startup.
   static std::unique_ptr<LoadedModule> load(const std::string &path);
   ~LoadedModule();  // calls the shutdown function, then unloads

@@ -1,6 +1,9 @@
 #include "simhost/scene/envelope.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 namespace simhost {
@@ -12,10 +15,10 @@ namespace {
 // differences to both neighbours weighted by tension, continuity and bias,
 // then scaled for unequal key spacing. An end key has one neighbour and
 // takes the difference to it.
-double tangent(const std::vector<Key> &keys, std::size_t i, bool incoming) {
+double tangent(const Key *keys, std::size_t count, std::size_t i, bool incoming) {
   const Key &key = keys[i];
   if (i == 0) return keys[1].value - key.value;
-  if (i + 1 == keys.size()) return key.value - keys[i - 1].value;
+  if (i + 1 == count) return key.value - keys[i - 1].value;
 
   const Key &before = keys[i - 1];
   const Key &after = keys[i + 1];
@@ -37,6 +40,56 @@ double hermite(double from, double to, double fromTangent, double toTangent, dou
 
 bool earlier(const Key &key, double time) { return key.time < time; }
 
+// The curve at time in the segment that ends at key end of count keys.
+double curveAt(const Key *keys, std::size_t count, std::size_t end, double time) {
+  const Key &from = keys[end - 1];
+  const Key &to = keys[end];
+  const double s = (time - from.time) / (to.time - from.time);
+  switch (to.shape) {
+    case KeyShape::Stepped: return from.value;
+    case KeyShape::Linear: return from.value + s * (to.value - from.value);
+    case KeyShape::Tcb: break;
+  }
+  return hermite(from.value, to.value, tangent(keys, count, end - 1, false),
+                 tangent(keys, count, end, true), s);
+}
+
+// Below this magnitude the difference of two times is finite.
+constexpr double HALF_RANGE = 0x1p1022;
+
+// The curve of keys whose values or times lie so far apart that a
+// difference of two of them overflows. The keys that shape the segment and
+// the time are divided by powers of two that bring every value and every
+// time within 1 (exact, and the curve's shape does not change); the value
+// found is multiplied back and held within the doubles. Where even that
+// overflows (a tension or bias far outside -1..1), the straight line
+// between the segment's keys.
+double scaledCurveAt(const std::vector<Key> &keys, std::size_t end, double time) {
+  const std::size_t first = end >= 2 ? end - 2 : 0;
+  const std::size_t last = std::min(end + 1, keys.size() - 1);
+  std::array<Key, 4> near{};
+  const std::size_t count = last - first + 1;
+  double values = 0, times = std::fabs(time);
+  for (std::size_t i = 0; i < count; ++i) {
+    near[i] = keys[first + i];
+    values = std::max(values, std::fabs(near[i].value));
+    times = std::max(times, std::fabs(near[i].time));
+  }
+  const int valueScale = values > 0 ? std::ilogb(values) + 1 : 0;
+  const int timeScale = std::ilogb(times) + 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    near[i].value = std::ldexp(near[i].value, -valueScale);
+    near[i].time = std::ldexp(near[i].time, -timeScale);
+  }
+  const double at = std::ldexp(time, -timeScale);
+  double value = curveAt(near.data(), count, end - first, at);
+  if (!std::isfinite(value)) {
+    const Key &from = near[end - first - 1], &to = near[end - first];
+    value = from.value + (at - from.time) / (to.time - from.time) * (to.value - from.value);
+  }
+  return std::clamp(std::ldexp(value, valueScale), -DBL_MAX, DBL_MAX);
+}
+
 }  // namespace
 
 double Envelope::evaluate(double time) const {
@@ -47,19 +100,14 @@ double Envelope::evaluate(double time) const {
   if (after == keys_.end()) return keys_.back().value;
 
   const std::size_t end = static_cast<std::size_t>(after - keys_.begin());
-  const Key &from = keys_[end - 1];
-  const Key &to = keys_[end];
-  const double s = (time - from.time) / (to.time - from.time);
-  switch (to.shape) {
-    case KeyShape::Stepped:
-      return from.value;
-    case KeyShape::Linear:
-      return from.value + s * (to.value - from.value);
-    case KeyShape::Tcb:
-      break;
-  }
-  return hermite(from.value, to.value, tangent(keys_, end - 1, false), tangent(keys_, end, true),
-                 s);
+  const double value = curveAt(keys_.data(), keys_.size(), end, time);
+  // Times this large overflow their differences without a sign in the
+  // value: a segment's span, a tangent's spacing.
+  double times = std::fabs(time);
+  for (std::size_t i = end >= 2 ? end - 2 : 0; i <= std::min(end + 1, keys_.size() - 1); ++i)
+    times = std::max(times, std::fabs(keys_[i].time));
+  if (std::isfinite(value) && times < HALF_RANGE) return value;
+  return scaledCurveAt(keys_, end, time);
 }
 
 // ---- The journal ----------------------------------------------------------------

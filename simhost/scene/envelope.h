@@ -59,6 +59,7 @@ class Envelope {
 
   // The value at time: TCB, linear or stepped between keys (binary search for
   // the segment), the first and last values held outside the keys, 0 with no keys.
+  // Finite for finite keys, however far apart their values and times lie.
   double evaluate(double time) const;
 
   const std::vector<Key> &keys() const { return keys_; }

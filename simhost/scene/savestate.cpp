@@ -104,13 +104,16 @@ struct ReaderAccess {
     for (int i = 0; values && i < count; ++i) {
       values[i] = 0;
       const StoredValue *next = peek(*reader);
-      double number = 0;
-      if (!next || !numberOf(*next, number)) continue;
-      // Same type: copied as bytes, so floats keep every bit (NaN payloads too).
-      if (const Number *same = std::get_if<Number>(next))
+      if (!next) continue;
+      // Same type: copied as bytes, so floats keep every bit (NaN payloads
+      // too). It is the common case, asked first.
+      if (const Number *same = std::get_if<Number>(next)) {
         std::memcpy(&values[i], same, sizeof(Number));
-      else
+      } else {
+        double number = 0;
+        if (!numberOf(*next, number)) continue;
         values[i] = convertNumber<Number>(number);
+      }
       ++reader->next_;
       ++taken;
     }

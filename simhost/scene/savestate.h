@@ -48,6 +48,11 @@ class StreamWriter {
   const SaveState &state() const { return state_; }
   const ValueStream &values() const { return values_; }
   ValueStream take() { return std::move(values_); }
+  // Empties the writer for another save, keeping the room it has.
+  void clear() {
+    values_.clear();
+    faults.clear();
+  }
   // Writes that could not be stored; the module is never thrown at.
   std::vector<std::string> faults;
 

@@ -1,7 +1,11 @@
-// The hidden mode of a program that runs the validator: started again by
-// itself as `PROGRAM validate-check NAME ...`, it runs that one check of its
-// own and sends the outcome back through a pipe (runner.h). simhost runs its
-// checks so; the unit tests run checks of their own.
+// The check's child: the validator runs each check, and opens the module
+// once before any check, in this program started again as
+// `PROGRAM validate-check ...`. Both sides of that live here: the arguments
+// the child is given and how it checks them, the memory in which the child
+// keeps the step it reached and what it is doing, the pipe its outcome comes
+// back through, and the time limit the parent watches it with (the platform's
+// processes, pipes and memory: childprocess.h). simhost runs its checks so;
+// the unit tests run checks of their own.
 #pragma once
 
 #include <string>
@@ -13,18 +17,23 @@ namespace simhost::validate {
 
 constexpr const char *CHECK_CHILD_COMMAND = "validate-check";
 
-// The arguments after the program that start the check named name with the
-// options' module, seed, steps, strictness and result folder, the progress
-// named by its handle, and the result pipe.
-std::vector<std::string> checkChildArguments(const std::string &name, const Options &options,
-                                             const std::string &progress, const std::string &pipe);
-
 // True when the program was started in the check mode.
 bool isCheckChild(int argc, char **argv);
 // Runs the check mode on checks with the profile: 0 when the outcome reached
-// the parent, 2 for arguments that name no check or are malformed. With
+// the parent, 1 when it could not be written. Arguments the parent never
+// gives (a malformed or out-of-range number, a descriptor or name that is no
+// pipe or shared memory of the right size, no check of the name) are refused
+// with status 2 and one line on standard error, before anything runs. With
 // --open-only=FILE it only opens that library and sends back why it cannot
 // be opened, or nothing.
 int checkChildMain(int argc, char **argv, const std::vector<Check> &checks, const Profile &profile);
+
+// Why the module file at path cannot be loaded (no shared object, a symbol
+// missing), or "" when it opens. It is opened in a child, so that a module
+// that crashes as it loads ends no more than that child, and one whose
+// loading does not end within limit seconds is "it did not finish loading
+// in N s"; here, where no child can be started, as the checks then run here
+// too.
+std::string moduleLoadFault(const std::string &path, int limit);
 
 }  // namespace simhost::validate

@@ -192,8 +192,9 @@ void versionGate(CheckContext &c) {
     lookupsMade().clear();
     HandlerRecords handler;
     const auto handlerBefore = bytesOf(handler);
-    const int status = w.servers.handler(version, recordingLookup(), &handler.handler, nullptr);
     const std::string place = "handler activation with version " + std::to_string(version);
+    CheckContext::doing("activating the handler with version " + std::to_string(version));
+    const int status = w.servers.handler(version, recordingLookup(), &handler.handler, nullptr);
     if (status != AFUNC_BADVERSION)
       return c.fail(place + ": expected 1, found " + std::to_string(status));
     if (bytesOf(handler) != handlerBefore)
@@ -203,6 +204,7 @@ void versionGate(CheckContext &c) {
     if (!w.servers.interface) continue;
     InterfaceRecords panel;
     const auto panelBefore = bytesOf(panel);
+    CheckContext::doing("activating the interface with version " + std::to_string(version));
     const int interfaceStatus =
         w.servers.interface(version, recordingLookup(), &panel.handler, nullptr);
     const std::string where = "interface activation with version " + std::to_string(version);
@@ -217,6 +219,8 @@ void versionGate(CheckContext &c) {
   for (int v : c.profile.refusedVersions)
     versions += (versions.empty() ? "" : ", ") + std::to_string(v);
   c.note("versions " + versions + ": status 1, records byte for byte untouched, no lookups");
+  CheckContext::doing("activating every server with version " +
+                      std::to_string(c.profile.apiVersion));
   checkAccepted(c, w);
 }
 

@@ -16,15 +16,19 @@ std::string thisProgram();
 // Memory that every child started afterwards can open: its address (none
 // when it cannot be made) and the text a child opens it by.
 void *makeInheritedMemory(std::size_t size, std::string &handle);
-// The parent's memory in a child, by the text the parent gave; none when the
-// text names none.
-void *openInheritedMemory(const std::string &handle, std::size_t size);
+// The parent's memory in a child, by the text the parent gave; none, with
+// why in error, when the text names no such memory of at least size bytes.
+// Only what is mapped is closed.
+void *openInheritedMemory(const std::string &handle, std::size_t size, std::string &error);
 
 // How a child ended.
 struct Ending {
-  bool crashed = false;                 // by a signal or an exception, not by exiting
-  int status = -1;                      // the exit status; -1 when crashed or unknown
-  std::string text = "exit status -1";  // "crashed with signal 11 (SIGSEGV)", "exit status 3"
+  bool crashed = false;  // by a signal or an exception, not by exiting
+  int status = -1;       // the exit status; -1 when crashed or unknown
+  // "signal 11 (SIGSEGV)", "exception 0xC0000005 (access violation)", "exit status 3"
+  std::string how = "exit status -1";
+  // "crashed with signal 11 (SIGSEGV)", "exit status 3"
+  std::string text() const { return crashed ? "crashed with " + how : how; }
 };
 
 class ChildProcess {
@@ -62,15 +66,22 @@ class ChildProcess {
 };
 
 // In a child, first: opens the pipe the parent named and says who it is
-// (Windows, where the parent may know the child only so).
-void greetParent(const std::string &pipe);
+// (Windows, where the parent may know the child only so); "", or why the
+// text names no pipe this process can write its result into.
+std::string greetParent(const std::string &pipe);
 // In a child: writes text into the pipe the parent named, then closes it;
 // false when that cannot be done.
 bool writeToParent(const std::string &pipe, const std::string &text);
 
 // Why the system cannot open the library file at path, or "" when it opens
-// (its symbols bound as late as the system allows; closed again).
+// (its symbols bound as late as the system allows; closed again). A file
+// the loader must not be given (moduleFileFault) is not opened.
 std::string libraryOpenError(const std::string &path);
+
+// While folder is not empty: SIGINT or SIGTERM (on Windows, Ctrl+C and the
+// console's closing) stop the child that runs, remove folder when it is
+// empty and end the process as the signal does. "" takes that back.
+void removeFolderOnInterrupt(const std::string &folder);
 
 // In a child: a crash ends the process at once with the fault's own status,
 // for the parent to report, with no debugger or dialog in between (Windows);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "simhost/host/modulefile.h"
 #include "simhost/host/usertext.h"
 #include "simhost/validate/childprocess.h"
 
@@ -27,6 +29,11 @@ std::optional<int> descriptorNamed(const std::string &text) {
   if (!number || *number > 1u << 20) return std::nullopt;
   return static_cast<int>(*number);
 }
+
+// The child that runs now, for an interrupt to stop, and the folder it
+// removes; both read in a signal handler.
+volatile sig_atomic_t runningChild = 0;
+char interruptFolder[4096];
 
 }  // namespace
 
@@ -51,12 +58,24 @@ void *makeInheritedMemory(std::size_t size, std::string &handle) {
   return memory;
 }
 
-void *openInheritedMemory(const std::string &handle, std::size_t size) {
+void *openInheritedMemory(const std::string &handle, std::size_t size, std::string &error) {
   const std::optional<int> fd = descriptorNamed(handle);
-  if (!fd) return nullptr;
+  struct stat file {};
+  if (!fd || fstat(*fd, &file) != 0) {
+    error = "not a descriptor this process holds open";
+    return nullptr;
+  }
+  if (!S_ISREG(file.st_mode) || file.st_size < static_cast<off_t>(size)) {
+    error = "not shared memory of " + std::to_string(size) + " bytes";
+    return nullptr;
+  }
   void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, *fd, 0);
+  if (memory == MAP_FAILED) {
+    error = std::string("cannot be mapped: ") + std::strerror(errno);
+    return nullptr;
+  }
   close(*fd);
-  return memory == MAP_FAILED ? nullptr : memory;
+  return memory;
 }
 
 ChildProcess::ChildProcess(const std::string &program, const std::vector<std::string> &args) {
@@ -85,6 +104,7 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
   }
   pid_ = pid;
   pipe_ = ends[0];
+  runningChild = pid;
 }
 
 ChildProcess::~ChildProcess() {
@@ -119,20 +139,27 @@ Ending ChildProcess::wait() {
   while (waitpid(pid_, &status, 0) < 0)
     if (errno != EINTR) return ending;
   waited_ = true;
+  if (runningChild == pid_) runningChild = 0;
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     const char *name = sigabbrev_np(signal);
     ending.crashed = true;
-    ending.text = "crashed with signal " + std::to_string(signal) +
-                  (name ? std::string(" (SIG") + name + ")" : std::string());
+    ending.how = "signal " + std::to_string(signal) +
+                 (name ? std::string(" (SIG") + name + ")" : std::string());
   } else if (WIFEXITED(status)) {
     ending.status = WEXITSTATUS(status);
-    ending.text = "exit status " + std::to_string(ending.status);
+    ending.how = "exit status " + std::to_string(ending.status);
   }
   return ending;
 }
 
-void greetParent(const std::string &) {}
+std::string greetParent(const std::string &pipe) {
+  const std::optional<int> fd = descriptorNamed(pipe);
+  struct stat file {};
+  if (!fd || fstat(*fd, &file) != 0) return "not a descriptor this process holds open";
+  if (!S_ISFIFO(file.st_mode)) return "not a pipe";
+  return {};
+}
 
 bool writeToParent(const std::string &pipe, const std::string &text) {
   const std::optional<int> fd = descriptorNamed(pipe);
@@ -149,12 +176,51 @@ bool writeToParent(const std::string &pipe, const std::string &text) {
 }
 
 std::string libraryOpenError(const std::string &path) {
+  if (std::string fault = moduleFileFault(path); !fault.empty()) return fault;
   if (void *library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
     dlclose(library);
     return {};
   }
   const char *why = dlerror();
   return why ? why : "unknown error";
+}
+
+namespace {
+
+void onInterrupt(int signal) {
+  if (const pid_t child = runningChild; child > 0) kill(child, SIGKILL);
+  if (interruptFolder[0]) rmdir(interruptFolder);
+  // The handler was reset as it was entered: the signal, raised again, ends
+  // the process once this returns.
+  raise(signal);
+}
+
+}  // namespace
+
+void removeFolderOnInterrupt(const std::string &folder) {
+  static struct sigaction before[2];
+  static bool caught = false;
+  const int signals[2] = {SIGINT, SIGTERM};
+  if (caught) {
+    for (int i = 0; i < 2; ++i) sigaction(signals[i], &before[i], nullptr);
+    caught = false;
+  }
+  interruptFolder[0] = '\0';
+  if (folder.empty() || folder.size() >= sizeof interruptFolder) return;
+  std::memcpy(interruptFolder, folder.c_str(), folder.size() + 1);
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  // Neither signal runs the handler while the other one does.
+  for (const int signal : signals) sigaddset(&action.sa_mask, signal);
+  for (int i = 0; i < 2; ++i) {
+    sigaction(signals[i], nullptr, &before[i]);
+    // A signal this process was started ignoring (a background job's
+    // SIGINT) stays ignored.
+    if (before[i].sa_handler != SIG_IGN) sigaction(signals[i], &action, nullptr);
+  }
+  caught = true;
 }
 
 void endAtOnceOnCrash() {}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "simhost/host/modulefile.h"
 #include "simhost/host/usertext.h"
 #include "simhost/validate/childprocess.h"
 
@@ -117,12 +118,16 @@ void *makeInheritedMemory(std::size_t size, std::string &handle) {
   return memory;
 }
 
-void *openInheritedMemory(const std::string &handle, std::size_t size) {
-  if (handle.empty()) return nullptr;
+void *openInheritedMemory(const std::string &handle, std::size_t size, std::string &error) {
   const HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, wideText(handle).c_str());
-  if (!mapping) return nullptr;
+  if (!mapping) {
+    error = "no shared memory of that name";
+    return nullptr;
+  }
+  // A view larger than the mapping is refused.
   void *memory = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
   CloseHandle(mapping);
+  if (!memory) error = "not shared memory of " + std::to_string(size) + " bytes";
   return memory;
 }
 
@@ -143,6 +148,11 @@ bool completed(HANDLE pipe, OVERLAPPED &overlapped, HANDLE process, DWORD limit,
 
 // How long a child started through the launcher may take to greet.
 constexpr DWORD GREETING_MILLISECONDS = 120000;
+
+// The child that runs now, for an interrupt to stop, and the folder it
+// removes.
+HANDLE runningChild = nullptr;
+std::wstring interruptFolder;
 
 }  // namespace
 
@@ -214,6 +224,7 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
                              FALSE, static_cast<DWORD>(*id));
     if (!process_) error_ = "the check's child, started by " + starter + ", did not answer";
   }
+  if (process_) runningChild = process_;
 }
 
 ChildProcess::~ChildProcess() {
@@ -254,19 +265,19 @@ Ending ChildProcess::wait() {
   if (!process_ || waited_) return ending;
   WaitForSingleObject(process_, INFINITE);
   waited_ = true;
+  if (runningChild == process_) runningChild = nullptr;
   DWORD code = 0;
   if (!GetExitCodeProcess(process_, &code)) return ending;
   // Statuses of that size are the exception that ended the process.
   if (code >= 0xC0000000) {
     char text[64];
-    std::snprintf(text, sizeof text, "crashed with exception 0x%08lX",
-                  static_cast<unsigned long>(code));
+    std::snprintf(text, sizeof text, "exception 0x%08lX", static_cast<unsigned long>(code));
     ending.crashed = true;
-    ending.text = text;
-    if (const char *name = exceptionName(code)) ending.text += std::string(" (") + name + ")";
+    ending.how = text;
+    if (const char *name = exceptionName(code)) ending.how += std::string(" (") + name + ")";
   } else {
     ending.status = static_cast<int>(code);
-    ending.text = "exit status " + std::to_string(code);
+    ending.how = "exit status " + std::to_string(code);
   }
   return ending;
 }
@@ -275,19 +286,19 @@ namespace {
 HANDLE parentPipe = INVALID_HANDLE_VALUE;
 }  // namespace
 
-void greetParent(const std::string &pipe) {
-  if (pipe.empty()) return;
+std::string greetParent(const std::string &pipe) {
+  if (pipe.rfind("\\\\.\\pipe\\", 0) != 0) return "not the name of a pipe";
   parentPipe =
       CreateFileW(wideText(pipe).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (parentPipe == INVALID_HANDLE_VALUE) return;
+  if (parentPipe == INVALID_HANDLE_VALUE) return "no pipe of that name waits for this process";
   const std::string id = std::to_string(GetCurrentProcessId()) + "\n";
   DWORD wrote = 0;
   WriteFile(parentPipe, id.data(), static_cast<DWORD>(id.size()), &wrote, nullptr);
+  return {};
 }
 
 bool writeToParent(const std::string &pipe, const std::string &text) {
-  if (parentPipe == INVALID_HANDLE_VALUE) greetParent(pipe);
-  if (parentPipe == INVALID_HANDLE_VALUE) return false;
+  if (parentPipe == INVALID_HANDLE_VALUE && !greetParent(pipe).empty()) return false;
   std::size_t done = 0;
   while (done < text.size()) {
     DWORD wrote = 0;
@@ -301,6 +312,7 @@ bool writeToParent(const std::string &pipe, const std::string &text) {
 }
 
 std::string libraryOpenError(const std::string &path) {
+  if (std::string fault = moduleFileFault(path); !fault.empty()) return fault;
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   if (HMODULE library = LoadLibraryW(wideText(path).c_str())) {
     FreeLibrary(library);
@@ -314,6 +326,25 @@ std::string libraryOpenError(const std::string &path) {
          (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
     --length;
   return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+}
+
+namespace {
+
+// Runs on a thread of its own: the process ends once it returns FALSE.
+BOOL WINAPI onInterrupt(DWORD) {
+  if (const HANDLE child = runningChild) TerminateProcess(child, 1);
+  if (!interruptFolder.empty()) RemoveDirectoryW(interruptFolder.c_str());
+  return FALSE;
+}
+
+}  // namespace
+
+void removeFolderOnInterrupt(const std::string &folder) {
+  static bool caught = false;
+  if (caught) SetConsoleCtrlHandler(onInterrupt, FALSE);
+  caught = false;
+  interruptFolder = wideText(folder);
+  if (!folder.empty()) caught = SetConsoleCtrlHandler(onInterrupt, TRUE) != 0;
 }
 
 void endAtOnceOnCrash() {

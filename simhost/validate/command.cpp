@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <random>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simhost/host/files.h"
@@ -21,40 +21,25 @@ namespace simhost::validate {
 
 namespace {
 
-// A number option as every number a user types is read: decimal, whole, in range.
-std::uint64_t wholeOption(const std::string &option, const std::string &text, std::uint64_t lowest,
-                          std::uint64_t highest) {
-  const std::optional<std::uint64_t> number = parseUnsigned(text);
-  if (number && *number >= lowest && *number <= highest) return *number;
-  throw std::runtime_error(option + " " + (text.empty() ? std::string("\"\"") : shortText(text)) +
-                           ": expected a whole number from " + std::to_string(lowest) + " to " +
-                           std::to_string(highest));
-}
-
 // A pattern that picks no check is a mistake, not a run that passes.
 void refuseUnmatchedOnly(const std::vector<Check> &checks, const std::string &only) {
   if (only.empty()) return;
-  const std::regex pattern(only);
+  const std::regex pattern = onlyPattern(only);
   std::string names;
   for (const Check &check : checks) {
     if (std::regex_search(check.name, pattern)) return;
     names += (names.empty() ? "" : ", ") + check.name;
   }
-  throw std::runtime_error("--only " + shortText(only) + ": matches no check; the checks are " +
+  throw std::runtime_error("--only " + quoteText(only) + ": matches no check; the checks are " +
                            names);
 }
 
-// Why the file cannot be loaded at all (missing, no shared object), or ""
-// when it can. It is opened in a child, this program in its check mode, so
-// that a module that crashes as it loads ends no more than that child; here
-// where no child can be started, as the checks then run here too.
-std::string whyNotLoadable(const std::string &path) {
-  ChildProcess child(thisProgram(), {CHECK_CHILD_COMMAND, "--open-only=" + path,
-                                     "--result-pipe=" + std::string(ChildProcess::PIPE)});
-  if (!child.error().empty()) return libraryOpenError(path);
-  std::string why = child.readAll();
-  child.wait();  // a crash as it opens is left to the checks, each of which reports it
-  return why;
+// The seconds the module may take to load: those of the check that loads
+// it, as every check has its own.
+int loadingLimit(const std::vector<Check> &checks, const Options &options) {
+  for (const Check &check : checks)
+    if (check.name == "loading") return timeLimit(check, options);
+  return timeLimit(Check{}, options);
 }
 
 // A --out that names something other than a folder is refused before
@@ -103,10 +88,13 @@ class ResultFolder {
     if (path_.empty())
       throw std::runtime_error("cannot make a temporary folder for result files in " +
                                under.string() + (error ? ": " + error.message() : std::string()));
+    removeFolderOnInterrupt(path_);
   }
   ~ResultFolder() {
+    if (!temporary_) return;
+    removeFolderOnInterrupt("");
     std::error_code ignored;
-    if (temporary_) std::filesystem::remove(path_, ignored);  // only when empty
+    std::filesystem::remove(path_, ignored);  // only when empty
   }
   ResultFolder(const ResultFolder &) = delete;
   ResultFolder &operator=(const ResultFolder &) = delete;
@@ -125,39 +113,25 @@ CLI::App *addValidateCommand(CLI::App &app, Options &options) {
       "validate",
       "put a module through every way a host and a user can treat it; exit 0 when all checks pass");
   command->add_option("MODULE", options.module, "the module file")->required();
-  command->add_option_function<std::string>(
-      "--seed",
-      [&options](const std::string &text) {
-        options.seed = wholeOption("--seed", text, 0, std::numeric_limits<std::uint64_t>::max());
-      },
-      "seed of the random checks (default 1)");
-  command->add_option_function<std::string>(
-      "--steps",
-      [&options](const std::string &text) {
-        options.steps = static_cast<long>(wholeOption("--steps", text, 0, 100000000));
-      },
-      "steps of the interaction fuzz (default 2000)");
-  command->add_option_function<std::string>(
-      "--strictness",
-      [&options](const std::string &text) {
-        options.strictness = static_cast<int>(wholeOption("--strictness", text, 1, 10));
-      },
-      "1..10: how many cases each check tries (default 5)");
+  const std::pair<const char *, const char *> numbers[] = {
+      {"--seed", "seed of the random checks (default 1)"},
+      {"--steps", "steps of the interaction fuzz (default 2000)"},
+      {"--strictness", "1..10: how many cases each check tries (default 5)"},
+      {"--time-limit",
+       "seconds a check may go without progress before it counts as hung (default: each "
+       "check's own, 30 to 120)"}};
+  for (const auto &number : numbers) {
+    const char *name = number.first;
+    command->add_option_function<std::string>(
+        name, [&options, name](const std::string &text) { setNumberOption(options, name, text); },
+        number.second);
+  }
   command->add_flag("--json", options.json, "print the results as JSON");
   command->add_option("--out", options.out,
                       "the folder the checks write their result files into, made when missing; "
                       "default: a temporary folder, removed when no check wrote into it");
-  command
-      ->add_option("--only", options.only,
-                   "run only the checks whose name matches this regular expression")
-      ->check([](const std::string &text) -> std::string {
-        try {
-          std::regex check(text);
-        } catch (const std::regex_error &error) {
-          return std::string("not a regular expression: ") + error.what();
-        }
-        return {};
-      });
+  command->add_option("--only", options.only,
+                      "run only the checks whose name matches this regular expression");
   return command;
 }
 
@@ -167,7 +141,8 @@ int runValidate(const Options &given) {
   const std::vector<Check> checks = allChecks();
   refuseUnmatchedOnly(checks, options.only);
   refuseOutThatIsNoFolder(options.out);
-  if (const std::string why = whyNotLoadable(options.module); !why.empty())
+  if (const std::string why = moduleLoadFault(options.module, loadingLimit(checks, options));
+      !why.empty())
     throw std::runtime_error(options.module + ": cannot load the module: " + why);
   const ResultFolder results(options.out);
   options.resultFolder = results.path();

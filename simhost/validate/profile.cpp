@@ -31,35 +31,6 @@ constexpr uint32_t CAPTURED_BIT = 0x2;
 constexpr uint32_t DEGREES_BIT = 0x4;
 constexpr uint32_t PERCENT_BIT = 0x8;
 
-// The module's record, read through the host's one look inside it.
-InstanceView inspectBank(const void *instance) {
-  const BankRecordFacts facts = bankRecordFacts(instance);
-  InstanceView view;
-  view.count = facts.count;
-  view.selected = facts.selected;
-  view.slotsPastCountEmpty = facts.slotsPastCountEmpty;
-  view.textsTerminated = facts.textsTerminated;
-  view.pathsWhole = facts.pathsWhole;
-  view.geometryFinite = facts.geometryFinite;
-  view.boundChannels = facts.boundChannels;
-  view.boundRanges = facts.boundRanges;
-  view.clamped = facts.clamped;
-  view.flags = facts.flags;
-  view.collapsed = facts.collapsed;
-  view.rowsShown = facts.rowsShown;
-  view.paired = facts.paired;
-  view.evalTime = facts.evalTime;
-  view.x = facts.x;
-  view.y = facts.y;
-  view.width = facts.width;
-  view.trackX = facts.trackX;
-  view.trackLength = facts.trackLength;
-  view.title = facts.title;
-  std::copy(facts.titleColor, facts.titleColor + 3, view.titleColor);
-  view.sliders = facts.sliders;
-  return view;
-}
-
 // ---- Overlay layout ----------------------------------------------------------------
 
 constexpr double ICON = 16;  // title icons and the title strip's height
@@ -461,7 +432,7 @@ const Profile &slidersProfile() {
       .timeEventRatio = 1.10,
       .drawRatio = 1.25,
       .coldLoadMillis = 50,
-      .inspect = inspectBank,
+      .inspect = bankRecordFacts,
       .randomBlock = randomBankBlock,
       .olderVersions = {1},
       .randomOlderBlock = randomVersion1Block,

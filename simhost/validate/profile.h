@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/api.h"
+#include "simhost/render/box.h"
 #include "simhost/scene/savestate.h"
 #include "simhost/scene/scene.h"
 #include "simhost/session/inspect.h"
@@ -27,32 +28,9 @@ struct ServiceExpectation {
 // One slider of an instance, as the validator compares it with what it set.
 using SliderView = SliderFacts;
 
-// What the validator can read of one instance, for the invariants.
-struct InstanceView {
-  int count = 0;
-  int selected = 0;
-  bool slotsPastCountEmpty = true;
-  bool textsTerminated = true;
-  std::vector<ChannelId> boundChannels;                // one per slider that holds a channel
-  std::vector<std::pair<double, double>> boundRanges;  // the range of each of those sliders
-  bool clamped = true;     // a drag keys values within the dragged slider's range only
-  bool pathsWhole = true;  // every slider's path slots hold pathCount names, then none
-  bool geometryFinite = true;
-  uint32_t flags = 0;
-  int collapsed = 0;
-  int rowsShown = 0;    // slider rows the last draw showed
-  bool paired = false;  // some slider has a left/right partner
-  double evalTime = 0;  // the time of the last time event
-  double x = 0, y = 0, width = 0, trackX = 0, trackLength = 0;
-  std::string title;
-  float titleColor[3] = {0, 0, 0};
-  std::vector<SliderView> sliders;  // every slider, in order
-};
-
-// A rectangle in viewport pixels.
-struct Box {
-  double x = 0, y = 0, width = 0, height = 0;
-};
+// What the validator can read of one instance, for the invariants: the
+// host's one look inside the module's record.
+using InstanceView = BankRecordFacts;
 
 // What a handle does, with the slider it belongs to.
 enum class HandleRole {

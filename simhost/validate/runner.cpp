@@ -1,22 +1,14 @@
 #include "simhost/validate/runner.h"
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
-#include <new>
-#include <nlohmann/json.hpp>
-#include <regex>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "simhost/host/files.h"
-#include "simhost/validate/checkchild.h"
-#include "simhost/validate/childprocess.h"
+#include "simhost/host/usertext.h"
 
 namespace simhost::validate {
 
@@ -24,81 +16,156 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char *statusName(Status status) {
-  switch (status) {
-    case Status::Passed:
-      return "passed";
-    case Status::Failed:
-      return "failed";
-    case Status::Skipped:
-      return "skipped";
-  }
-  return "failed";
+// A number option as every number a user types is read: decimal, whole, in range.
+std::uint64_t wholeOption(const std::string &option, const std::string &text, std::uint64_t lowest,
+                          std::uint64_t highest) {
+  const std::optional<std::uint64_t> number = parseUnsigned(text);
+  if (number && *number >= lowest && *number <= highest) return *number;
+  throw std::runtime_error(option + " " + (text.empty() ? std::string("\"\"") : shortText(text)) +
+                           ": expected a whole number from " + std::to_string(lowest) + " to " +
+                           std::to_string(highest));
 }
 
-Status statusNamed(const std::string &name) {
-  if (name == "passed") return Status::Passed;
-  if (name == "skipped") return Status::Skipped;
-  return Status::Failed;
+// Each status as the JSON report names it and as the text report tags it,
+// every tag as wide as the others.
+struct StatusWords {
+  Status status;
+  const char *name, *tag;
+};
+constexpr StatusWords STATUS_WORDS[] = {{Status::Passed, "passed", "PASS "},
+                                        {Status::Failed, "failed", "FAIL "},
+                                        {Status::Crashed, "crashed", "CRASH"},
+                                        {Status::Hung, "hung", "HANG "},
+                                        {Status::Skipped, "skipped", "SKIP "}};
+
+const StatusWords &wordsOf(Status status) {
+  for (const StatusWords &words : STATUS_WORDS)
+    if (words.status == status) return words;
+  return STATUS_WORDS[1];
 }
+
+const char *statusTag(Status status) { return wordsOf(status).tag; }
+
+bool unsuccessful(Status status) { return status != Status::Passed && status != Status::Skipped; }
+
+std::string reproduceLine(const Report &report, const Options &options) {
+  std::ostringstream line;
+  line << "simhost validate " << escapedText(options.module) << " --seed " << options.seed
+       << " --steps " << (report.outcome.step >= 0 ? report.outcome.step + 1 : options.steps)
+       << " --strictness " << options.strictness;
+  if (options.timeLimit > 0) line << " --time-limit " << options.timeLimit;
+  line << " --only '^" << report.name << "$'";
+  return line.str();
+}
+
+void printHeader(const Options &options, std::ostream &out) {
+  out << "simhost validate " << escapedText(options.module) << " (seed " << options.seed << ", "
+      << options.steps << " steps, strictness " << options.strictness << ")\n";
+}
+
+void printReport(const Report &r, const Options &options, std::ostream &out) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f s", r.seconds);
+  out << statusTag(r.outcome.status) << " " << r.name << ": " << r.title << " (" << seconds
+      << ")\n";
+  for (const std::string &note : r.outcome.notes) out << "      " << note << "\n";
+  if (!r.outcome.detail.empty()) out << "      " << r.outcome.detail << "\n";
+  for (const std::string &warning : r.outcome.warnings) out << "      warning: " << warning << "\n";
+  if (unsuccessful(r.outcome.status) && r.seeded) {
+    out << "      seed " << options.seed;
+    if (r.outcome.step >= 0) out << ", step " << r.outcome.step;
+    out << "; reproduce with: " << reproduceLine(r, options) << "\n";
+  }
+  out.flush();
+}
+
+// "9 passed, 2 failed, 0 skipped", where the failed count those that
+// crashed or hung too, which a note after it counts apart.
+void printSummary(const std::vector<Report> &reports, std::ostream &out) {
+  int passed = 0, failed = 0, crashed = 0, hung = 0, skipped = 0;
+  for (const Report &r : reports) {
+    const Status status = r.outcome.status;
+    (status == Status::Passed ? passed : status == Status::Skipped ? skipped : failed)++;
+    if (status == Status::Crashed) ++crashed;
+    if (status == Status::Hung) ++hung;
+  }
+  out << passed << " passed, " << failed << " failed, " << skipped << " skipped";
+  if (crashed + hung > 0)
+    out << "; of the failed, " << crashed << " crashed and " << hung << " hung";
+  out << "\n";
+}
+
+void printJson(const std::vector<Report> &reports, const Options &options, std::ostream &out) {
+  Json checks = Json::array();
+  bool allPassed = true;
+  for (const Report &r : reports) {
+    Json check = {{"name", r.name}, {"title", r.title}, {"seconds", r.seconds}};
+    check.update(outcomeJson(r.outcome));
+    if (unsuccessful(r.outcome.status)) {
+      allPassed = false;
+      if (r.seeded) {
+        check["seed"] = options.seed;
+        check["reproduce"] = reproduceLine(r, options);
+      }
+    }
+    checks.push_back(check);
+  }
+  out << Json{{"module", escapedText(options.module)},
+              {"seed", options.seed},
+              {"steps", options.steps},
+              {"strictness", options.strictness},
+              {"passed", allPassed},
+              {"checks", checks}}
+             .dump(2)
+      << "\n";
+}
+
+}  // namespace
+
+void setNumberOption(Options &options, const std::string &option, const std::string &text) {
+  if (option == "--seed")
+    options.seed = wholeOption(option, text, 0, std::numeric_limits<std::uint64_t>::max());
+  else if (option == "--steps")
+    options.steps = static_cast<long>(wholeOption(option, text, 0, MOST_STEPS));
+  else if (option == "--strictness")
+    options.strictness =
+        static_cast<int>(wholeOption(option, text, LEAST_STRICTNESS, MOST_STRICTNESS));
+  else if (option == "--time-limit")
+    options.timeLimit = static_cast<int>(wholeOption(option, text, 1, MOST_TIME_LIMIT));
+  else
+    throw std::logic_error("no number option " + option);
+}
+
+const char *statusName(Status status) { return wordsOf(status).name; }
 
 Json outcomeJson(const Outcome &outcome) {
-  return {{"status", statusName(outcome.status)},
-          {"detail", outcome.detail},
-          {"warnings", outcome.warnings},
-          {"step", outcome.step},
-          {"notes", outcome.notes}};
+  Json json = {{"status", statusName(outcome.status)},
+               {"detail", outcome.detail},
+               {"warnings", outcome.warnings},
+               {"step", outcome.step},
+               {"notes", outcome.notes}};
+  if (outcome.status == Status::Crashed) json["ending"] = outcome.ending;
+  if (outcome.status == Status::Hung) json["limit"] = outcome.limit;
+  if (!outcome.doing.empty()) json["doing"] = outcome.doing;
+  return json;
 }
 
 Outcome outcomeFrom(const Json &json) {
   Outcome outcome;
-  outcome.status = statusNamed(json.at("status").get<std::string>());
+  const std::string status = json.at("status").get<std::string>();
+  outcome.status = Status::Failed;
+  for (const StatusWords &words : STATUS_WORDS)
+    if (status == words.name) outcome.status = words.status;
   outcome.detail = json.at("detail").get<std::string>();
   outcome.warnings = json.at("warnings").get<std::vector<std::string>>();
   outcome.step = json.at("step").get<long>();
   outcome.notes = json.at("notes").get<std::vector<std::string>>();
+  outcome.ending = json.value("ending", std::string());
+  outcome.limit = json.value("limit", 0);
+  outcome.doing = json.value("doing", std::string());
   return outcome;
 }
 
-// What the parent must still know when the child crashes or hangs: the
-// step a seeded check has reached and what the check is doing. The parent
-// makes it in memory its children inherit; a child opens the parent's.
-struct SharedProgress {
-  long step = -1;
-  char doing[1024] = {};
-};
-
-std::string &sharedHandle() {
-  static std::string handle;
-  return handle;
-}
-
-SharedProgress *&sharedPointer() {
-  static SharedProgress *shared = nullptr;
-  return shared;
-}
-
-SharedProgress &sharedProgress() {
-  SharedProgress *&shared = sharedPointer();
-  if (!shared) {
-    void *memory = makeInheritedMemory(sizeof(SharedProgress), sharedHandle());
-    shared = memory ? new (memory) SharedProgress : new SharedProgress;
-  }
-  return *shared;
-}
-
-long *sharedStep() { return &sharedProgress().step; }
-
-// The doing text as the parent reads it, cut to the last full character
-// that fits.
-std::string sharedDoing() {
-  const char *doing = sharedProgress().doing;
-  return std::string(doing, strnlen(doing, sizeof sharedProgress().doing));
-}
-
-// Text and valid UTF-8 for the reports, whatever bytes a message holds (names
-// of channels and items are bytes): a backslash is written "\\", a control
-// character or a byte that is not part of a valid UTF-8 character "\xNN".
 std::string escapedText(const std::string &text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
@@ -154,85 +221,46 @@ std::string escapedText(const std::string &text) {
   return out;
 }
 
-void escapeOutcome(Outcome &outcome) {
-  outcome.detail = escapedText(outcome.detail);
-  for (std::string &warning : outcome.warnings) warning = escapedText(warning);
-  for (std::string &note : outcome.notes) note = escapedText(note);
-}
-
-// Seconds a check may go without progress: without finishing or, for a
-// check that counts its steps, without taking the next one.
 int timeLimit(const Check &check, const Options &options) {
+  if (options.timeLimit > 0) return options.timeLimit;
   const double strictness = options.strictness > 5 ? options.strictness / 5.0 : 1.0;
   return static_cast<int>(check.seconds * strictness);
 }
 
-std::string reproduceLine(const Report &report, const Options &options) {
-  std::ostringstream line;
-  line << "simhost validate " << escapedText(options.module) << " --seed " << options.seed
-       << " --steps " << (report.outcome.step >= 0 ? report.outcome.step + 1 : options.steps)
-       << " --strictness " << options.strictness << " --only '^" << report.name << "$'";
-  return line.str();
-}
-
-void printHeader(const Options &options, std::ostream &out) {
-  out << "simhost validate " << escapedText(options.module) << " (seed " << options.seed << ", "
-      << options.steps << " steps, strictness " << options.strictness << ")\n";
-}
-
-void printReport(const Report &r, const Options &options, std::ostream &out) {
-  const char *tag = r.outcome.status == Status::Passed   ? "PASS"
-                    : r.outcome.status == Status::Failed ? "FAIL"
-                                                         : "SKIP";
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.2f s", r.seconds);
-  out << tag << "  " << r.name << ": " << r.title << " (" << seconds << ")\n";
-  for (const std::string &note : r.outcome.notes) out << "      " << note << "\n";
-  if (!r.outcome.detail.empty()) out << "      " << r.outcome.detail << "\n";
-  for (const std::string &warning : r.outcome.warnings) out << "      warning: " << warning << "\n";
-  if (r.outcome.status == Status::Failed && r.seeded) {
-    out << "      seed " << options.seed;
-    if (r.outcome.step >= 0) out << ", step " << r.outcome.step;
-    out << "; reproduce with: " << reproduceLine(r, options) << "\n";
-  }
-  out.flush();
-}
-
-void printSummary(const std::vector<Report> &reports, std::ostream &out) {
-  int passed = 0, failed = 0, skipped = 0;
-  for (const Report &r : reports)
-    (r.outcome.status == Status::Passed   ? passed
-     : r.outcome.status == Status::Failed ? failed
-                                          : skipped)++;
-  out << passed << " passed, " << failed << " failed, " << skipped << " skipped\n";
-}
-
-void printJson(const std::vector<Report> &reports, const Options &options, std::ostream &out) {
-  Json checks = Json::array();
-  bool allPassed = true;
-  for (const Report &r : reports) {
-    Json check = {{"name", r.name}, {"title", r.title}, {"seconds", r.seconds}};
-    check.update(outcomeJson(r.outcome));
-    if (r.outcome.status == Status::Failed) {
-      allPassed = false;
-      if (r.seeded) {
-        check["seed"] = options.seed;
-        check["reproduce"] = reproduceLine(r, options);
-      }
+std::regex onlyPattern(const std::string &only) {
+  const std::string quoted = "--only " + quoteText(only);
+  if (only.size() > MOST_ONLY_BYTES)
+    throw std::runtime_error(quoted + ": longer than " + std::to_string(MOST_ONLY_BYTES) +
+                             " bytes; name the checks, such as '^(fuzz|timing)$'");
+  // Groups in one another, counted as the parser meets them: a backslash
+  // takes the character after it, and a bracket expression holds no group.
+  int depth = 0, deepest = 0;
+  bool inBrackets = false;
+  for (std::size_t i = 0; i < only.size(); ++i) {
+    const char c = only[i];
+    if (c == '\\') {
+      ++i;
+    } else if (inBrackets) {
+      if (c == ']') inBrackets = false;
+    } else if (c == '[') {
+      inBrackets = true;
+      if (i + 1 < only.size() && only[i + 1] == '^') ++i;
+      if (i + 1 < only.size() && only[i + 1] == ']') ++i;  // a leading ] is a character
+    } else if (c == '(') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ')' && depth > 0) {
+      --depth;
     }
-    checks.push_back(check);
   }
-  out << Json{{"module", escapedText(options.module)},
-              {"seed", options.seed},
-              {"steps", options.steps},
-              {"strictness", options.strictness},
-              {"passed", allPassed},
-              {"checks", checks}}
-             .dump(2)
-      << "\n";
+  if (deepest > MOST_ONLY_NESTING)
+    throw std::runtime_error(quoted + ": groups nested " + std::to_string(deepest) +
+                             " deep; at most " + std::to_string(MOST_ONLY_NESTING));
+  try {
+    return std::regex(only);
+  } catch (const std::regex_error &error) {
+    throw std::runtime_error(quoted + ": not a regular expression: " + error.what());
+  }
 }
-
-}  // namespace
 
 long CheckContext::scaled(long base) const {
   const long amount = base * options.strictness / 5;
@@ -244,7 +272,7 @@ void CheckContext::fail(const std::string &what) {
   outcome.status = Status::Failed;
   outcome.detail = what;
   if (options.steps >= 0 && outcome.step < 0) {
-    const long step = *sharedStep();
+    const long step = *stepCounter();
     if (step >= 0) outcome.step = step;
   }
 }
@@ -256,137 +284,9 @@ std::string CheckContext::writeResult(const std::string &name, const std::string
   return path.string();
 }
 
-long *CheckContext::stepCounter() { return sharedStep(); }
-
-void CheckContext::doing(const std::string &what) {
-  char *into = sharedProgress().doing;
-  const std::size_t size = sizeof sharedProgress().doing;
-  const std::size_t length = std::min(what.size(), size - 1);
-  std::memcpy(into, what.data(), length);
-  into[length] = '\0';
-}
-
-const std::string &progressHandle() {
-  sharedProgress();
-  return sharedHandle();
-}
-
-namespace {
-
-// Runs the check here, its outcome escaped for the reports.
-Outcome runHere(const Check &check, const Options &options, const Profile &profile) {
-  Outcome outcome;
-  CheckContext context{options, profile, outcome};
-  try {
-    check.run(context);
-  } catch (const std::exception &error) {
-    context.fail(std::string("the host stopped the check: ") + error.what());
-  }
-  if (outcome.step < 0 && outcome.status == Status::Failed && check.seeded)
-    outcome.step = *sharedStep();
-  escapeOutcome(outcome);
-  return outcome;
-}
-
-}  // namespace
-
-int runInChild(const Check &check, const Options &options, const Profile &profile,
-               const std::string &progress, const std::string &pipe) {
-  endAtOnceOnCrash();
-  if (void *memory = openInheritedMemory(progress, sizeof(SharedProgress)))
-    sharedPointer() = static_cast<SharedProgress *>(memory);
-  const Outcome outcome = runHere(check, options, profile);
-  std::cout.flush();
-  std::cerr.flush();
-  return writeToParent(pipe, outcomeJson(outcome).dump()) ? 0 : 1;
-}
-
-Report runIsolated(const Check &check, const Options &options, const Profile &profile) {
-  Report report{.name = check.name,
-                .title = check.title,
-                .outcome = {},
-                .seeded = check.seeded,
-                .seconds = 0};
-  SharedProgress &progress = sharedProgress();
-  progress.step = -1;
-  progress.doing[0] = '\0';
-  std::cout.flush();
-  std::cerr.flush();
-  const auto began = std::chrono::steady_clock::now();
-  ChildProcess child(thisProgram(), checkChildArguments(check.name, options, progressHandle(),
-                                                        ChildProcess::PIPE));
-  if (!child.error().empty()) {
-    const std::string why =
-        "cannot start a child for the check (" + escapedText(child.error()) +
-        "): it ran in the validator's own process, where a crash or hang ends the run";
-    std::cerr << "simhost validate: " << check.name << ": " << why << std::endl;
-    report.outcome = runHere(check, options, profile);
-    report.outcome.warnings.insert(report.outcome.warnings.begin(), why);
-    report.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    if (!check.seeded) report.outcome.step = -1;
-    return report;
-  }
-
-  // The pipe is read to its end beside the watch for progress; the end comes
-  // when the child exits, crashes or is stopped.
-  std::mutex mutex;
-  std::condition_variable endOfResult;
-  bool ended = false;
-  std::string text;
-  std::thread reader([&] {
-    std::string got = child.readAll();
-    const std::lock_guard<std::mutex> lock(mutex);
-    text = std::move(got);
-    ended = true;
-    endOfResult.notify_one();
-  });
-  const int limit = timeLimit(check, options);
-  bool hung = false;
-  auto progressed = began;
-  long lastStep = progress.step;
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!endOfResult.wait_for(lock, std::chrono::milliseconds(200), [&] { return ended; })) {
-      const auto now = std::chrono::steady_clock::now();
-      if (progress.step != lastStep) {
-        lastStep = progress.step;
-        progressed = now;
-      }
-      if (std::chrono::duration<double>(now - progressed).count() >= limit) {
-        hung = true;
-        child.stop();
-        break;
-      }
-    }
-  }
-  reader.join();
-  const Ending ending = child.wait();
-  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-
-  const long step = progress.step;
-  const std::string doing =
-      sharedDoing().empty() ? std::string() : " during " + escapedText(sharedDoing());
-  if (hung) {
-    report.outcome =
-        Outcome::failure("hung: no progress for " + std::to_string(limit) + " s" + doing, step);
-  } else if (ending.crashed) {
-    report.outcome = Outcome::failure(ending.text + doing, step);
-  } else {
-    try {
-      report.outcome = outcomeFrom(Json::parse(text));
-    } catch (const std::exception &) {
-      report.outcome =
-          Outcome::failure("the check ended without a result (" + ending.text + ")" + doing, step);
-    }
-  }
-  if (!check.seeded) report.outcome.step = -1;
-  return report;
-}
-
 int runChecks(const std::vector<Check> &checks, const Options &options, const Profile &profile,
               std::ostream &out) {
-  const std::regex only(options.only.empty() ? std::string(".*") : options.only);
+  const std::regex only = onlyPattern(options.only.empty() ? std::string(".*") : options.only);
   std::vector<Report> reports;
   if (!options.json) printHeader(options, out);
   for (const Check &check : checks) {
@@ -399,7 +299,7 @@ int runChecks(const std::vector<Check> &checks, const Options &options, const Pr
   else
     printSummary(reports, out);
   for (const Report &r : reports)
-    if (r.outcome.status == Status::Failed) return 1;
+    if (unsuccessful(r.outcome.status)) return 1;
   return 0;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """What a user types at simhost, row by row: files it writes over (devices,
 FIFOs, symbolic links, "-"), the window without a display, module paths
-without a folder, option values and host commands.
+without a folder, module files that are cut short, FIFOs or never finish
+loading, option values, host commands, and the validator's hidden check
+mode started by hand.
 
 Each row runs simhost in a folder of its own under --work and checks the
 exit status, the output and what stands in the folder afterwards. Device
@@ -9,7 +11,10 @@ nodes and links are made in that folder, never anywhere else; a row that
 needs a device node is skipped with a message where mknod is not permitted.
 
     host_table.py --simhost PATH --scene SCENE --work DIR [--emulator PROGRAM]
-                  [--feature renders|view|validate]... [ROW...]
+                  [--feature renders|view|validate]... [--fixture NAME=MODULE]... [ROW...]
+
+A fixture module NAME is {NAME} in a row's arguments; a row that names one
+the build has not made is skipped.
 """
 import argparse
 import os
@@ -19,6 +24,7 @@ import stat
 import subprocess
 import sys
 import threading
+import time
 
 LIMIT_SECONDS = 120  # a row that runs longer is stuck, not slow
 
@@ -69,6 +75,25 @@ def big_scene(name):
 
 def module_copy(where):
     shutil.copy(MODULE, where)
+
+
+def cut_module(name, size):
+    """The module's first size bytes, as an interrupted copy leaves it."""
+    def make(where):
+        with open(MODULE, "rb") as whole, open(os.path.join(where, name), "wb") as cut:
+            cut.write(whole.read(size))
+    return make
+
+
+def descriptor(number, name):
+    """An empty file that simhost gets open as descriptor number."""
+    def make(where):
+        open(os.path.join(where, name), "w").close()
+        DESCRIPTORS[number] = os.path.join(where, name)
+    return make
+
+
+DESCRIPTORS = {}
 
 
 def kind(name, test):
@@ -131,6 +156,13 @@ def short_stderr(most):
     return check
 
 
+def within(seconds):
+    def check(_, run):
+        if run.seconds > seconds:
+            return f"took {run.seconds:.1f} s, more than {seconds}"
+    return check
+
+
 def one_line_stderr(_, run):
     lines = (run.stdout + run.stderr).decode(errors="replace").strip().splitlines()
     if len(lines) != 1:
@@ -147,6 +179,9 @@ PNG = b"\x89PNG"
 NO_DISPLAY = {"DISPLAY": ":4097", "WAYLAND_DISPLAY": None, "XDG_RUNTIME_DIR": None,
               "SDL_VIDEODRIVER": None, "LSAN_OPTIONS": "print_suppressions=0"}
 LONG = "7" * 100000
+FIFO = stat.S_ISFIFO
+CHECK_MODE = r"; this mode is started by `simhost validate` for each of its checks, not by hand"
+DEEP = "(" * 30000 + ")" * 30000
 # 5e-324 frames per second is above 0, and puts frame 1 beyond every time.
 SLOW_SCENE = file("slow.json", '{"fps": 5e-324, "time": 0, "items": {}}')
 
@@ -259,6 +294,72 @@ ROWS = {
                               None, 0, None, [], {}),
     "only_matching_nothing": ("validate", [], ["validate", "{module}", "--only", "^nothing$"], None,
                               2, r"--only.*loading.*fuzz", [], {}),
+    # --only is quoted in its messages, and bounded before the parser meets it.
+    "only_not_a_pattern": ("validate", [], ["validate", "{module}", "--only", "*"], None,
+                           2, r'--only "\*": not a regular expression', [one_line_stderr], {}),
+    "only_nested_deep": ("validate", [], ["validate", "{module}", "--only", DEEP], None,
+                         2, r'--only "\(\(\(+\.\.\. \(60000 bytes\)": longer than 256 bytes',
+                         [one_line_stderr, short_stderr(400)], {}),
+    "only_nested_within_its_length": ("validate", [], ["validate", "{module}", "--only",
+                                                       "(" * 20 + "fuzz" + ")" * 20],
+                                      None, 2, r'--only "\(+fuzz\)+": groups nested 20 deep; at most 16',
+                                      [one_line_stderr], {}),
+    # A module file the loader must not be given is refused before it is, in one line.
+    "dump_cut_short_module": ("", [cut_module("cut.so", 4096)], ["dump", "{scene}", "--module", "cut.so"],
+                              None, 2, r"{d}/cut.so: cannot load the module: the file is cut short: "
+                              r"it has 4096 bytes, and its loadable segment \d+ needs \d+",
+                              [one_line_stderr], {}),
+    "run_cut_short_module": ("", [cut_module("cut.so", 4096)], ["run", "{scene}", "--module", "cut.so"],
+                             "bank\n", 2, r"{d}/cut.so: cannot load the module: the file is cut short",
+                             [one_line_stderr], {}),
+    "view_cut_short_module": ("view", [cut_module("cut.so", 4096)], ["view", "{scene}", "--module", "cut.so"],
+                              None, 2, r"{d}/cut.so: cannot load the module: the file is cut short",
+                              [one_line_stderr], {"SDL_VIDEODRIVER": "dummy"}),
+    "cut_within_its_header": ("", [cut_module("cut.so", 40)], ["dump", "{scene}", "--module", "cut.so"],
+                              None, 2, r"{d}/cut.so: cannot load the module: the file is cut short: "
+                              r"it has 40 bytes, and its ELF header needs 64", [one_line_stderr], {}),
+    "validate_cut_short_module": ("validate", [cut_module("cut.so", 4096)], ["validate", "cut.so"], None,
+                                  2, r"{d}/cut.so: cannot load the module: the file is cut short",
+                                  [one_line_stderr], {}),
+    "dump_fifo_module": ("", [fifo("fifo.so")], ["dump", "{scene}", "--module", "fifo.so"], None,
+                         2, r"{d}/fifo.so: cannot load the module: a FIFO, not a module file",
+                         [one_line_stderr, kind("fifo.so", FIFO)], {}),
+    "validate_fifo_module": ("validate", [fifo("fifo.so")], ["validate", "fifo.so"], None,
+                             2, r"{d}/fifo.so: cannot load the module: a FIFO, not a module file",
+                             [one_line_stderr, kind("fifo.so", FIFO), within(10)], {}),
+    "validate_folder_as_module": ("validate", [folder("folder.so")], ["validate", "folder.so"], None,
+                                  2, r"{d}/folder.so: cannot load the module: a folder, not a module file",
+                                  [one_line_stderr], {}),
+    "validate_module_that_never_loads": ("validate", [], ["validate", "{loops}", "--time-limit", "2"], None,
+                                         2, r"loops_while_loading\.\w+: cannot load the module: "
+                                         r"it did not finish loading in 2 s", [one_line_stderr, within(30)], {}),
+    # The validator's check mode, which it starts itself, refuses what it never gives.
+    "check_mode_pipe_not_a_number": ("validate", [], ["validate-check", "--check=loading", "--module={module}",
+                                                      "--result-pipe=abc"], None,
+                                     2, r"validate-check: --result-pipe \"abc\": not a descriptor this "
+                                     r"process holds open" + CHECK_MODE, [one_line_stderr], {}),
+    "check_mode_pipe_not_a_pipe": ("validate", [], ["validate-check", "--check=loading", "--module={module}",
+                                                    "--result-pipe=0"], None,
+                                   2, r'--result-pipe "0": not a pipe' + CHECK_MODE, [one_line_stderr], {}),
+    "check_mode_progress_on_the_output": ("validate", [], ["validate-check", "--check=loading",
+                                                           "--module={module}", "--result-pipe=2",
+                                                           "--progress=1"], None,
+                                          2, r'--progress "1": not shared memory of \d+ bytes' + CHECK_MODE,
+                                          [one_line_stderr], {}),
+    "check_mode_progress_an_empty_file": ("validate", [descriptor(3, "empty")],
+                                          ["validate-check", "--check=loading", "--module={module}",
+                                           "--result-pipe=2", "--progress=3"], None,
+                                          2, r'--progress "3": not shared memory of \d+ bytes' + CHECK_MODE,
+                                          [one_line_stderr], {}),
+    "check_mode_steps_out_of_range": ("validate", [], ["validate-check", "--check=fuzz", "--module={module}",
+                                                       "--steps=99999999999", "--result-pipe=2"], None,
+                                      2, r"--steps 99999999999: expected a whole number from 0 to 100000000"
+                                      + CHECK_MODE, [one_line_stderr], {}),
+    "check_mode_no_such_check": ("validate", [], ["validate-check", "--check=nothing", "--result-pipe=2"], None,
+                                 2, r'--check "nothing": no check of that name' + CHECK_MODE,
+                                 [one_line_stderr], {}),
+    "check_mode_no_pipe": ("validate", [], ["validate-check", "--check=loading"], None,
+                           2, r"--result-pipe is required" + CHECK_MODE, [one_line_stderr], {}),
     "host_command_bad_number": ("", [], ["run", "{scene}"], 'command "GoToFrame 0x10"\nexpect time 0\n',
                                 0, r"row.script:1:1: .*GoToFrame 0x10", [], {}),
     "host_command_unknown": ("", [], ["run", "{scene}"], 'command "Quit now"\n',
@@ -296,12 +397,19 @@ def run_row(name, row, options):
     needs, setup, arguments, script, status, pattern, checks, env = row
     if needs and needs not in options.feature:
         raise Skip(f"this build has no {needs}")
+    names = {"scene": options.scene, "module": MODULE, "m": os.path.basename(MODULE)}
+    names.update(options.fixtures)
+    for argument in arguments:
+        for wanted in re.findall(r"{(\w+)}", argument):
+            if wanted not in names and wanted != "d":
+                raise Skip(f"this build has no fixture module {wanted}")
     where = os.path.join(options.work, name)
     shutil.rmtree(where, ignore_errors=True)
     os.makedirs(where)
+    DESCRIPTORS.clear()
     for make in setup:
         make(where)
-    names = {"d": where, "scene": options.scene, "module": MODULE, "m": os.path.basename(MODULE)}
+    names["d"] = where
     command = options.emulator + [options.simhost] + [a.format(**names) for a in arguments]
     if script is not None:
         script_file = os.path.join(options.work, name + ".row", "row.script")
@@ -323,12 +431,22 @@ def run_row(name, row, options):
         leaving = threading.Thread(target=read_one_byte, args=(os.path.join(where, "early"),))
         leaving.start()
     run = Run()
+    opened = {number: os.open(path, os.O_RDONLY) for number, path in DESCRIPTORS.items()}
+
+    def give_descriptors():
+        for number, fd in opened.items():
+            os.dup2(fd, number)
+    began = time.monotonic()
     try:
         done = subprocess.run(command, cwd=where, env=environment, capture_output=True,
-                              timeout=LIMIT_SECONDS)
+                              timeout=LIMIT_SECONDS, pass_fds=tuple(opened),
+                              preexec_fn=give_descriptors if opened else None)
     except subprocess.TimeoutExpired:
         return [f"still running after {LIMIT_SECONDS} seconds"]
     finally:
+        run.seconds = time.monotonic() - began
+        for fd in opened.values():
+            os.close(fd)
         run.fifo_bytes = b""
         if reader is not None:
             try:
@@ -367,11 +485,13 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--feature", action="append", default=[])
+    parser.add_argument("--fixture", action="append", default=[])
     parser.add_argument("rows", nargs="*")
     options = parser.parse_args()
     options.emulator = [word for word in options.emulator.split(";") if word]
     for name in ("simhost", "module", "scene", "work"):
         setattr(options, name, os.path.abspath(getattr(options, name)))
+    options.fixtures = dict(fixture.split("=", 1) for fixture in options.fixture)
     MODULE = options.module
     failed = 0
     for name in options.rows or ROWS:

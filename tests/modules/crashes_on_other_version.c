@@ -1,7 +1,9 @@
 /* A module that is the real one, except that its handler activation crashes
  * when the host asks for an interface version other than the module's: of
- * the validator's checks, only the version gate asks. Its startup opens the
- * real module file (ZORVO_REAL_MODULE) on Linux and on Windows alike. */
+ * the validator's checks, only the version gate asks. Built with
+ * ZORVO_HANG_INSTEAD, it waits there forever instead (hangs_on_other_version).
+ * Its startup opens the real module file (ZORVO_REAL_MODULE) on Linux and on
+ * Windows alike. */
 #include <stddef.h>
 #include <stdint.h>
 
@@ -11,6 +13,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 static const ModuleDescriptor *real = NULL;
@@ -25,11 +28,26 @@ static const ModuleDescriptor *openReal(void) {
 #endif
 }
 
+#ifdef ZORVO_HANG_INSTEAD
+static void misbehave(int version) {
+  (void)version;
+  for (;;) {
+#ifdef _WIN32
+    Sleep(1000);
+#else
+    sleep(1);
+#endif
+  }
+}
+#else
 /* Address 0, which the compiler cannot see is one. */
 static volatile uintptr_t nowhere = 0;
 
+static void misbehave(int version) { *(volatile int *)nowhere = version; }
+#endif
+
 static int activateHandler(int version, GlobalFunc global, void *local, void *data) {
-  if (version != SERVER_API_VERSION) *(volatile int *)nowhere = version;
+  if (version != SERVER_API_VERSION) misbehave(version);
   return real->servers[0].activate(version, global, local, data);
 }
 
