@@ -50,9 +50,16 @@ int keyEntry(SliderBank *bank, SliderEntry &entry, EnvelopeId envelope, double v
   return keyHeldValue(bank, entry, envelope, keyableValue(*bank, entry, value));
 }
 
+// Written out rather than std::fabs and std::fmax: the 32-bit Windows C
+// library does both on the x87 stack, which the module keeps off.
+namespace {
+double magnitude(double v) { return v < 0 ? -v : v; }
+}  // namespace
+
 bool valuesDiffer(double a, double b) {
   if (a == b) return false;
-  return std::fabs(a - b) > 1e-9 * std::fmax(std::fabs(a), std::fabs(b));
+  const double larger = magnitude(a) > magnitude(b) ? magnitude(a) : magnitude(b);
+  return magnitude(a - b) > 1e-9 * larger;
 }
 
 bool keyChangesChannel(const SliderBank &bank, EnvelopeId envelope, double value) {
