@@ -25,8 +25,8 @@
 #include "simhost/session/script.h"
 #include "simhost/session/session.h"
 #ifdef ZORVO_VALIDATE
-#include "simhost/validate/checkchild.h"
-#include "simhost/validate/checks.h"
+#include "simhost/validate/checks/all.h"
+#include "simhost/validate/child/protocol.h"
 #include "simhost/validate/command.h"
 #include "simhost/validate/profile.h"
 #endif

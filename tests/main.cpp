@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifdef ZORVO_VALIDATE
-#include "simhost/validate/checkchild.h"
+#include "simhost/validate/child/protocol.h"
 #include "simhost/validate/profile.h"
 #include "validate_children.h"
 #endif

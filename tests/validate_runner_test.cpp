@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "simhost/validate/checks.h"
+#include "simhost/validate/checks/all.h"
 #include "simhost/validate/profile.h"
 #include "simhost/validate/runner.h"
 #include "validate_children.h"

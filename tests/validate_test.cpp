@@ -20,7 +20,7 @@
 
 #include "ownfolder.h"
 #include "simhost/host/allocwatch.h"
-#include "simhost/validate/checks.h"
+#include "simhost/validate/checks/all.h"
 #include "simhost/validate/profile.h"
 #include "simhost/validate/runner.h"
 

@@ -12,9 +12,9 @@
 
 #include "simhost/host/files.h"
 #include "simhost/host/usertext.h"
-#include "simhost/validate/checkchild.h"
-#include "simhost/validate/checks.h"
-#include "simhost/validate/childprocess.h"
+#include "simhost/validate/checks/all.h"
+#include "simhost/validate/child/process.h"
+#include "simhost/validate/child/protocol.h"
 #include "simhost/validate/profile.h"
 
 namespace simhost::validate {

@@ -1,6 +1,6 @@
 // The validator's checks and their outcomes: what a check is given, what it
 // reports, and the run of every check (each in a child process of this
-// program with a time limit, checkchild.cpp) reported as text or JSON.
+// program with a time limit, child/protocol.cpp) reported as text or JSON.
 #pragma once
 
 #include <cstdint>
@@ -124,7 +124,7 @@ std::regex onlyPattern(const std::string &only);
 int timeLimit(const Check &check, const Options &options);
 
 // Runs one check in a child, this program started again in its check mode
-// (checkchild.cpp), which runs its own check of that name: a crash (signal,
+// (child/protocol.cpp), which runs its own check of that name: a crash (signal,
 // exception, or an end without a result) is reported as crashed, a hang past
 // the limit as hung. Where no child can be started (a 32-bit Windows
 // program under Wine that runs through an emulator starts none), the check

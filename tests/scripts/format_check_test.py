@@ -172,10 +172,22 @@ def shallow_clone_checks_nothing(options):
     return expect(ci.check(), 0, says="nothing checked")
 
 
+def a_moved_file_is_checked_only_where_it_changed(options):
+    """A file moved to another folder keeps its untouched lines untouched."""
+    repo = new_repo(options, "moved")
+    repo.git("checkout", "-q", "-b", "feature")
+    os.makedirs(os.path.join(repo.path, "sub"))
+    repo.git("mv", "code.cpp", "sub/code.cpp")
+    repo.commit("sub/code.cpp", GOOD + UNTOUCHED_BAD + ALSO_GOOD, "move the code, add a line")
+    faults = expect(repo.check(), 0, not_named=["code.cpp:2:"])
+    repo.commit("sub/code.cpp", GOOD + UNTOUCHED_BAD + ALSO_GOOD + BAD, "a badly formatted line")
+    return faults + expect(repo.check(), 1, named=["sub/code.cpp:4:"], not_named=["code.cpp:2:"])
+
+
 CASES = [branch_adds_a_bad_line, branch_adds_a_good_line_beside_an_untouched_bad_one,
          base_given_by_name, clone_of_main_checks_the_last_commit, a_merge_brings_its_branch,
          uncommitted_and_untracked_files_count, fix_formats_only_the_touched_lines,
-         shallow_clone_checks_nothing]
+         shallow_clone_checks_nothing, a_moved_file_is_checked_only_where_it_changed]
 
 
 def main():

@@ -1,4 +1,4 @@
-#include "simhost/validate/posetools.h"
+#include "simhost/validate/rules/posetoolkeys.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "simhost/host/panels.h"
-#include "simhost/validate/checks.h"
-#include "simhost/validate/invariants.h"
+#include "simhost/validate/checks/all.h"
+#include "simhost/validate/rules/invariants.h"
 #include "simhost/validate/world.h"
 
 namespace simhost::validate {

@@ -9,12 +9,12 @@
 
 #include "simhost/host/allocwatch.h"
 #include "simhost/host/panels.h"
-#include "simhost/validate/checks.h"
-#include "simhost/validate/drawn.h"
-#include "simhost/validate/expectedkeys.h"
-#include "simhost/validate/grabbed.h"
-#include "simhost/validate/invariants.h"
-#include "simhost/validate/posetools.h"
+#include "simhost/validate/checks/all.h"
+#include "simhost/validate/fuzz/grabbed.h"
+#include "simhost/validate/rules/drawn.h"
+#include "simhost/validate/rules/expectedkeys.h"
+#include "simhost/validate/rules/invariants.h"
+#include "simhost/validate/rules/posetoolkeys.h"
 #include "simhost/validate/world.h"
 
 namespace simhost::validate {

@@ -1,8 +1,8 @@
-#include "simhost/validate/grabbed.h"
+#include "simhost/validate/fuzz/grabbed.h"
 
 #include <algorithm>
 
-#include "simhost/validate/drawn.h"
+#include "simhost/validate/rules/drawn.h"
 
 namespace simhost::validate {
 

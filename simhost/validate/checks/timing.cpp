@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "simhost/host/panels.h"
-#include "simhost/validate/checks.h"
+#include "simhost/validate/checks/all.h"
 #include "simhost/validate/world.h"
 
 namespace simhost::validate {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "simhost/host/modulefile.h"
-#include "simhost/validate/elfsymbols.h"
+#include "simhost/validate/platform/exports.h"
 
 namespace simhost::validate {
 

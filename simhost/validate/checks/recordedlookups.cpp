@@ -1,4 +1,4 @@
-#include "simhost/validate/lookups.h"
+#include "simhost/validate/checks/recordedlookups.h"
 
 #include "simhost/host/boundary.h"
 #include "simhost/host/host.h"

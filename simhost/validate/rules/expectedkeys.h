@@ -30,11 +30,11 @@
 #include <vector>
 
 #include "simhost/host/host.h"
-#include "simhost/validate/drawn.h"
-#include "simhost/validate/grabbed.h"
-#include "simhost/validate/invariants.h"
-#include "simhost/validate/posetools.h"
+#include "simhost/validate/fuzz/grabbed.h"
 #include "simhost/validate/profile.h"
+#include "simhost/validate/rules/drawn.h"
+#include "simhost/validate/rules/invariants.h"
+#include "simhost/validate/rules/posetoolkeys.h"
 
 namespace simhost::validate {
 
@@ -63,7 +63,7 @@ class KeyModel {
   void pressed(Host &host, const Grabbed &grabbed);
   void dragged(int dx);
   // The first way the keys after the gesture differ from what it must
-  // write; by names the gesture. pose is the last copy, as posetools keeps
+  // write; by names the gesture. pose is the last copy, as posetoolkeys keeps
   // it (filled by this gesture when it was a copy).
   std::string gestureFault(Host &host, const KeySnapshot &before, const KeySnapshot &after,
                            const RememberedPose &pose, const std::string &by);

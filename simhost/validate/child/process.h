@@ -1,7 +1,7 @@
 // This program started again as a check's child: a pipe it writes its result
 // into, memory it shares with the parent, and how it ended. One interface;
-// posix_spawn and waitpid on Linux (childprocess_posix.cpp), CreateProcess
-// and exit codes on Windows (childprocess_windows.cpp).
+// posix_spawn and waitpid on Linux (process_posix.cpp), CreateProcess
+// and exit codes on Windows (process_windows.cpp).
 #pragma once
 
 #include <cstddef>

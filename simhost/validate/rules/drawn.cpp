@@ -1,4 +1,4 @@
-#include "simhost/validate/drawn.h"
+#include "simhost/validate/rules/drawn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "simhost/host/displaylist.h"
-#include "simhost/validate/invariants.h"
+#include "simhost/validate/rules/invariants.h"
 
 namespace simhost::validate {
 

@@ -10,7 +10,7 @@
 
 #include "simhost/host/modulefile.h"
 #include "simhost/host/usertext.h"
-#include "simhost/validate/childprocess.h"
+#include "simhost/validate/child/process.h"
 
 namespace simhost::validate {
 

@@ -1,4 +1,4 @@
-#include "simhost/validate/checkchild.h"
+#include "simhost/validate/child/protocol.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 #include "simhost/host/modulefile.h"
 #include "simhost/host/usertext.h"
-#include "simhost/validate/childprocess.h"
+#include "simhost/validate/child/process.h"
 
 namespace simhost::validate {
 

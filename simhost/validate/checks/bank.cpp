@@ -10,8 +10,8 @@
 
 #include "simhost/host/allocwatch.h"
 #include "simhost/host/panels.h"
-#include "simhost/validate/checks.h"
-#include "simhost/validate/invariants.h"
+#include "simhost/validate/checks/all.h"
+#include "simhost/validate/rules/invariants.h"
 #include "simhost/validate/world.h"
 
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));

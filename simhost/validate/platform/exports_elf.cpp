@@ -1,4 +1,4 @@
-#include "simhost/validate/elfsymbols.h"
+#include "simhost/validate/platform/exports.h"
 
 #if __has_include(<elf.h>)
 #include <elf.h>

@@ -15,7 +15,7 @@
 
 #include "simhost/host/modulefile.h"
 #include "simhost/host/usertext.h"
-#include "simhost/validate/childprocess.h"
+#include "simhost/validate/child/process.h"
 
 extern char **environ;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "simhost/host/host.h"
-#include "simhost/validate/invariants.h"
 #include "simhost/validate/profile.h"
+#include "simhost/validate/rules/invariants.h"
 
 namespace simhost::validate {
 

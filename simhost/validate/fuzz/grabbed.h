@@ -8,8 +8,8 @@
 
 #include "simhost/host/host.h"
 #include "simhost/host/mouse.h"
-#include "simhost/validate/invariants.h"
 #include "simhost/validate/profile.h"
+#include "simhost/validate/rules/invariants.h"
 
 namespace simhost::validate {
 

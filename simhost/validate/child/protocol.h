@@ -4,7 +4,7 @@
 // the child is given and how it checks them, the memory in which the child
 // keeps the step it reached and what it is doing, the pipe its outcome comes
 // back through, and the time limit the parent watches it with (the platform's
-// processes, pipes and memory: childprocess.h). simhost runs its checks so;
+// processes, pipes and memory: process.h). simhost runs its checks so;
 // the unit tests run checks of their own.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "simhost/validate/expectedkeys.h"
+#include "simhost/validate/rules/expectedkeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 
 #include "simhost/host/allocwatch.h"
 #include "simhost/host/loader.h"
-#include "simhost/validate/checks.h"
-#include "simhost/validate/elfsymbols.h"
-#include "simhost/validate/lookups.h"
+#include "simhost/validate/checks/all.h"
+#include "simhost/validate/checks/recordedlookups.h"
+#include "simhost/validate/platform/exports.h"
 #include "simhost/validate/world.h"
 
 namespace simhost::validate {

@@ -1,4 +1,4 @@
-#include "simhost/validate/invariants.h"
+#include "simhost/validate/rules/invariants.h"
 
 #include <algorithm>
 #include <climits>

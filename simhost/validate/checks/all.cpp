@@ -1,4 +1,4 @@
-#include "simhost/validate/checks.h"
+#include "simhost/validate/checks/all.h"
 
 namespace simhost::validate {
 
