@@ -315,9 +315,10 @@ ROWS = {
     "view_cut_short_module": ("view", [cut_module("cut.so", 4096)], ["view", "{scene}", "--module", "cut.so"],
                               None, 2, r"{d}/cut.so: cannot load the module: the file is cut short",
                               [one_line_stderr], {"SDL_VIDEODRIVER": "dummy"}),
+    # A 32-bit ELF header is 52 bytes, a 64-bit one 64.
     "cut_within_its_header": ("", [cut_module("cut.so", 40)], ["dump", "{scene}", "--module", "cut.so"],
                               None, 2, r"{d}/cut.so: cannot load the module: the file is cut short: "
-                              r"it has 40 bytes, and its ELF header needs 64", [one_line_stderr], {}),
+                              r"it has 40 bytes, and its ELF header needs (52|64)", [one_line_stderr], {}),
     "validate_cut_short_module": ("validate", [cut_module("cut.so", 4096)], ["validate", "cut.so"], None,
                                   2, r"{d}/cut.so: cannot load the module: the file is cut short",
                                   [one_line_stderr], {}),
