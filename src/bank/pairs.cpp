@@ -1,5 +1,6 @@
 #include "bank/pairs.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -55,30 +56,57 @@ MirrorSide opposite(MirrorSide side) {
   return side == SIDE_RIGHT ? SIDE_LEFT : SIDE_NONE;
 }
 
+// What the search knows of each slider before comparing any two: a hash
+// of each of its path names, and whether one of them carries a side
+// token. A slider without one has no partner, and two paths are compared
+// name by name only where their hashes differ.
+struct PathFacts {
+  uint32_t hash[MAX_PATH_NAMES];
+  bool sided;
+};
+
+uint32_t nameHash(const char *name) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (; name && *name; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return hash;
+}
+
+PathFacts factsOf(const SliderEntry &entry) {
+  PathFacts facts{};
+  const int count = entry.pathCount < MAX_PATH_NAMES ? entry.pathCount : MAX_PATH_NAMES;
+  for (int i = 0; i < count; ++i) {
+    facts.hash[i] = nameHash(entry.path[i]);
+    facts.sided = facts.sided || sideTokenOf(entry.path[i]).side != SIDE_NONE;
+  }
+  return facts;
+}
+
 // The one name in which two paths differ, or -1 when they are equal or
-// differ in more than one (or have different lengths).
-int onlyDifferingName(const SliderEntry &a, const SliderEntry &b) {
-  if (a.pathCount != b.pathCount || a.pathCount < 1) return -1;
+// differ in more than one (or have different lengths). Names of equal
+// hashes are still compared, so a collision never passes for equality.
+int onlyDifferingName(const SliderEntry &a, const PathFacts &fa, const SliderEntry &b,
+                      const PathFacts &fb) {
+  if (a.pathCount != b.pathCount || a.pathCount < 1 || a.pathCount > MAX_PATH_NAMES) return -1;
   int differing = -1;
   for (int i = 0; i < a.pathCount; ++i) {
-    if (std::strcmp(a.path[i], b.path[i]) == 0) continue;
+    if (fa.hash[i] == fb.hash[i] && std::strcmp(a.path[i], b.path[i]) == 0) continue;
     if (differing >= 0) return -1;
     differing = i;
   }
   return differing;
 }
 
-// a's side when b is its mirror image by paths; SIDE_NONE otherwise.
-MirrorSide mirroredPaths(const SliderEntry &a, const SliderEntry &b) {
-  const int name = onlyDifferingName(a, b);
-  return name < 0 ? SIDE_NONE : mirroredName(a.path[name], b.path[name]);
-}
-
-// Slider i's one candidate; -1 for none or for two.
-int candidateOf(const SliderBank &bank, int i) {
+// Slider i's one candidate: a slider whose path is its mirror image by one
+// name; -1 for none or for two.
+int candidateOf(const SliderBank &bank, const PathFacts facts[], int i) {
+  if (!facts[i].sided) return -1;
+  const SliderEntry &a = bank.entries[i];
   int found = -1;
   for (int j = 0; j < bank.count; ++j) {
-    if (j == i || mirroredPaths(bank.entries[i], bank.entries[j]) == SIDE_NONE) continue;
+    if (j == i || !facts[j].sided) continue;
+    const SliderEntry &b = bank.entries[j];
+    const int name = onlyDifferingName(a, facts[i], b, facts[j]);
+    if (name < 0 || mirroredName(a.path[name], b.path[name]) == SIDE_NONE) continue;
     if (found >= 0) return -1;
     found = j;
   }
@@ -117,14 +145,16 @@ MirrorSide mirroredName(const char *a, const char *b) {
 // Only mutual candidates are partners: a slider whose candidate has two
 // candidates of its own stays alone.
 void findPartners(SliderBank *bank) {
+  PathFacts facts[MAX_SLIDERS];
+  for (int i = 0; i < bank->count; ++i) facts[i] = factsOf(bank->entries[i]);
   int candidate[MAX_SLIDERS];
-  for (int i = 0; i < bank->count; ++i) candidate[i] = candidateOf(*bank, i);
+  for (int i = 0; i < bank->count; ++i) candidate[i] = candidateOf(*bank, facts, i);
   bank->pairCount = 0;
   for (int i = 0; i < MAX_SLIDERS; ++i) bank->mirror[i] = MirrorLink{0, SIDE_NONE};
   for (int i = 0; i < bank->count; ++i) {
     const int j = candidate[i];
     if (j < 0 || candidate[j] != i) continue;
-    const int name = onlyDifferingName(bank->entries[i], bank->entries[j]);
+    const int name = onlyDifferingName(bank->entries[i], facts[i], bank->entries[j], facts[j]);
     bank->mirror[i] = {static_cast<int8_t>(j + 1),
                        static_cast<uint8_t>(sideTokenOf(bank->entries[i].path[name]).side)};
     if (i < j) ++bank->pairCount;
