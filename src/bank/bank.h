@@ -80,8 +80,14 @@ struct TweenSpan {
   double prev, next;
   double low, high;
   int32_t between;
+};
+
+// What a tween step with "Key: Changed" compares with: whether the channel
+// has a key at the drag's time, and its value there. Apart from the spans,
+// so that the usual step reads no more than it writes.
+struct TweenChannel {
   int32_t keyed;
-  double channel;
+  double value;
 };
 
 // "%.3f" of the largest double needs 315 characters; nothing is ever cut.
@@ -157,6 +163,7 @@ struct SliderBank {
   int32_t tweenActive;
   double tweenFraction;
   TweenSpan tweenSpans[MAX_SLIDERS];
+  TweenChannel tweenChannels[MAX_SLIDERS];
   ValueText valueTexts[MAX_SLIDERS];  // slot i for slider i; checked against it at every draw
   int32_t rowsShown;                  // slider rows the last draw showed
   int32_t scrollOriginRow;  // first row shown when the current press took the scroll thumb

@@ -24,9 +24,9 @@ TweenSpan spanAround(EnvelopeId envelope, double t) {
 }
 
 // What a step with BANK_KEY_CHANGED compares with.
-void noteChannelAtTime(TweenSpan &span, double t) {
-  span.keyed = host.envelopes->findKey(span.envelope, t) != nullptr;
-  span.channel = host.envelopes->evaluate(span.envelope, t);
+TweenChannel channelAtTime(const TweenSpan &span, double t) {
+  return {host.envelopes->findKey(span.envelope, t) != nullptr,
+          host.envelopes->evaluate(span.envelope, t)};
 }
 
 }  // namespace
@@ -54,7 +54,9 @@ void beginTween(SliderBank *bank) {
     KeyBounds bounds = keyBounds(*bank, entry);
     span.low = bounds.low;
     span.high = bounds.high;
-    if (span.between && (bank->flags & BANK_KEY_CHANGED)) noteChannelAtTime(span, bank->evalTime);
+    bank->tweenChannels[i] = span.between && (bank->flags & BANK_KEY_CHANGED)
+                                 ? channelAtTime(span, bank->evalTime)
+                                 : TweenChannel{};
   }
 }
 
@@ -72,8 +74,9 @@ int keySpans(SliderBank *bank, double fraction, const EnvelopeFuncs &envelopes, 
     double value = holdWithin({span.low, span.high}, span.prev + (span.next - span.prev) * fraction);
     if (!std::isfinite(value)) continue;
     if constexpr (CHANGED_ONLY) {
-      if (!span.keyed && !valuesDiffer(value, span.channel)) continue;
-      span.keyed = 1;
+      TweenChannel &channel = bank->tweenChannels[i];
+      if (!channel.keyed && !valuesDiffer(value, channel.value)) continue;
+      channel.keyed = 1;
     }
     bank->entries[i].value = value;
     writeKey(envelopes, span.envelope, time, value);
@@ -101,7 +104,8 @@ int stepTween(SliderBank *bank, double fraction) {
   if (bank->previewed)
     for (int i = 0; i < bank->count; ++i) {
       const TweenSpan &span = bank->tweenSpans[i];
-      if (span.between && (!changedOnly || span.keyed)) setPreviewed(*bank, i, false);
+      if (span.between && (!changedOnly || bank->tweenChannels[i].keyed))
+        setPreviewed(*bank, i, false);
     }
   return keyed;
 }
