@@ -11,6 +11,7 @@
 
 #include "bank/bank.h"
 #include "key_writes.h"
+#include "press.h"
 #include "side_by_side.h"
 #include "simhost/host/handles.h"
 #include "world.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr double DRAG_TIME = 1.37;
 constexpr int STEPS_PER_SAMPLE = 16;
-constexpr int STEP_PIXELS = 40;
 constexpr int PAIRS = BANK_SIZE / 2;
 constexpr MasterAccess TIME_EVENT{MASTER_EVENT_TIME, nullptr};
 
@@ -46,33 +46,6 @@ const std::vector<ChannelId> &pairedChannels(World &world) {
     }
   return channels;
 }
-
-// Successive steps of one press on a handle, as the host's mouse makes them.
-class Press {
- public:
-  Press(OverlayFuncs &overlay, sliders::SliderBank *bank, int handle, bool moves)
-      : overlay_(overlay), bank_(bank), handle_(handle), moves_(moves) {
-    overlay_.start(bank_, &event_);
-    overlay_.adjust(bank_, &event_, handle_);  // the press's first step
-  }
-  ~Press() { overlay_.up(bank_, &event_); }
-  Press(const Press &) = delete;
-  Press &operator=(const Press &) = delete;
-
-  void operator()() {
-    if (moves_) event_.dx = static_cast<int>(step_++ % STEP_PIXELS) - STEP_PIXELS / 2;
-    overlay_.adjust(bank_, &event_, handle_);
-    benchmark::ClobberMemory();
-  }
-
- private:
-  OverlayFuncs &overlay_;
-  sliders::SliderBank *bank_;
-  int handle_;
-  bool moves_;
-  ToolEvent event_{};
-  long step_ = 0;
-};
 
 // A bank of the pairs at DRAG_TIME with flags; none (and the benchmark
 // failed) when the pairs are not found.
@@ -100,7 +73,7 @@ void SelectionDragStep(benchmark::State &state) {
     if (bank->dragCount != BANK_SIZE) state.SkipWithError("not every slider is in the drag");
     sideBySide(
         state, STEPS_PER_SAMPLE, [&drag] { drag(); },
-        WriteKeys(world, pairedChannels(world), DRAG_TIME, STEP_PIXELS));
+        WriteKeys(world, pairedChannels(world), DRAG_TIME, Press::STEP_PIXELS));
   }
   world.destroyBank(bank);
 }
@@ -116,7 +89,7 @@ void MirrorPress(benchmark::State &state) {
     Press mirror(world.host().instance(world.indexOf(bank)).overlay, bank, button, false);
     sideBySide(
         state, STEPS_PER_SAMPLE, [&mirror] { mirror(); },
-        WriteKeys(world, right, DRAG_TIME, STEP_PIXELS));
+        WriteKeys(world, right, DRAG_TIME, Press::STEP_PIXELS));
   }
   world.destroyBank(bank);
 }

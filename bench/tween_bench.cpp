@@ -8,6 +8,7 @@
 
 #include "bank/bank.h"
 #include "key_writes.h"
+#include "press.h"
 #include "side_by_side.h"
 #include "simhost/host/handles.h"
 #include "world.h"
@@ -17,35 +18,6 @@ namespace {
 
 constexpr double TWEEN_TIME = 1.37;  // between two of every channel's keys
 constexpr int STEPS_PER_SAMPLE = 16;
-constexpr int STEP_PIXELS = 40;  // the knob swings over this many pixels
-
-// Successive drag steps of the tween knob, as the host's mouse makes them.
-class TweenDrag {
- public:
-  TweenDrag(OverlayFuncs &overlay, sliders::SliderBank *bank)
-      : overlay_(overlay),
-        bank_(bank),
-        handle_(*simhost::HandleMap(bank->count, bank->flags).indexOf(simhost::ToolPart::Tween)) {
-    overlay_.start(bank_, &event_);
-    overlay_.adjust(bank_, &event_, handle_);  // the drag's start
-  }
-  ~TweenDrag() { overlay_.up(bank_, &event_); }
-  TweenDrag(const TweenDrag &) = delete;
-  TweenDrag &operator=(const TweenDrag &) = delete;
-
-  void operator()() {
-    event_.dx = static_cast<int>(step_++ % STEP_PIXELS) - STEP_PIXELS / 2;
-    overlay_.adjust(bank_, &event_, handle_);
-    benchmark::ClobberMemory();
-  }
-
- private:
-  OverlayFuncs &overlay_;
-  sliders::SliderBank *bank_;
-  int handle_;
-  ToolEvent event_{};
-  long step_ = 0;
-};
 
 void TweenStep(benchmark::State &state) {
   World &world = worldOf(RIG_SCENE);
@@ -54,13 +26,15 @@ void TweenStep(benchmark::State &state) {
   bank->flags |= sliders::BANK_POSE_TOOLS;
   world.host().setTime(TWEEN_TIME);
   {
-    TweenDrag drag(world.host().instance(world.indexOf(bank)).overlay, bank);
+    const int knob =
+        *simhost::HandleMap(bank->count, bank->flags).indexOf(simhost::ToolPart::Tween);
+    Press drag(world.host().instance(world.indexOf(bank)).overlay, bank, knob, true);
     int between = 0;
     for (int i = 0; i < bank->count; ++i) between += bank->tweenSpans[i].between;
     if (between != BANK_SIZE) state.SkipWithError("a slider is not between two keys");
     sideBySide(
         state, STEPS_PER_SAMPLE, [&drag] { drag(); },
-        WriteKeys(world, channels, TWEEN_TIME, STEP_PIXELS));
+        WriteKeys(world, channels, TWEEN_TIME, Press::STEP_PIXELS));
   }
   world.destroyBank(bank);
 }
