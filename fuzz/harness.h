@@ -13,9 +13,9 @@
 #include "simhost/host/host.h"
 
 // AddressSanitizer keeps freed blocks out of use for a while to catch late
-// uses; by default 256 MB of them, so that every input's banks (23 KB each)
+// uses; by default 256 MB of them, so that every input's banks (51 KB each)
 // land on pages never touched before and the run spends its time in page
-// faults. 4 MB still holds the blocks of the last hundred inputs.
+// faults. 4 MB still holds the blocks of the last forty inputs.
 extern "C" const char *__asan_default_options() { return "quarantine_size_mb=4"; }
 
 namespace fuzzing {

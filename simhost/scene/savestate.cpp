@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace simhost {
@@ -27,14 +28,15 @@ Target convertNumber(double value) {
 
 // The value as a double when it is a number (every stored number fits exactly).
 // get_if rather than holds_alternative or visit: each read of a bank asks this
-// of every value, and those are calls in the sanitizer builds.
-bool numberOf(const StoredValue &value, double &out) {
-  if (const auto *number = std::get_if<int16_t>(&value)) out = *number;
-  else if (const auto *number = std::get_if<int32_t>(&value)) out = *number;
-  else if (const auto *number = std::get_if<uint32_t>(&value)) out = *number;
-  else if (const auto *number = std::get_if<float>(&value)) out = *number;
-  else return false;
-  return true;
+// of every value, and those are calls in the sanitizer builds. Returned, not
+// written through a reference: a local whose address is taken gets guard
+// zones set up and cleared on every read in AddressSanitizer's builds.
+std::optional<double> numberOf(const StoredValue &value) {
+  if (const auto *number = std::get_if<int16_t>(&value)) return *number;
+  if (const auto *number = std::get_if<int32_t>(&value)) return *number;
+  if (const auto *number = std::get_if<uint32_t>(&value)) return *number;
+  if (const auto *number = std::get_if<float>(&value)) return *number;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -110,9 +112,9 @@ struct ReaderAccess {
       if (const Number *same = std::get_if<Number>(next)) {
         std::memcpy(&values[i], same, sizeof(Number));
       } else {
-        double number = 0;
-        if (!numberOf(*next, number)) continue;
-        values[i] = convertNumber<Number>(number);
+        const std::optional<double> number = numberOf(*next);
+        if (!number) continue;
+        values[i] = convertNumber<Number>(*number);
       }
       ++reader->next_;
       ++taken;

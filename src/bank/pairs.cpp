@@ -32,22 +32,23 @@ bool endsPart(const char *name, int end) {
   return isUpper(name[end]) && isLower(name[end - 1]);
 }
 
+// Every side token starts with an l or an r, in either case; a name is
+// scanned only from those letters on.
+bool mayStartToken(char c) { return lower(c) == 'l' || lower(c) == 'r'; }
+
 // The side token at name + at, if one is there: its side and length.
+// name[at] is an l or an r.
 SideToken tokenAt(const char *name, int at, int length) {
-  constexpr struct {
-    const char *word;
-    MirrorSide side;
-  } WORDS[] = {{"left", SIDE_LEFT}, {"right", SIDE_RIGHT}};
-  for (const auto &word : WORDS) {
-    const int size = static_cast<int>(std::strlen(word.word));
-    if (at + size <= length && wordAt(name, at, word.word) && startsPart(name, at) &&
-        endsPart(name, at + size))
-      return {word.side, at, size};
-  }
-  const char c = lower(name[at]);
+  const bool left = lower(name[at]) == 'l';
+  const char *word = left ? "left" : "right";
+  const int size = left ? 4 : 5;
+  const MirrorSide side = left ? SIDE_LEFT : SIDE_RIGHT;
+  if (at + size <= length && wordAt(name, at, word) && startsPart(name, at) &&
+      endsPart(name, at + size))
+    return {side, at, size};
   const bool setOff =
       (at == 0 || isSeparator(name[at - 1])) && (name[at + 1] == '\0' || isSeparator(name[at + 1]));
-  if ((c == 'l' || c == 'r') && setOff) return {c == 'l' ? SIDE_LEFT : SIDE_RIGHT, at, 1};
+  if (setOff) return {side, at, 1};
   return {SIDE_NONE, at, 0};
 }
 
@@ -56,14 +57,16 @@ MirrorSide opposite(MirrorSide side) {
   return side == SIDE_RIGHT ? SIDE_LEFT : SIDE_NONE;
 }
 
-// What the search knows of each slider before comparing any two: a hash
-// of each of its path names, and whether one of them carries a side
-// token. A slider without one has no partner, and two paths are compared
+// What the search knows of each slider before comparing any two: which of
+// its path names carry a side token, and a hash of each name of a path
+// that has one. A slider without a token has no partner, two names are
+// mirror images only where both carry one, and two paths are compared
 // name by name only where their hashes differ.
 struct PathFacts {
+  uint32_t sidedNames;  // bit i: path name i has a side token
   uint32_t hash[MAX_PATH_NAMES];
-  bool sided;
 };
+static_assert(MAX_PATH_NAMES <= 32, "one bit per path name");
 
 uint32_t nameHash(const char *name) {
   uint32_t hash = 2166136261u;  // FNV-1a
@@ -71,14 +74,13 @@ uint32_t nameHash(const char *name) {
   return hash;
 }
 
-PathFacts factsOf(const SliderEntry &entry) {
-  PathFacts facts{};
+void findFacts(const SliderEntry &entry, PathFacts &facts) {
   const int count = entry.pathCount < MAX_PATH_NAMES ? entry.pathCount : MAX_PATH_NAMES;
-  for (int i = 0; i < count; ++i) {
-    facts.hash[i] = nameHash(entry.path[i]);
-    facts.sided = facts.sided || sideTokenOf(entry.path[i]).side != SIDE_NONE;
-  }
-  return facts;
+  facts.sidedNames = 0;
+  for (int i = 0; i < count; ++i)
+    if (sideTokenOf(entry.path[i]).side != SIDE_NONE) facts.sidedNames |= 1u << i;
+  if (facts.sidedNames == 0) return;
+  for (int i = 0; i < count; ++i) facts.hash[i] = nameHash(entry.path[i]);
 }
 
 // The one name in which two paths differ, or -1 when they are equal or
@@ -99,14 +101,17 @@ int onlyDifferingName(const SliderEntry &a, const PathFacts &fa, const SliderEnt
 // Slider i's one candidate: a slider whose path is its mirror image by one
 // name; -1 for none or for two.
 int candidateOf(const SliderBank &bank, const PathFacts facts[], int i) {
-  if (!facts[i].sided) return -1;
+  if (facts[i].sidedNames == 0) return -1;
   const SliderEntry &a = bank.entries[i];
   int found = -1;
   for (int j = 0; j < bank.count; ++j) {
-    if (j == i || !facts[j].sided) continue;
+    const uint32_t bothSided = facts[i].sidedNames & facts[j].sidedNames;
+    if (j == i || bothSided == 0) continue;
     const SliderEntry &b = bank.entries[j];
     const int name = onlyDifferingName(a, facts[i], b, facts[j]);
-    if (name < 0 || mirroredName(a.path[name], b.path[name]) == SIDE_NONE) continue;
+    if (name < 0 || (bothSided & (1u << name)) == 0 ||
+        mirroredName(a.path[name], b.path[name]) == SIDE_NONE)
+      continue;
     if (found >= 0) return -1;
     found = j;
   }
@@ -121,6 +126,10 @@ SideToken sideTokenOf(const char *name) {
   const int length = static_cast<int>(std::strlen(name));
   int tokens = 0;
   for (int at = 0; at < length;) {
+    if (!mayStartToken(name[at])) {
+      ++at;
+      continue;
+    }
     const SideToken token = tokenAt(name, at, length);
     if (token.side == SIDE_NONE) {
       ++at;
@@ -146,7 +155,7 @@ MirrorSide mirroredName(const char *a, const char *b) {
 // candidates of its own stays alone.
 void findPartners(SliderBank *bank) {
   PathFacts facts[MAX_SLIDERS];
-  for (int i = 0; i < bank->count; ++i) facts[i] = factsOf(bank->entries[i]);
+  for (int i = 0; i < bank->count; ++i) findFacts(bank->entries[i], facts[i]);
   int candidate[MAX_SLIDERS];
   for (int i = 0; i < bank->count; ++i) candidate[i] = candidateOf(*bank, facts, i);
   bank->pairCount = 0;

@@ -98,10 +98,12 @@ int32_t clampCount(int32_t count) {
   return count > MAX_SLIDERS ? MAX_SLIDERS : count;
 }
 
+// The title and the labels are read straight into their fields, which
+// hold the longest text a read takes.
+static_assert(TITLE_READ_LIMIT < TITLE_SIZE && LABEL_READ_LIMIT < LABEL_SIZE);
+
 void readHeader(SliderBank *bank, const LoadState *state) {
-  char title[TITLE_READ_LIMIT + 1];
-  readText(state, title, TITLE_READ_LIMIT);
-  copyBounded(bank->name, title);
+  readText(state, bank->name, TITLE_READ_LIMIT);
   bank->count = clampCount(readI4(state));
   bank->flags = static_cast<uint32_t>(readI4(state));
   bank->collapsed = readI4(state) != 0;
@@ -140,9 +142,7 @@ void readEntry(SliderBank *bank, SliderEntry &entry, int32_t version, const Load
   readFloats(state, entry.color, DEFAULT_COLOR, 3);
   entry.color[3] = 1.0f;
   entry.flags = static_cast<uint32_t>(readI4(state));
-  char label[LABEL_READ_LIMIT + 1];
-  readText(state, label, LABEL_READ_LIMIT);
-  copyBounded(entry.label, label);
+  readText(state, entry.label, LABEL_READ_LIMIT);
   fitLabelWidth(bank, entry.label);
 }
 
